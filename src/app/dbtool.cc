@@ -1,0 +1,161 @@
+// dbtool: maintenance of tables for administrators and tests.
+//   dbtool info TABLE            structure and record count
+//   dbtool dump TABLE [--all]    records as text, fields separated by '|'
+//   dbtool create TABLE "NAME C 10 0, KWOTA N 12 2, ..."
+// Exit status: 0 success, 1 a data problem, 2 a usage error.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/codepage.h"
+#include "storage/error.h"
+#include "storage/runtime.h"
+
+namespace {
+
+using storage::cp852::fromUtf8;
+using storage::cp852::toUtf8;
+
+constexpr int kOk = 0;
+constexpr int kDataProblem = 1;
+constexpr int kUsage = 2;
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const char* kUsageText =
+    "usage: dbtool info TABLE\n"
+    "       dbtool dump TABLE [--all]\n"
+    "       dbtool create TABLE \"NAME TYPE LENGTH DECIMALS, ...\"\n";
+
+storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool readOnly = true) {
+  rt.workspace.select(0);
+  auto status = rt.workspace.use(fromUtf8(path), storage::OpenOptions{false, readOnly});
+  switch (status) {
+    case storage::OpenStatus::Ok: return *rt.workspace.current();
+    case storage::OpenStatus::NotFound: throw std::runtime_error("table not found: " + path);
+    case storage::OpenStatus::SharingViolation: throw std::runtime_error("table is in exclusive use elsewhere: " + path);
+    case storage::OpenStatus::AccessDenied: throw std::runtime_error("access denied: " + path);
+    default: throw std::runtime_error("cannot open table: " + path);
+  }
+}
+
+int cmdInfo(storage::Runtime& rt, const std::vector<std::string>& args) {
+  if (args.size() != 1) throw UsageError("info takes one table");
+  auto& area = openTable(rt, args[0]);
+  const auto& h = area.table().header();
+  std::printf("table: %s\n", area.table().path().c_str());
+  std::printf("version: 0x%02X\n", h.version);
+  std::printf("last update: %04d-%02d-%02d\n", h.updateYear + 1900, h.updateMonth, h.updateDay);
+  std::printf("records: %u\n", area.lastRec());
+  std::printf("header length: %u\n", h.headerLength);
+  std::printf("record length: %u\n", h.recordLength);
+  std::printf("fields: %d\n", area.fieldCount());
+  for (int i = 1; i <= area.fieldCount(); ++i) {
+    const auto& f = area.field(i);
+    std::printf("%3d %-10s %c %5d %2d\n", i, toUtf8(f.name).c_str(), f.type, f.length, f.decimals);
+  }
+  return kOk;
+}
+
+std::string dumpValue(const storage::Value& v, char type) {
+  if (type == 'C' || type == 'M') {
+    std::string s = v.text();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return toUtf8(s);
+  }
+  return v.debugString();
+}
+
+int cmdDump(storage::Runtime& rt, const std::vector<std::string>& args) {
+  bool all = false;
+  std::vector<std::string> rest;
+  for (const auto& a : args) {
+    if (a == "--all") all = true;
+    else rest.push_back(a);
+  }
+  if (rest.size() != 1) throw UsageError("dump takes one table");
+  if (all) rt.settings.deletedHidden = false;
+  auto& area = openTable(rt, rest[0]);
+  std::string line;
+  if (all) line = "*|";
+  for (int i = 1; i <= area.fieldCount(); ++i) {
+    if (i > 1) line += '|';
+    line += toUtf8(area.field(i).name);
+  }
+  std::cout << line << '\n';
+  area.evalRecords({}, [&] {
+    line.clear();
+    if (all) line = area.deleted() ? "*|" : " |";
+    for (int i = 1; i <= area.fieldCount(); ++i) {
+      if (i > 1) line += '|';
+      line += dumpValue(area.get(i), area.field(i).type);
+    }
+    std::cout << line << '\n';
+  });
+  return kOk;
+}
+
+// "NAME C 10 0, KWOTA N 12 2, DATA D, OK L"
+storage::Structure parseStructure(const std::string& spec) {
+  storage::Structure s;
+  std::stringstream all(spec);
+  std::string item;
+  while (std::getline(all, item, ',')) {
+    std::stringstream words(item);
+    std::string name, type;
+    int length = -1, decimals = 0;
+    if (!(words >> name)) continue;
+    if (!(words >> type) || type.size() != 1) throw UsageError("field '" + name + "' needs a type letter");
+    char t = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+    if (!(words >> length)) {
+      if (t == 'D') length = 8;
+      else if (t == 'L') length = 1;
+      else if (t == 'M') length = 10;
+      else throw UsageError("field '" + name + "' needs a length");
+    }
+    words >> decimals;
+    s.push_back({storage::cp852::upper(fromUtf8(name)), t, length, decimals});
+  }
+  if (s.empty()) throw UsageError("no fields given");
+  return s;
+}
+
+int cmdCreate(storage::Runtime& rt, const std::vector<std::string>& args) {
+  if (args.size() != 2) throw UsageError("create takes a table and a structure");
+  rt.workspace.create(fromUtf8(args[0]), parseStructure(args[1]));
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsageText, args.empty() ? stderr : stdout);
+    return args.empty() ? kUsage : kOk;
+  }
+  const std::map<std::string, std::function<int(storage::Runtime&, const std::vector<std::string>&)>> commands = {
+      {"info", cmdInfo}, {"dump", cmdDump}, {"create", cmdCreate}};
+  auto it = commands.find(args[0]);
+  if (it == commands.end()) {
+    std::fprintf(stderr, "dbtool: unknown command '%s'\n%s", args[0].c_str(), kUsageText);
+    return kUsage;
+  }
+  try {
+    storage::Runtime rt;
+    return it->second(rt, std::vector<std::string>(args.begin() + 1, args.end()));
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "dbtool: %s\n%s", e.what(), kUsageText);
+    return kUsage;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dbtool: %s\n", e.what());
+    return kDataProblem;
+  }
+}

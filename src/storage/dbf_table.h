@@ -1,0 +1,137 @@
+// One open .dbf table file (with its .dbt memo file when it has memo
+// fields): header, structure, raw records, appends, locks.
+//
+// Open states and invariants:
+//   Shared     (1) holds a read lock on the open-mode byte; others may open
+//                  shared too. (2) Records are re-read from disk on request;
+//                  the record count is re-read from the header when asked to
+//                  refresh and always under the append lock. (3) Writing a
+//                  record needs its record lock or the file lock.
+//   Exclusive  (1) holds the write lock on the open-mode byte: nobody else
+//                  has the file open through our convention. (2) Appended
+//                  records may be buffered and the header count is written
+//                  at flush/commit/close, always after the record bytes.
+//   ReadOnly   either of the above; every write raises ReadOnly.
+// Crash ordering: record bytes and the end-of-file mark are written before
+// the header's record count, so an interrupted append leaves a readable table
+// whose count does not include the unfinished record.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/dbf_header.h"
+#include "storage/dbt_memo.h"
+#include "storage/platform/file.h"
+
+namespace storage {
+
+struct OpenOptions {
+  bool exclusive = false;
+  bool readOnly = false;
+};
+
+enum class OpenStatus { Ok, NotFound, SharingViolation, AccessDenied, OtherError };
+
+class DbfTable {
+ public:
+  // Opens an existing table at a native path. Returns the status; on Ok
+  // fills *out. A damaged file raises storage::Error naming the problem.
+  static OpenStatus open(const std::string& path, const OpenOptions& options, std::unique_ptr<DbfTable>* out,
+                         int* osError = nullptr);
+  // Creates a new empty table (and .dbt when there are memo fields), opened
+  // exclusively. Raises storage::Error for an invalid structure or an OS error.
+  static std::unique_ptr<DbfTable> create(const std::string& path, const Structure& structure);
+
+  ~DbfTable();
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
+
+  const std::string& path() const { return file_.path(); }
+  bool exclusive() const { return options_.exclusive; }
+  bool readOnly() const { return options_.readOnly; }
+  bool hasMemo() const { return memo_.has_value(); }
+
+  const std::vector<FieldLayout>& fields() const { return fields_; }
+  Structure structure() const;
+  // 0-based index of a field (name in any letter case), or -1.
+  int fieldIndex(std::string_view name) const;
+  int recordLength() const { return header_.recordLength; }
+  const DbfHeader& header() const { return header_; }
+
+  // Record count; `refresh` re-reads the header in shared mode so that
+  // other stations' appends become visible.
+  std::uint32_t recordCount(bool refresh = false);
+
+  // Reads record `recno` (1-based) into buf (recordLength bytes). False when
+  // it does not exist. `bulk` allows serving it from a read-ahead buffer
+  // (for scans that run inside one operation).
+  bool readRecord(std::uint32_t recno, char* buf, bool bulk = false);
+  // Writes a whole record. Raises ReadOnly / Unlocked / Write errors.
+  void writeRecord(std::uint32_t recno, const char* buf);
+  // Appends a record; returns its number. In shared mode the append is
+  // serialized with other stations and, when `lockNew`, the new record stays
+  // locked. Returns 0 when the append lock could not be had.
+  std::uint32_t appendRecord(const char* buf, bool lockNew = true);
+
+  // Memo text of a block / store a memo, returning its block.
+  std::string readMemo(std::uint32_t block);
+  std::uint32_t writeMemo(const std::string& text, std::uint32_t oldBlock);
+
+  // Locks; failures return false without waiting.
+  bool lockRecord(std::uint32_t recno);
+  void unlockRecord(std::uint32_t recno);
+  bool lockFile();
+  void unlockAll();
+  bool fileLocked() const { return fileLocked_; }
+  bool recordLocked(std::uint32_t recno) const { return fileLocked_ || lockedRecords_.count(recno) != 0; }
+  std::vector<std::uint32_t> lockedRecords() const { return {lockedRecords_.begin(), lockedRecords_.end()}; }
+
+  // Writes buffered appends and the header; `sync` also forces the data to disk.
+  void flush(bool sync = false);
+
+  // Removes records marked deleted (exclusive use only). Returns how many
+  // records remain.
+  std::uint32_t pack();
+  // Removes every record (exclusive use only).
+  void zap();
+
+ private:
+  DbfTable() = default;
+  void requireWritable(std::string_view operation) const;
+  void touchUpdateDate();
+  void writeHeader();
+  void flushAppendBuffer();
+  std::uint64_t recordOffset(std::uint32_t recno) const {
+    return header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
+  }
+  void checkWrite(int err, std::string_view operation) const;
+
+  platform::File file_;
+  OpenOptions options_;
+  DbfHeader header_;
+  std::vector<FieldLayout> fields_;
+  std::optional<DbtMemo> memo_;
+  bool headerDirty_ = false;
+  bool dateTouched_ = false;
+  bool fileLocked_ = false;
+  std::set<std::uint32_t> lockedRecords_;
+
+  // Exclusive mode: appended records not yet written; they are records
+  // pendingFirst_ .. pendingFirst_ + count - 1.
+  std::vector<char> appendBuffer_;
+  std::uint32_t pendingFirst_ = 0;
+  std::uint32_t pendingCount_ = 0;
+
+  // Read-ahead for bulk scans.
+  std::vector<char> readAhead_;
+  std::uint32_t readAheadFirst_ = 0;
+  std::uint32_t readAheadCount_ = 0;
+};
+
+}  // namespace storage

@@ -1,0 +1,47 @@
+#include "storage/error.h"
+
+#include <cerrno>
+
+#include "storage/codepage.h"
+
+namespace storage {
+
+std::string Error::summarize(const ErrorDescription& d) {
+  std::string s = d.subsystem + "/" + std::to_string(static_cast<int>(d.genCode));
+  if (!d.description.empty()) s += " " + cp852::toUtf8(d.description);
+  if (!d.fileName.empty()) s += ": " + d.fileName;
+  if (!d.operation.empty()) s += " (" + cp852::toUtf8(d.operation) + ")";
+  if (d.osCode) s += " [DOS Error " + std::to_string(d.osCode) + "]";
+  return s;
+}
+
+void raise(GenCode code, std::string description, std::string fileName, std::string operation,
+           int osCode) {
+  ErrorDescription d;
+  d.genCode = code;
+  d.subsystem = "DBFNTX";
+  d.description = std::move(description);
+  d.fileName = std::move(fileName);
+  d.operation = std::move(operation);
+  d.osCode = osCode;
+  throw Error(std::move(d));
+}
+
+int dosErrorCode(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: return 5;
+    case EBADF: return 6;
+    case ENOMEM: return 8;
+    case EEXIST: return 80;
+    case EAGAIN: return 32;  // lock held by another process: sharing violation
+    case ENOSPC: return 39;
+    case EIO: return 29;
+    default: return 21;  // "drive not ready" stands for any other device failure
+  }
+}
+
+}  // namespace storage

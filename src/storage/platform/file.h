@@ -1,0 +1,76 @@
+// A file by path with positioned reads/writes and non-blocking byte-range
+// locks. The only place that talks to the operating system's file API, so
+// that another platform needs a second implementation of this header alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace storage::platform {
+
+enum class LockKind { Read, Write };
+
+class File {
+ public:
+  enum class Access { ReadOnly, ReadWrite };
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Returns 0 and fills *out, or the errno value of the failure.
+  static int open(const std::string& path, Access access, File* out);
+  // Opens the file for reading and writing, creating it when missing. An
+  // existing file is not truncated: callers lock it first, then truncate.
+  static int create(const std::string& path, File* out);
+
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  void close();
+
+  // Reads up to n bytes at offset; returns the count read (short at end of
+  // file), or -1 with errno set.
+  long readAt(std::uint64_t offset, void* buf, std::size_t n) const;
+  // Writes all n bytes at offset; returns 0 or the errno value.
+  int writeAt(std::uint64_t offset, const void* buf, std::size_t n);
+  // Returns the size, or -1 with errno set.
+  std::int64_t size() const;
+  int truncate(std::uint64_t length);
+  int sync();
+
+  // Non-blocking lock of [offset, offset+length) owned by this open file
+  // (not by the process), so two opens of one file in one process exclude
+  // each other like two workstations do. True when granted.
+  bool lock(std::uint64_t offset, std::uint64_t length, LockKind kind);
+  void unlock(std::uint64_t offset, std::uint64_t length);
+  // True when another open file holds a conflicting lock on the range.
+  bool isLockedElsewhere(std::uint64_t offset, std::uint64_t length, LockKind kind) const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Filesystem helpers working on native paths.
+bool fileExists(const std::string& path);
+bool directoryExists(const std::string& path);
+int removeFile(const std::string& path);  // 0 or errno
+int renameFile(const std::string& from, const std::string& to);  // 0 or errno
+
+}  // namespace storage::platform
+
+#include <vector>
+namespace storage::platform {
+// Names of the entries of a directory (without "." and ".."); empty when it
+// cannot be read.
+std::vector<std::string> listDirectory(const std::string& path);
+}  // namespace storage::platform
+
+namespace storage::platform {
+// True when both paths name the same existing file (hard links included).
+bool sameFile(const std::string& a, const std::string& b);
+}  // namespace storage::platform

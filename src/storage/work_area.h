@@ -1,0 +1,130 @@
+// A work area: an open table with its alias, record pointer, record buffer,
+// filter and the eof/bof/found flags, applying the deleted-records rule to
+// every movement.
+//
+// Record pointer states:
+//   (1) On a record: recno() in 1..lastRec, buffer holds that record.
+//   (2) At end of file: eof() is true, recno() == lastRec + 1 and the buffer
+//       is a blank record ("phantom"); fields read blank, writes are refused.
+//   Changes to fields go into the buffer and are written when the pointer
+//   moves, on commit, unlock and close.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/dbf_table.h"
+#include "storage/settings.h"
+#include "storage/value.h"
+
+namespace storage {
+
+// A condition evaluated on the current record of the area that the caller
+// has selected (expressions read the selected area's fields).
+using RecordCondition = std::function<bool()>;
+using RecordAction = std::function<void()>;
+
+class WorkArea {
+ public:
+  WorkArea(std::unique_ptr<DbfTable> table, std::string alias, const Settings& settings);
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  const std::string& alias() const { return alias_; }
+  DbfTable& table() { return *table_; }
+  const DbfTable& table() const { return *table_; }
+
+  // Movement. Each honours the deleted-records setting and the filter.
+  void goTop();
+  void goBottom();
+  void goTo(std::uint32_t recno);  // positions on that record whatever its state
+  void skip(long count = 1);
+
+  std::uint32_t recno() const { return recno_; }
+  std::uint32_t lastRec();  // record count, refreshed in shared mode
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool found() const { return found_; }
+  void setFound(bool f) { found_ = f; }
+  bool deleted() const;
+
+  // Fields: positions are 1-based; 0 means "no such field".
+  int fieldCount() const { return static_cast<int>(table_->fields().size()); }
+  int fieldPos(std::string_view name) const { return table_->fieldIndex(name) + 1; }
+  const FieldLayout& field(int pos) const { return table_->fields().at(static_cast<std::size_t>(pos - 1)); }
+  // REQUIRES: 1 <= pos <= fieldCount(). Raises on a bad position.
+  Value get(int pos);
+  Value get(std::string_view name);  // raises NoVar-like error when missing
+  void put(int pos, const Value& value);
+  void put(std::string_view name, const Value& value);
+  // Raw bytes of a field in the record buffer (C, N, D, L as stored).
+  std::string_view rawField(int pos) const;
+
+  // Adds a blank record and positions on it. In shared mode the record is
+  // locked for the caller. False when another station keeps appends locked.
+  bool append();
+  void deleteRecord();
+  void recall();
+
+  // Scans from the top for the first record meeting the condition.
+  bool locate(RecordCondition condition);
+  // Goes on from the record after the current one with the last condition.
+  bool continueLocate();
+
+  void setFilter(RecordCondition condition, std::string text = {});
+  void clearFilter();
+  const std::string& filterText() const { return filterText_; }
+
+  // Runs `action` for every visible record meeting `condition` (all when
+  // empty), from the top; ends at end of file.
+  void evalRecords(const RecordCondition& condition, const RecordAction& action);
+
+  // Writes visible records meeting the condition into a new table of the
+  // same structure at a native path.
+  std::uint32_t copyTo(const std::string& path, const RecordCondition& condition);
+  void copyStructure(const std::string& path);
+
+  bool lockRecord();          // the current record
+  bool lockRecord(std::uint32_t recno);
+  bool lockFile();
+  void unlock();              // every lock of the area
+
+  void flush();               // write the record buffer when changed
+  void commit();              // flush and force to disk
+  std::uint32_t pack();
+  void zap();
+
+  // Pending changes of the buffer, and the buffer itself for bulk copies.
+  bool dirty() const { return dirty_; }
+  const std::vector<char>& recordBuffer() const { return buffer_; }
+  // Replaces the whole record (flag byte included) in the buffer.
+  void setRecordBytes(const char* bytes);
+
+ private:
+  bool load(std::uint32_t recno);  // false when it does not exist
+  void setPhantom();
+  bool visible();
+  void positionFirstVisibleFrom(std::uint32_t recno, int direction);
+  void checkPos(int pos) const;
+
+  std::unique_ptr<DbfTable> table_;
+  std::string alias_;
+  const Settings& settings_;
+  std::vector<char> buffer_;
+  std::uint32_t recno_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+  bool dirty_ = false;
+  bool bulk_ = false;  // inside a scan of one operation: reads may come from read-ahead
+  RecordCondition filter_;
+  std::string filterText_;
+  RecordCondition locateCondition_;
+};
+
+}  // namespace storage

@@ -1,0 +1,88 @@
+// Numbered work areas with aliases and the selected area.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "storage/dos_path.h"
+#include "storage/settings.h"
+#include "storage/work_area.h"
+
+namespace storage {
+
+class Workspace {
+ public:
+  static constexpr int kMaxAreas = 250;
+
+  explicit Workspace(Settings& settings, DriveMap drives = DriveMap::fromEnvironment());
+  ~Workspace();
+
+  Settings& settings() { return settings_; }
+  const DriveMap& drives() const { return drives_; }
+  void setDrives(DriveMap drives) { drives_ = std::move(drives); }
+
+  // Native path of a DOS-style or native path text (code page 852); nullopt
+  // when its drive is not mapped.
+  std::optional<std::string> resolve(std::string_view path) const;
+  // Same, with ".DBF" added when the name has no extension.
+  std::optional<std::string> resolveTable(std::string_view path) const;
+
+  // Selects area n (1..kMaxAreas); 0 selects the first free area.
+  void select(int area);
+  // Selects the area open under an alias; false when there is none.
+  bool select(std::string_view alias);
+  int selected() const { return selected_; }
+  // 0 when no area has the alias.
+  int areaOf(std::string_view alias) const;
+  WorkArea* current() { return areas_[selected_ - 1].get(); }
+  WorkArea* area(int n) { return n >= 1 && n <= kMaxAreas ? areas_[n - 1].get() : nullptr; }
+  WorkArea* byAlias(std::string_view alias);
+  int firstFreeArea() const;
+
+  // Opens a table into the selected area (closing what was there). The alias
+  // defaults to the file's base name. Returns the status; on failure the
+  // network-error flag is set and nothing is shown. Corrupt files raise.
+  OpenStatus use(std::string_view path, const OpenOptions& options, std::string_view alias = {});
+  bool netErr() const { return netErr_; }
+  void setNetErr(bool value) { netErr_ = value; }
+  int lastOsError() const { return lastOsError_; }
+
+  void close();     // the selected area
+  void closeAll();  // every area; selects area 1
+
+  // Creates a table from a structure; it is not opened in any area.
+  void create(std::string_view path, const Structure& structure);
+  // Appends the records of another table meeting the condition (evaluated
+  // with the source area selected) to the selected area, moving values by
+  // field name. Returns how many records were appended.
+  std::uint32_t appendFrom(std::string_view sourcePath, const RecordCondition& condition = {});
+  // Deletes a file by DOS-style or native path; false when it did not exist.
+  bool erase(std::string_view path);
+
+  // Selects an area for the duration of a scope and restores the previous
+  // selection afterwards (aliased expressions use this).
+  class SelectGuard {
+   public:
+    SelectGuard(Workspace& ws, int area) : ws_(ws), previous_(ws.selected_) { ws.selected_ = area; }
+    ~SelectGuard() { ws_.selected_ = previous_; }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+
+   private:
+    Workspace& ws_;
+    int previous_;
+  };
+
+ private:
+  Settings& settings_;
+  DriveMap drives_;
+  std::array<std::unique_ptr<WorkArea>, kMaxAreas> areas_{};
+  int selected_ = 1;
+  bool netErr_ = false;
+  int lastOsError_ = 0;
+};
+
+}  // namespace storage
