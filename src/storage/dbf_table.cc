@@ -322,13 +322,19 @@ void DbfTable::flush(bool sync) {
     if (options_.exclusive) {
       writeHeader();
     } else {
-      // Keep a peer's newer count: in shared mode only the date can be ours.
-      std::uint8_t head[kDbfHeaderSize];
-      if (file_.readAt(0, head, sizeof head) == sizeof head) {
-        DbfHeader onDisk = DbfHeader::decode(head);
-        header_.recordCount = std::max(header_.recordCount, onDisk.recordCount);
+      // In shared mode only the update date is ours to write; the count
+      // belongs to whoever appended last. Read and write the header under the
+      // append lock so that a peer's append in between is not undone; when
+      // the lock is busy the date is left for the next writer.
+      bool ownLock = !fileLocked_;
+      if (!ownLock || file_.lock(kAppendLockOffset, 1, platform::LockKind::Write)) {
+        std::uint8_t head[kDbfHeaderSize];
+        if (file_.readAt(0, head, sizeof head) == sizeof head) {
+          header_.recordCount = DbfHeader::decode(head).recordCount;
+          writeHeader();
+        }
+        if (ownLock) file_.unlock(kAppendLockOffset, 1);
       }
-      writeHeader();
     }
   }
   if (sync) {
