@@ -85,10 +85,13 @@ OpenStatus DbfTable::open(const std::string& path, const OpenOptions& options, s
     return OpenStatus::SharingViolation;
   }
 
-  std::int64_t size = t->file_.size();
   std::uint8_t head[kDbfHeaderSize];
-  if (size < static_cast<std::int64_t>(kDbfHeaderSize) || t->file_.readAt(0, head, sizeof head) != sizeof head)
-    corrupt(path, "file is shorter than a table header");
+  if (t->file_.readAt(0, head, sizeof head) != sizeof head) corrupt(path, "file is shorter than a table header");
+  // The size is taken after the header: another station appends the record
+  // bytes before it raises the count, so a count read first never exceeds
+  // what the file holds afterwards, while the reverse order could see a
+  // healthy table as cut short.
+  std::int64_t size = t->file_.size();
   t->header_ = DbfHeader::decode(head);
   if ((t->header_.version & 0x07) != 0x03) corrupt(path, "not a dBase table (version byte " + std::to_string(head[0]) + ")");
   if (t->header_.headerLength < kDbfHeaderSize + kDbfFieldDescriptorSize + 1)
@@ -322,13 +325,14 @@ void DbfTable::flush(bool sync) {
     if (options_.exclusive) {
       writeHeader();
     } else {
-      // Keep a peer's newer count: in shared mode only the date can be ours.
-      std::uint8_t head[kDbfHeaderSize];
-      if (file_.readAt(0, head, sizeof head) == sizeof head) {
-        DbfHeader onDisk = DbfHeader::decode(head);
-        header_.recordCount = std::max(header_.recordCount, onDisk.recordCount);
-      }
-      writeHeader();
+      // In shared mode the record count belongs to appenders, who write it
+      // under the append lock. Only the update date is ours to write here:
+      // rewriting the count (even re-read just before) could put back a
+      // value that another station's append made stale in between, and the
+      // next append would then overwrite records.
+      auto head = header_.encode();
+      checkWrite(file_.writeAt(1, head.data() + 1, 3), "write header");
+      headerDirty_ = false;
     }
   }
   if (sync) {
