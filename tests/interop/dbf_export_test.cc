@@ -195,3 +195,32 @@ TEST_F(DbfExport, PythonDbfAppendsToOurTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DbfExportLongText, CharacterFieldOver255BytesKeepsItsLengthForDbfread) {
+  // Lengths above 255 use the decimals byte as the high byte. dbfread reads
+  // them so; the `dbf` package reads only the low byte in dBase III tables
+  // and refuses such a table, so it is not asked here.
+  testing_support::TempDir dir;
+  storage::Runtime rt{storage::DriveMap()};
+  const std::string path = dir.file("DLUGI.DBF");
+  rt.workspace.create(path, {{"TRESC", 'C', 300, 0}, {"NR", 'N', 3, 0}});
+  ASSERT_EQ(rt.workspace.use(path, {.exclusive = true}), storage::OpenStatus::Ok);
+  auto& area = *rt.workspace.current();
+  const std::string text = std::string(250, 'a') + fromUtf8("ąęłóśżź koniec");
+  ASSERT_TRUE(area.append());
+  area.put("TRESC", Value::character(text));
+  area.put("NR", Value::number(7));
+  rt.workspace.close();
+
+  Json out = testing_support::runPythonPeer("read_dbfread.py", {path});
+  ASSERT_EQ(out["fields"].size(), 2u);
+  EXPECT_EQ(out["fields"][0]["length"].number(), 300);
+  EXPECT_EQ(out["header"]["recordlen"].number(), 1 + 300 + 3);
+  ASSERT_EQ(out["live"].size(), 1u);
+  EXPECT_EQ(out["live"][0]["TRESC"].string(), storage::cp852::toUtf8(text));
+  EXPECT_EQ(out["live"][0]["NR"].number(), 7);
+}
+
+}  // namespace
