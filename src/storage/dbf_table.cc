@@ -85,10 +85,13 @@ OpenStatus DbfTable::open(const std::string& path, const OpenOptions& options, s
     return OpenStatus::SharingViolation;
   }
 
-  std::int64_t size = t->file_.size();
   std::uint8_t head[kDbfHeaderSize];
-  if (size < static_cast<std::int64_t>(kDbfHeaderSize) || t->file_.readAt(0, head, sizeof head) != sizeof head)
-    corrupt(path, "file is shorter than a table header");
+  if (t->file_.readAt(0, head, sizeof head) != sizeof head) corrupt(path, "file is shorter than a table header");
+  // The size is taken after the header: another station appends the record
+  // bytes before it raises the count, so a count read first never exceeds
+  // what the file holds afterwards, while the reverse order could see a
+  // healthy table as cut short.
+  std::int64_t size = t->file_.size();
   t->header_ = DbfHeader::decode(head);
   if ((t->header_.version & 0x07) != 0x03) corrupt(path, "not a dBase table (version byte " + std::to_string(head[0]) + ")");
   if (t->header_.headerLength < kDbfHeaderSize + kDbfFieldDescriptorSize + 1)
@@ -322,19 +325,14 @@ void DbfTable::flush(bool sync) {
     if (options_.exclusive) {
       writeHeader();
     } else {
-      // In shared mode only the update date is ours to write; the count
-      // belongs to whoever appended last. Read and write the header under the
-      // append lock so that a peer's append in between is not undone; when
-      // the lock is busy the date is left for the next writer.
-      bool ownLock = !fileLocked_;
-      if (!ownLock || file_.lock(kAppendLockOffset, 1, platform::LockKind::Write)) {
-        std::uint8_t head[kDbfHeaderSize];
-        if (file_.readAt(0, head, sizeof head) == sizeof head) {
-          header_.recordCount = DbfHeader::decode(head).recordCount;
-          writeHeader();
-        }
-        if (ownLock) file_.unlock(kAppendLockOffset, 1);
-      }
+      // In shared mode the record count belongs to appenders, who write it
+      // under the append lock. Only the update date is ours to write here:
+      // rewriting the count (even re-read just before) could put back a
+      // value that another station's append made stale in between, and the
+      // next append would then overwrite records.
+      auto head = header_.encode();
+      checkWrite(file_.writeAt(1, head.data() + 1, 3), "write header");
+      headerDirty_ = false;
     }
   }
   if (sync) {
