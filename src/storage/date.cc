@@ -56,9 +56,8 @@ bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
 }
 
 void put(std::string& out, int value, int width) {
-  std::string digits(width, '0');
-  for (int i = width - 1; i >= 0; --i) { digits[i] = static_cast<char>('0' + value % 10); value /= 10; }
-  out += digits;
+  out.append(static_cast<std::size_t>(width), '0');
+  for (std::size_t i = out.size(); width-- > 0; value /= 10) out[--i] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace

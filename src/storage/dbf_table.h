@@ -72,6 +72,9 @@ class DbfTable {
   // it does not exist. `bulk` allows serving it from a read-ahead buffer
   // (for scans that run inside one operation).
   bool readRecord(std::uint32_t recno, char* buf, bool bulk = false);
+  // Forgets read-ahead records, so that the next bulk read sees other
+  // stations' changes. A shared scan calls it when it starts.
+  void discardReadAhead() { readAheadCount_ = 0; }
   // Writes a whole record. Raises ReadOnly / Unlocked / Write errors.
   void writeRecord(std::uint32_t recno, const char* buf);
   // Appends a record; returns its number. In shared mode the append is

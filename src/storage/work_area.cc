@@ -11,10 +11,15 @@ namespace storage {
 
 namespace {
 // Marks a scan that runs inside one operation, so reads may be served from
-// the table's read-ahead buffer even in shared mode.
+// the table's read-ahead buffer even in shared mode. Records read ahead by an
+// earlier operation may since have been changed by another station, so an
+// outermost scan of a shared table starts from fresh reads.
 class BulkScope {
  public:
-  explicit BulkScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+  BulkScope(bool& flag, DbfTable& table) : flag_(flag), old_(flag) {
+    if (!old_ && !table.exclusive()) table.discardReadAhead();
+    flag_ = true;
+  }
   ~BulkScope() { flag_ = old_; }
 
  private:
@@ -222,7 +227,7 @@ void WorkArea::recall() {
 
 bool WorkArea::locate(RecordCondition condition) {
   locateCondition_ = std::move(condition);
-  BulkScope bulk(bulk_);
+  BulkScope bulk(bulk_, *table_);
   goTop();
   while (!eof_ && !locateCondition_()) skip(1);
   found_ = !eof_;
@@ -231,7 +236,7 @@ bool WorkArea::locate(RecordCondition condition) {
 
 bool WorkArea::continueLocate() {
   if (!locateCondition_) return found_ = false;
-  BulkScope bulk(bulk_);
+  BulkScope bulk(bulk_, *table_);
   skip(1);
   while (!eof_ && !locateCondition_()) skip(1);
   found_ = !eof_;
@@ -249,7 +254,7 @@ void WorkArea::clearFilter() {
 }
 
 void WorkArea::evalRecords(const RecordCondition& condition, const RecordAction& action) {
-  BulkScope bulk(bulk_);
+  BulkScope bulk(bulk_, *table_);
   for (goTop(); !eof_; skip(1))
     if (!condition || condition()) action();
 }
