@@ -1,0 +1,164 @@
+// The console one run of the program works with: the screen, the keyboard
+// with its type-ahead buffer and key bindings, the colour setting, insert
+// mode, tones and the output device. Passed by reference like the runtime.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/colour.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "storage/error.h"
+
+namespace console {
+
+// Where ?/SAY-style output of reports goes while a box is not up.
+enum class Device { Screen, Printer };
+
+// What the error handler decided about a failed operation.
+enum class ErrorAnswer { Retry, Default };
+
+// Name and source line of a routine, as the error log records them.
+struct Caller {
+  std::string routine;
+  int line = 0;
+};
+
+class Console {
+ public:
+  explicit Console(std::unique_ptr<Backend> backend);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  // --- colour setting ---------------------------------------------------
+  const std::string& colourText() const { return colourText_; }
+  const ColourSet& colours() const { return colours_; }
+  // Sets the colour string; returns the previous one.
+  std::string setColour(std::string_view text);
+  Attr standard() const { return colours_.standard(); }
+
+  // --- cursor -------------------------------------------------------------
+  int cursorShape() const { return screen_.cursorShape(); }
+  void setCursorShape(int shape) { screen_.setCursorShape(shape); }
+  bool insertMode() const { return insert_; }
+  void setInsertMode(bool on) { insert_ = on; }
+
+  // --- keys ---------------------------------------------------------------
+  // Waits for a key without limit; bound keys run their handlers and the
+  // wait goes on.
+  int waitKey();
+  // Waits at most `seconds`; 0 when none came (bindings as waitKey).
+  int waitKey(double seconds);
+  // Takes a key already queued, without waiting; 0 when there is none.
+  int pollKey();
+  // The key pollKey would return, left in the queue.
+  int nextKey();
+  int lastKey() const { return lastKey_; }
+  void setLastKey(int k) { lastKey_ = k; }
+  // Type-ahead buffer: keys the program stuffs for itself.
+  void pushKeys(std::string_view codePage852Text);
+  void pushKey(int code) { typeAhead_.push_back(code); }
+  void clearTypeAhead() { typeAhead_.clear(); }
+  std::size_t typeAheadSize() const { return typeAhead_.size(); }
+  // Key bindings: the handler runs when the key arrives in a waiting read.
+  // An empty handler removes the binding. Returns the previous handler.
+  using KeyHandler = std::function<void(Console&)>;
+  KeyHandler bindKey(int code, KeyHandler handler);
+  bool isBound(int code) const { return bindings_.count(code) != 0; }
+  unsigned shiftState() const { return shift_ | (insert_ ? kInsertOn : 0u); }
+  int mouseRow() const { return mouseRow_; }
+  int mouseCol() const { return mouseCol_; }
+
+  // --- output -------------------------------------------------------------
+  // Shows the screen now (boxes that stay up, progress of long operations).
+  // Inside dispBegin/dispEnd the update waits for the outermost dispEnd.
+  void refresh();
+  void dispBegin() { ++batch_; }
+  void dispEnd();
+  Device device() const { return device_; }
+  void setDevice(Device d) { device_ = d; }
+
+  // --- tones --------------------------------------------------------------
+  void tone(double frequency, double ticks);
+  bool tonesOn() const { return tonesOn_; }
+  void setTonesOn(bool on) { tonesOn_ = on; }
+
+  // The program ends: last frame and terminal restored. Called once by
+  // runProgram; safe to call again.
+  void finish();
+
+  // --- state shared with routines ----------------------------------------
+  // The public variable _KY (the key that closed the last QKE allowing Esc),
+  // kept here until public variables exist.
+  int ky = 0;
+  // Pending two-call boxes (QESC, QPC).
+  struct PendingBox {
+    SavedRect rect;
+    int cursorShape = 0;
+  };
+  std::optional<PendingBox> qescBox;
+  std::optional<PendingBox> qpcBox;
+
+  // --- hooks filled by later layers --------------------------------------
+  // Error handler for failures that are not sharing conflicts (a missing
+  // file). The default raises the error as an exception.
+  std::function<ErrorAnswer(const storage::ErrorDescription&)> errorHandler;
+  // The password prompt guarding the emergency exit; true when the operator
+  // gave the service code. Until it is installed the exit is refused.
+  std::function<bool(Console&)> emergencyPassword;
+  // Records an emergency exit in the error log (text, requesting routine).
+  std::function<void(const std::string& text, const Caller& caller)> emergencyLog;
+
+ private:
+  std::optional<int> takeKey(int timeoutMs);
+  int waitKeyFor(int timeoutMs);
+
+  std::unique_ptr<Backend> backend_;
+  Screen screen_;
+  std::string colourText_ = "W/N,N/W";
+  ColourSet colours_;
+  bool insert_ = false;
+  std::deque<int> typeAhead_;
+  std::map<int, KeyHandler> bindings_;
+  int runningBinding_ = 0;
+  int lastKey_ = 0;
+  unsigned shift_ = 0;
+  int mouseRow_ = -1, mouseCol_ = -1;
+  int batch_ = 0;
+  Device device_ = Device::Screen;
+  bool tonesOn_ = true;
+  bool finished_ = false;
+};
+
+// Saves the colour, cursor shape and position on entry and puts them back
+// on exit: the frame of every pop-up.
+class ConsoleStateGuard {
+ public:
+  explicit ConsoleStateGuard(Console& c)
+      : c_(c), colour_(c.colourText()), shape_(c.cursorShape()), row_(c.screen().row()), col_(c.screen().col()) {}
+  ~ConsoleStateGuard() {
+    c_.setColour(colour_);
+    c_.setCursorShape(shape_);
+    c_.screen().setCursor(row_, col_);
+  }
+  ConsoleStateGuard(const ConsoleStateGuard&) = delete;
+  ConsoleStateGuard& operator=(const ConsoleStateGuard&) = delete;
+
+ private:
+  Console& c_;
+  std::string colour_;
+  int shape_, row_, col_;
+};
+
+}  // namespace console

@@ -1,0 +1,98 @@
+#include "console/headless.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "console/keys.h"
+#include "storage/codepage.h"
+
+namespace console {
+
+std::vector<int> parseKeyScript(std::string_view s) {
+  std::vector<int> keys;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '{') {
+      if (i + 1 < s.size() && s[i + 1] == '{') {
+        keys.push_back('{');
+        i += 2;
+        continue;
+      }
+      auto close = s.find('}', i + 1);
+      if (close == std::string_view::npos) throw ScriptError("unclosed '{' in key script at offset " + std::to_string(i));
+      std::string_view name = s.substr(i + 1, close - i - 1);
+      auto code = key::fromName(name);
+      if (!code) throw ScriptError("unknown key name in key script: {" + std::string(name) + "}");
+      keys.push_back(*code);
+      i = close + 1;
+      continue;
+    }
+    char32_t cp = storage::cp852::decodeUtf8(s, i);
+    int b = storage::cp852::fromCodePoint(cp);
+    if (b < 0) throw ScriptError("key script character has no code page 852 form");
+    keys.push_back(b);
+  }
+  return keys;
+}
+
+std::string frameText(const Screen& screen) {
+  std::string text;
+  for (int r = 0; r < Screen::kRows; ++r) {
+    text += screen.rowText(r);
+    text += '\n';
+  }
+  return text;
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<int> keys, const std::string& framesPath)
+    : keys_(keys.begin(), keys.end()) {
+  if (!framesPath.empty()) {
+    out_ = std::fopen(framesPath.c_str(), "w");
+    if (!out_) throw std::runtime_error("cannot write frames file " + framesPath + ": " + std::strerror(errno));
+  }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  if (out_) std::fclose(out_);
+}
+
+void HeadlessBackend::writeLine(const std::string& line) {
+  if (!out_) return;
+  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fflush(out_);
+}
+
+void HeadlessBackend::keyRequest(const Screen& screen) {
+  ++frames_;
+  writeLine("--- frame " + std::to_string(frames_) + " ---\n" + frameText(screen));
+}
+
+std::optional<KeyEvent> HeadlessBackend::readKey(int timeoutMs) {
+  if (timeoutMs == 0) return std::nullopt;
+  if (!keys_.empty()) {
+    KeyEvent ev;
+    ev.code = keys_.front();
+    keys_.pop_front();
+    return ev;
+  }
+  if (timeoutMs < 0) throw ProgramExit{kScriptExhausted};
+  std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+  return std::nullopt;
+}
+
+void HeadlessBackend::tone(double frequency, double ticks) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "--- tone %g Hz, %g ticks ---\n", frequency, ticks);
+  writeLine(buf);
+}
+
+void HeadlessBackend::finish(const Screen& screen) { writeLine("--- final ---\n" + frameText(screen)); }
+
+}  // namespace console

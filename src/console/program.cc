@@ -1,0 +1,81 @@
+#include "console/program.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+#include "console/headless.h"
+#include "console/terminal.h"
+
+namespace console {
+
+ConsoleOptions takeConsoleOptions(std::vector<std::string>& args) {
+  ConsoleOptions options;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const std::string& name) -> std::optional<std::string> {
+      if (a == name) {
+        if (i + 1 >= args.size()) throw UsageError(name + " needs a file name");
+        return args[++i];
+      }
+      if (a.rfind(name + "=", 0) == 0) return a.substr(name.size() + 1);
+      return std::nullopt;
+    };
+    if (auto v = value("--keys")) {
+      options.keysPath = *v;
+    } else if (auto f = value("--frames")) {
+      options.framesPath = *f;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (!options.framesPath.empty() && !options.keysPath) throw UsageError("--frames needs --keys");
+  args = std::move(rest);
+  return options;
+}
+
+std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
+  if (!options.keysPath) return std::make_unique<TerminalBackend>();
+  std::ifstream in(*options.keysPath, std::ios::binary);
+  if (!in) throw UsageError("cannot read key script " + *options.keysPath);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::make_unique<HeadlessBackend>(parseKeyScript(text.str()), options.framesPath);
+}
+
+int runProgram(int argc, char** argv, const std::function<int(Console&, std::vector<std::string>&)>& body) {
+  const char* name = argc > 0 ? argv[0] : "program";
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::unique_ptr<Console> console;
+  try {
+    ConsoleOptions options = takeConsoleOptions(args);
+    console = std::make_unique<Console>(makeBackend(options));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 2;
+  }
+  int status = 1;
+  std::string failure;
+  try {
+    status = body(*console, args);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  } catch (const UsageError& e) {
+    failure = e.what();
+    status = 2;
+  } catch (const std::exception& e) {
+    failure = e.what();
+    status = 1;
+  }
+  try {
+    console->finish();
+  } catch (...) {
+  }
+  console.reset();
+  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", name, failure.c_str());
+  return status;
+}
+
+}  // namespace console

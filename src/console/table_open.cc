@@ -1,0 +1,239 @@
+#include "console/table_open.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "storage/codepage.h"
+#include "storage/dos_path.h"
+
+namespace console {
+
+using namespace storage::literals;
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+enum class Attempt { Open, Busy, Missing };
+
+Attempt tryOpen(storage::Runtime& rt, std::string_view file, char mode, std::string_view alias) {
+  storage::OpenOptions options;
+  options.exclusive = !(mode == 'S' || mode == 'R' || mode == 'F');
+  options.readOnly = mode == 'R';
+  auto& ws = rt.workspace;
+  switch (ws.use(file, options, alias)) {
+    case storage::OpenStatus::Ok: break;
+    case storage::OpenStatus::SharingViolation:
+    case storage::OpenStatus::AccessDenied: return Attempt::Busy;
+    case storage::OpenStatus::NotFound:
+    case storage::OpenStatus::OtherError: return Attempt::Missing;
+  }
+  if (mode == 'F' && !ws.current()->lockFile()) {
+    ws.close();
+    ws.setNetErr(true);
+    return Attempt::Busy;
+  }
+  return Attempt::Open;
+}
+
+// The error handler decides about a table that cannot be opened for a reason
+// other than another station's use. True: try again.
+bool askErrorHandler(Console& c, storage::Runtime& rt, std::string_view file) {
+  storage::ErrorDescription d;
+  d.genCode = storage::GenCode::Open;
+  d.subsystem = "DBFNTX";
+  d.subCode = 1001;
+  d.osCode = rt.workspace.lastOsError() ? storage::dosErrorCode(rt.workspace.lastOsError()) : 2;
+  d.description = "Open error";
+  d.fileName = std::string(file);
+  d.operation = "USE";
+  d.canRetry = true;
+  d.canDefault = true;
+  return c.errorHandler(d) == ErrorAnswer::Retry;
+}
+
+// The one-line notice of the lock routines, shown while the retry loop runs.
+class LockNotice {
+ public:
+  explicit LockNotice(Console& c) : c_(c), state_(c) {
+    const std::string text = waitingLine(false);
+    const int w = static_cast<int>(text.size()), col = centredColumn(w);
+    c.setColour("N/W");
+    c.setCursorShape(kCursorHidden);
+    saved_ = c.screen().save(10, col - 1, 12, col + w);
+    Attr attr = ColourSet::parse("N/W").standard();
+    drawBox(c.screen(), 10, col - 1, 12, col + w, attr);
+    c.screen().write(11, col, text, attr);
+    c.refresh();
+  }
+  ~LockNotice() {
+    c_.screen().restore(saved_);
+    c_.refresh();
+  }
+
+ private:
+  Console& c_;
+  ConsoleStateGuard state_;
+  SavedRect saved_;
+};
+
+// Retries `attempt` until it succeeds; shows the notice after the first
+// refusal. Another station's lock is short-lived, so the retries are fast
+// but leave the processor to others.
+template <typename F>
+void retryWithNotice(Console& c, F attempt) {
+  if (attempt()) return;
+  LockNotice notice(c);
+  while (!attempt()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+storage::WorkArea& currentArea(storage::Runtime& rt, const char* routine) {
+  storage::WorkArea* area = rt.workspace.current();
+  if (!area) storage::raise(storage::GenCode::NoTable, "No table in use", {}, routine);
+  return *area;
+}
+
+}  // namespace
+
+std::string waitingLine(bool cancellable) {
+  return cancellable ? std::string(" Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja "_cp)
+                     : std::string(" Oczekiwanie na dostęp do danych ... "_cp);
+}
+
+std::string blockedFileLine(std::string_view file) { return std::string("Blokowany plik : "_cp) + std::string(trim(file)); }
+
+bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode, std::string_view alias,
+          std::source_location where) {
+  ConsoleStateGuard state(c);
+  c.setColour("N/W");
+  file = trim(file);
+  const bool cancellable = mode.find('!') == std::string_view::npos;
+  const char first = mode.empty() ? 'E' : static_cast<char>(storage::cp852::toUpper(static_cast<unsigned char>(mode[0])));
+
+  auto attempt = [&]() -> bool {
+    for (;;) {
+      switch (tryOpen(rt, file, first, alias)) {
+        case Attempt::Open: return true;
+        case Attempt::Busy: return false;
+        case Attempt::Missing:
+          if (!askErrorHandler(c, rt, file)) throw ErrorAnswer::Default;
+      }
+    }
+  };
+
+  const std::string line1 = waitingLine(cancellable);
+  const std::string line2 = blockedFileLine(file);
+  const int w = static_cast<int>(std::max(line1.size(), line2.size()));
+  const int col = centredColumn(w);
+  Screen& s = c.screen();
+  const Attr attr = ColourSet::parse("N/W").standard();
+  auto drawNotice = [&] {
+    drawBox(s, 10, col - 1, 13, col + w, attr);
+    s.write(11, col + (w - static_cast<int>(line1.size())) / 2, line1, attr);
+    s.write(12, col + (w - static_cast<int>(line2.size())) / 2, line2, attr);
+  };
+
+  try {
+    const SavedRect saved = s.save(10, col - 1, 13, col + w);
+    if (attempt()) return true;
+    c.setCursorShape(kCursorHidden);
+    drawNotice();
+    for (;;) {
+      int k = c.waitKey(1.0);
+      if (k == key::Esc) {
+        if (cancellable) {
+          s.restore(saved);
+          return false;
+        }
+        s.restore(saved);
+        if (QTN(c, "Awaryjne wyjście z programu ?"_cp) && c.emergencyPassword && c.emergencyPassword(c)) {
+          rt.workspace.closeAll();
+          s.clear(c.standard());
+          s.setCursor(0, 0);
+          if (c.emergencyLog)
+            c.emergencyLog(std::string("Blokada dostępu do zbioru "_cp) + std::string(trim(file)) + ".",
+                           Caller{where.function_name(), static_cast<int>(where.line())});
+          throw ProgramExit{1};
+        }
+        drawNotice();
+      }
+      if (attempt()) {
+        s.restore(saved);
+        return true;
+      }
+    }
+  } catch (ErrorAnswer) {
+    return false;
+  }
+}
+
+void RBLOK(Console& c, storage::Runtime& rt) {
+  storage::WorkArea& area = currentArea(rt, "RBLOK");
+  retryWithNotice(c, [&] { return area.lockRecord(); });
+}
+
+void FBLOK(Console& c, storage::Runtime& rt) {
+  storage::WorkArea& area = currentArea(rt, "FBLOK");
+  retryWithNotice(c, [&] { return area.lockFile(); });
+}
+
+void APPE_BLOK(Console& c, storage::Runtime& rt) {
+  storage::WorkArea& area = currentArea(rt, "APPE_BLOK");
+  retryWithNotice(c, [&] { return area.append(); });
+}
+
+bool DIR_EXIST(storage::Runtime& rt, std::string_view path) {
+  std::string p(trim(path));
+  if (!p.empty() && (p.back() == '\\' || p.back() == '/')) p.pop_back();
+  if (!p.empty() && p.back() == ':') p += '\\';
+  if (p.empty()) return false;
+  auto native = rt.workspace.resolve(p);
+  if (!native) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(*native, ec);
+}
+
+namespace {
+
+void requireNoIndexes(const std::vector<std::string>& indexes, std::string_view file) {
+  if (!indexes.empty())
+    storage::raise(storage::GenCode::Unsupported, "Index files are not supported yet", std::string(file), "SET INDEX");
+}
+
+}  // namespace
+
+bool WE_SL(Console& c, storage::Runtime& rt, std::string_view file, const std::vector<std::string>& indexes) {
+  requireNoIndexes(indexes, file);
+  auto& ws = rt.workspace;
+  const int previous = ws.selected();
+  int area = ws.areaOf("SL");
+  ws.select(area != 0 ? area : 0);
+  bool opened = USE_(c, rt, file, "S!", "SL");
+  ws.select(previous);
+  (void)opened;
+  return true;
+}
+
+void closeSL(storage::Runtime& rt) {
+  auto& ws = rt.workspace;
+  int area = ws.areaOf("SL");
+  if (area == 0) return;
+  storage::Workspace::SelectGuard guard(ws, area);
+  ws.close();
+}
+
+bool USB(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode, std::string_view alias,
+         const std::vector<std::string>& indexes, std::source_location where) {
+  requireNoIndexes(indexes, file);
+  return USE_(c, rt, file, mode, alias, where);
+}
+
+}  // namespace console

@@ -1,0 +1,46 @@
+// A console driven by a key script, with the frames it showed read back.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+class HeadlessConsole {
+ public:
+  explicit HeadlessConsole(const std::string& script)
+      : console(std::make_unique<console::HeadlessBackend>(console::parseKeyScript(script), dir.file("frames.txt"))) {}
+
+  // Every "--- frame N ---" block written so far, as 25 lines joined by '\n'.
+  std::vector<std::string> frames() const {
+    std::vector<std::string> out;
+    std::string text = readFile(dir.file("frames.txt"));
+    std::size_t pos = 0;
+    while ((pos = text.find("--- frame ", pos)) != std::string::npos) {
+      pos = text.find('\n', pos) + 1;
+      std::size_t end = pos;
+      for (int i = 0; i < console::Screen::kRows; ++i) end = text.find('\n', end) + 1;
+      out.push_back(text.substr(pos, end - pos));
+      pos = end;
+    }
+    return out;
+  }
+  std::string framesFile() const { return readFile(dir.file("frames.txt")); }
+
+  // One row of a frame.
+  static std::string row(const std::string& frame, int r) {
+    std::size_t pos = 0;
+    for (int i = 0; i < r; ++i) pos = frame.find('\n', pos) + 1;
+    return frame.substr(pos, frame.find('\n', pos) - pos);
+  }
+
+  TempDir dir;
+  console::Console console;
+};
+
+}  // namespace testing_support
