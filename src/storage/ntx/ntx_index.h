@@ -1,0 +1,168 @@
+// One open .ntx index file: header, page cache, insert, remove, build.
+//
+// Modes and invariants:
+//   Shared     (1) every public operation starts by re-reading the header's
+//                  update counter, root and free list; when any differs from
+//                  ours another station changed the file and every cached
+//                  page is dropped before one is trusted. (2) A change takes
+//                  the index's file lock (kFileLockOffset/kFileLockLength on
+//                  the .ntx), writes its pages, then the header, and lets the
+//                  lock go before it returns; reads hold a read lock on the
+//                  same range so they never see half a change of ours.
+//   Exclusive  (1) nobody else has the file: pages stay cached, changed pages
+//                  are written by flush() (and when many are pending, and on
+//                  destruction), pages first, then the header.
+//   ReadOnly   either of the above; insert/remove raise ReadOnly.
+// Every change increments the header's update counter. Every byte read from
+// the file is checked before use; damage raises storage::Error (Corruption)
+// naming the file, and nothing is written. A change that fails half way
+// drops its unwritten pages and leaves the index refusing further changes
+// until it is rebuilt.
+//
+// Entries are ordered by key bytes (unsigned; reversed for a descending
+// index), equal keys by record number.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "storage/ntx/ntx_header.h"
+#include "storage/ntx/ntx_key_list.h"
+#include "storage/ntx/ntx_page.h"
+#include "storage/platform/file.h"
+
+namespace storage::ntx {
+
+class NtxCursor;
+
+struct NtxDefinition {
+  std::string keyExpression;
+  std::string condition;  // empty: every record is indexed
+  int keyLength = 0;
+  int decimals = 0;       // of a numeric key
+  bool unique = false;
+};
+
+struct NtxOpenOptions {
+  bool exclusive = false;
+  bool readOnly = false;
+};
+
+// A position in the tree: the pages from the root down with, in each, the
+// index of the child descended into; in the last one, the current entry.
+struct NtxPathStep {
+  std::uint32_t page;
+  int index;
+};
+using NtxPath = std::vector<NtxPathStep>;
+
+class NtxIndex {
+ public:
+  // Opens an existing index of any origin. Raises storage::Error: Open with
+  // the OS code when it cannot be opened, Corruption when the header or the
+  // root page is damaged. Never writes.
+  static std::unique_ptr<NtxIndex> open(const std::string& path, const NtxOpenOptions& options);
+  // Creates (or replaces) the file with a tree built bottom-up from `keys`
+  // (sorted here), then opens it with `options`. A unique index keeps the
+  // lowest record number of each key. Raises Create on a bad definition.
+  static std::unique_ptr<NtxIndex> create(const std::string& path, const NtxDefinition& definition,
+                                          NtxKeyList keys, const NtxOpenOptions& options = {true, false});
+
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  const std::string& path() const { return file_.path(); }
+  // The header as last read or written.
+  const NtxHeader& header() const { return header_; }
+  int keyLength() const { return header_.keyLength; }
+  const std::string& keyExpression() const { return header_.keyExpression; }
+  const std::string& condition() const { return header_.condition; }
+
+  // Adds the entry. REQUIRES: key.size() == keyLength(). False (nothing
+  // changed) when the entry is already there, or the index is unique and
+  // already holds the key.
+  bool insert(std::string_view key, std::uint32_t recno);
+  // Removes the entry of `recno` under `key`; false when there is none.
+  bool remove(std::string_view key, std::uint32_t recno);
+  // Writes pending pages, then the header (exclusive mode; shared mode
+  // writes at the end of every change).
+  void flush();
+
+  // A new cursor over the order. REQUIRES: the index outlives it.
+  std::unique_ptr<NtxCursor> cursor();
+
+  // Changes seen so far (ours and, in shared mode, other stations'): a
+  // cursor re-finds its entry when this moved since it last looked.
+  std::uint64_t generation() const { return generation_; }
+
+ private:
+  friend class NtxCursor;
+  friend class NtxAccess;
+
+  NtxIndex() = default;
+  static void writeTree(platform::File& file, NtxHeader& header, const NtxKeyList& keys);
+
+  // Order of an entry against a key (over `n` bytes) and record number.
+  int compareKey(std::string_view entryKey, std::string_view key, std::size_t n) const;
+  int compareEntry(const NtxPage& page, int i, std::string_view key, std::uint32_t recno) const;
+
+  // Access control around every public operation.
+  void beginRead();
+  void endRead();
+  void beginWrite(const char* operation);
+  void endWrite();
+  void abandonChanges();
+  void refresh();
+  void lockRange(platform::LockKind kind);
+  void unlockRange();
+
+  const NtxPage& page(std::uint32_t offset);
+  NtxPage& pageForWrite(std::uint32_t offset);
+  std::uint32_t allocatePage();
+  void freePage(std::uint32_t offset);
+  void writeHeaderFields();
+  void writePages();
+  [[noreturn]] void corrupt(const std::string& what) const;
+  void checkKey(std::string_view key, const char* operation) const;
+
+  // Tree walks on paths (see NtxPath).
+  // Positions on the first entry for which `atOrAfter(page, i)` holds (the
+  // predicate must be monotone in key order); false when none does.
+  bool lowerBound(NtxPath& path, const std::function<bool(const NtxPage&, int)>& atOrAfter);
+  bool descendFirst(NtxPath& path, std::uint32_t from);
+  bool descendLast(NtxPath& path, std::uint32_t from);
+  bool stepNext(NtxPath& path);
+  bool stepPrev(NtxPath& path);
+  bool popExhausted(NtxPath& path);
+  bool retreatUp(NtxPath& path);
+  // Finds the entry (key, recno); tolerates equal keys that a foreign writer
+  // did not order by record number.
+  bool findEntry(std::string_view key, std::uint32_t recno, NtxPath& path);
+  bool findKey(std::string_view key, NtxPath& path);
+
+  void insertAt(NtxPath& path, std::string_view key, std::uint32_t recno);
+  void removeAt(NtxPath& path);
+  void rebalancePair(NtxPage& parent, int separator);
+
+  platform::File file_;
+  NtxOpenOptions options_;
+  NtxHeader header_;
+  std::uint64_t fileEnd_ = 0;  // page-aligned end of the file
+  std::uint64_t generation_ = 0;
+  bool locked_ = false;
+  bool broken_ = false;
+  bool headerDirty_ = false;
+  std::string brokenReason_;
+
+  std::unordered_map<std::uint32_t, std::unique_ptr<NtxPage>> cache_;
+  std::unordered_map<std::uint32_t, bool> dirty_;          // pages to write
+  std::unordered_map<std::uint32_t, std::uint32_t> freed_; // free page -> next free page, to write
+};
+
+}  // namespace storage::ntx
