@@ -196,3 +196,41 @@ TEST_F(AppendFrom, MissingSourceRaisesOpenError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppendFromItself, IsRefusedInsteadOfGrowingWithoutEnd) {
+  TempDir dir;
+  const std::string path = dir.file("SAM.DBF");
+  writeTable(path, {{"ID", 'N', 3, 0}}, {{num(1)}, {num(2)}});
+  std::filesystem::create_hard_link(path, dir.file("LINK.DBF"));
+  storage::Runtime rt{storage::DriveMap{}};
+  ASSERT_EQ(rt.workspace.use(path, OpenOptions{}), OpenStatus::Ok);
+  for (const std::string& source : {path, dir.file("LINK.DBF")}) {
+    SCOPED_TRACE(source);
+    auto e = catchError([&] { rt.workspace.appendFrom(source); });
+    EXPECT_EQ(e.description().genCode, GenCode::Open);
+    EXPECT_NE(std::string(e.what()).find("itself"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(rt.workspace.current()->lastRec(), 2u);
+}
+
+TEST(CreateOverAnOpenTable, IsRefusedAndKeepsTheData) {
+  TempDir dir;
+  const std::string path = dir.file("OTWARTA.DBF");
+  writeTable(path, {{"ID", 'N', 3, 0}, {"OPIS", 'M', 10, 0}}, {{num(1), text("tekst")}});
+  const std::string before = readFile(path), memoBefore = readFile(dir.file("OTWARTA.DBT"));
+  storage::Runtime rt{storage::DriveMap{}};
+  ASSERT_EQ(rt.workspace.use(path, OpenOptions{}), OpenStatus::Ok);
+  rt.workspace.select(2);
+  ASSERT_EQ(rt.workspace.use(dir.file("INNA"), OpenOptions{}), OpenStatus::NotFound);
+  EXPECT_EQ(catchError([&] { rt.workspace.create(path, {{"X", 'C', 1, 0}}); }).description().genCode,
+            GenCode::Create);
+  rt.workspace.select(1);
+  EXPECT_EQ(catchError([&] { rt.workspace.current()->copyTo(path, {}); }).description().genCode, GenCode::Create);
+  rt.workspace.closeAll();
+  EXPECT_EQ(readFile(path), before);
+  EXPECT_EQ(readFile(dir.file("OTWARTA.DBT")), memoBefore);
+}
+
+}  // namespace
