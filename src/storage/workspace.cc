@@ -114,6 +114,10 @@ std::uint32_t Workspace::appendFrom(std::string_view sourcePath, const RecordCon
   if (!target) raise(GenCode::NoTable, "No table in use", {}, "append from");
   auto native = resolveTable(sourcePath);
   if (!native) raise(GenCode::Open, "Open error", std::string(sourcePath), "append from", 2);
+  // A shared table appended to itself would meet its own new records and
+  // never reach the end.
+  if (platform::sameFile(*native, target->table().path()))
+    raise(GenCode::Open, "Open error: cannot append a table to itself", *native, "append from");
 
   std::unique_ptr<DbfTable> table;
   int osError = 0;
