@@ -177,3 +177,97 @@ TEST(TableFile, InvalidStructuresAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Variants other writers produce that must read as the same table.
+TEST(TableFile, ForeignVariantsAreRead) {
+  const Structure s = {{"NAZWA", 'C', 5, 0}, {"KWOTA", 'N', 6, 2}};
+  struct Case {
+    const char* what;
+    void (*mutate)(std::string& bytes);
+  } cases[] = {
+      {"as written", [](std::string&) {}},
+      {"extra header byte",
+       [](std::string& b) {
+         const unsigned hl = le16(b, 8);
+         b.insert(hl, 1, '\0');
+         putLe16(b, 8, hl + 1);
+       }},
+      {"no end mark", [](std::string& b) { b.pop_back(); }},
+      {"lower-case type letters and F for N",
+       [](std::string& b) {
+         b[32 + 11] = 'c';
+         b[64 + 11] = 'F';
+       }},
+      {"language driver mark", [](std::string& b) { b[29] = 0x64; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.file("OBCA.DBF");
+    writeTable(path, s, {{text("ab"), num(1.25)}, {text("cdefg"), num(-2)}});
+    std::string bytes = readFile(path);
+    c.mutate(bytes);
+    testing_support::writeFile(path, bytes);
+    {
+      storage::Runtime rt{storage::DriveMap{}};
+      ASSERT_EQ(rt.workspace.use(path, OpenOptions{true, false}), OpenStatus::Ok);
+      auto& area = *rt.workspace.current();
+      EXPECT_EQ(area.field(1).type, 'C');
+      EXPECT_EQ(area.field(2).type, 'N');
+      area.goBottom();
+      EXPECT_EQ(area.get("NAZWA").text(), "cdefg");
+      EXPECT_DOUBLE_EQ(area.get("KWOTA").num(), -2);
+      ASSERT_TRUE(area.append());
+      area.put("NAZWA", text("nowy"));
+    }
+    std::string after = readFile(path);
+    const std::size_t hl = le16(after, 8);
+    EXPECT_EQ(le32(after, 4), 3u);
+    EXPECT_EQ(after.substr(0, 1), bytes.substr(0, 1));
+    EXPECT_EQ(after.substr(12, hl - 12), bytes.substr(12, hl - 12));  // reserved bytes and descriptors kept
+    EXPECT_EQ(after.substr(hl + 2 * 12, 6), " nowy ");
+    EXPECT_EQ(after.size(), hl + 3 * 12 + 1);
+    EXPECT_EQ(byteAt(after, after.size() - 1), 0x1Au);
+  }
+}
+
+// Appends beyond the exclusive write-behind buffer, with changes to older
+// records in between, read back in both directions and from disk.
+TEST(TableFile, ManyExclusiveAppendsReadBackInOrder) {
+  TempDir dir;
+  const std::string path = dir.file("DUZA.DBF");
+  storage::Runtime rt{storage::DriveMap{}};
+  rt.workspace.create(path, {{"ID", 'N', 6, 0}, {"WYPELN", 'C', 1000, 0}});
+  ASSERT_EQ(rt.workspace.use(path, OpenOptions{true, false}), OpenStatus::Ok);
+  auto& area = *rt.workspace.current();
+  constexpr int kRecords = 700;  // about 700 KB: several buffer flushes
+  for (int i = 1; i <= kRecords; ++i) {
+    ASSERT_TRUE(area.append());
+    area.put("ID", num(i));
+    if (i % 100 == 0) {
+      area.goTo(static_cast<std::uint32_t>(i / 2));  // an older record, possibly already on disk
+      area.put("WYPELN", text("zmiana " + std::to_string(i)));
+    }
+  }
+  int expected = 1;
+  for (area.goTop(); !area.eof(); area.skip(1)) ASSERT_DOUBLE_EQ(area.get("ID").num(), expected++);
+  EXPECT_EQ(expected, kRecords + 1);
+  for (area.goBottom(); !area.bof(); area.skip(-1)) ASSERT_DOUBLE_EQ(area.get("ID").num(), --expected);
+  EXPECT_EQ(expected, 1);
+  rt.workspace.closeAll();
+
+  std::string bytes = readFile(path);
+  const std::size_t hl = le16(bytes, 8), rl = le16(bytes, 10);
+  ASSERT_EQ(le32(bytes, 4), static_cast<std::uint32_t>(kRecords));
+  ASSERT_EQ(bytes.size(), hl + kRecords * rl + 1);
+  for (int i = 1; i <= kRecords; ++i)
+    ASSERT_EQ(std::stoi(bytes.substr(hl + (i - 1) * rl + 1, 6)), i) << "record " << i;
+  for (int i = 100; i <= kRecords; i += 100) {
+    std::string note = "zmiana " + std::to_string(i);
+    EXPECT_EQ(bytes.substr(hl + (i / 2 - 1) * rl + 7, note.size()), note) << "record " << i / 2;
+  }
+}
+
+}  // namespace
