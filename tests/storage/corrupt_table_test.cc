@@ -31,6 +31,8 @@ struct Damage {
   GenCode code = GenCode::Corruption;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+
 const Damage kDamages[] = {
     {"empty file", [](std::string& b) { b.clear(); }, "shorter than a table header"},
     {"truncated below 32 bytes", [](std::string& b) { b.resize(20); }, "shorter than a table header"},

@@ -28,6 +28,8 @@ struct NavCase {
   std::vector<std::uint32_t> visible;
 };
 
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.what; }
+
 const NavCase kNavCases[] = {
     {"all live", 5, {}, true, {}, {1, 2, 3, 4, 5}},
     {"deleted hidden", 6, {1, 3, 6}, true, {}, {2, 4, 5}},
