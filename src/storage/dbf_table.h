@@ -72,6 +72,8 @@ class DbfTable {
   // it does not exist. `bulk` allows serving it from a read-ahead buffer
   // (for scans that run inside one operation).
   bool readRecord(std::uint32_t recno, char* buf, bool bulk = false);
+  // Forgets the read-ahead buffer, so the next bulk read goes to the file.
+  void discardReadAhead() { readAheadCount_ = 0; }
   // Writes a whole record. Raises ReadOnly / Unlocked / Write errors.
   void writeRecord(std::uint32_t recno, const char* buf);
   // Appends a record; returns its number. In shared mode the append is

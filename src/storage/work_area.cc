@@ -14,7 +14,12 @@ namespace {
 // the table's read-ahead buffer even in shared mode.
 class BulkScope {
  public:
-  explicit BulkScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+  BulkScope(bool& flag, DbfTable& table) : flag_(flag), old_(flag) {
+    // Other stations may have changed a shared table since the last scan:
+    // a new scan starts from the file, not from what that scan read ahead.
+    if (!old_ && !table.exclusive()) table.discardReadAhead();
+    flag_ = true;
+  }
   ~BulkScope() { flag_ = old_; }
 
  private:
@@ -228,7 +233,7 @@ void WorkArea::recall() {
 
 bool WorkArea::locate(RecordCondition condition) {
   locateCondition_ = std::move(condition);
-  BulkScope bulk(bulk_);
+  BulkScope bulk(bulk_, *table_);
   goTop();
   while (!eof_ && !locateCondition_()) skip(1);
   found_ = !eof_;
@@ -237,7 +242,7 @@ bool WorkArea::locate(RecordCondition condition) {
 
 bool WorkArea::continueLocate() {
   if (!locateCondition_) return found_ = false;
-  BulkScope bulk(bulk_);
+  BulkScope bulk(bulk_, *table_);
   skip(1);
   while (!eof_ && !locateCondition_()) skip(1);
   found_ = !eof_;
@@ -255,7 +260,7 @@ void WorkArea::clearFilter() {
 }
 
 void WorkArea::evalRecords(const RecordCondition& condition, const RecordAction& action) {
-  BulkScope bulk(bulk_);
+  BulkScope bulk(bulk_, *table_);
   for (goTop(); !eof_; skip(1))
     if (!condition || condition()) action();
 }
