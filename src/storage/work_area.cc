@@ -166,9 +166,15 @@ void WorkArea::put(int pos, const Value& value) {
     dirty_ = true;
     return;
   }
-  switch (encodeField(f, value, out)) {
+  encodeInto(pos, value, buffer_.data());
+  dirty_ = true;
+}
+
+void WorkArea::encodeInto(int pos, const Value& value, char* record) const {
+  checkPos(pos);
+  const FieldLayout& f = field(pos);
+  switch (encodeField(f, value, record + f.offset)) {
     case EncodeProblem::None:
-      dirty_ = true;
       return;
     case EncodeProblem::TypeMismatch:
       raise(GenCode::DataType, "Data type error: field " + f.name + " (" + std::string(1, f.type) + ") cannot take a " +

@@ -64,6 +64,11 @@ class WorkArea {
   void put(std::string_view name, const Value& value);
   // Raw bytes of a field in the record buffer (C, N, D, L as stored).
   std::string_view rawField(int pos) const;
+  // Encodes a value for field `pos` into `record` (a whole record of this
+  // table) without touching the table, raising as put() does, so a caller
+  // can build a record completely before appending it.
+  // REQUIRES: the field is not a memo field.
+  void encodeInto(int pos, const Value& value, char* record) const;
 
   // Adds a blank record and positions on it. In shared mode the record is
   // locked for the caller. False when another station keeps appends locked.

@@ -1,6 +1,8 @@
 #include "storage/workspace.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "storage/codepage.h"
 #include "storage/error.h"
@@ -112,6 +114,10 @@ std::uint32_t Workspace::appendFrom(std::string_view sourcePath, const RecordCon
   if (!target) raise(GenCode::NoTable, "No table in use", {}, "append from");
   auto native = resolveTable(sourcePath);
   if (!native) raise(GenCode::Open, "Open error", std::string(sourcePath), "append from", 2);
+  // A shared table appended to itself would meet its own new records and
+  // never reach the end.
+  if (platform::sameFile(*native, target->table().path()))
+    raise(GenCode::Open, "Open error: cannot append a table to itself", *native, "append from");
 
   std::unique_ptr<DbfTable> table;
   int osError = 0;
@@ -133,18 +139,27 @@ std::uint32_t Workspace::appendFrom(std::string_view sourcePath, const RecordCon
     if (int s = source->fieldPos(target->field(t).name); s != 0) pairs.emplace_back(s, t);
 
   std::uint32_t appended = 0;
+  std::vector<char> record(target->recordBuffer().size());
+  std::vector<std::pair<int, Value>> memos;
   SelectGuard guard(*this, sourceArea);
   source->evalRecords(condition, [&] {
-    if (!target->append())
-      raise(GenCode::AppendLock, "Append lock failed", target->table().path(), "append from", 32);
+    // The whole record is encoded before it is appended, so a value that
+    // does not fit raises without leaving a half-filled record behind.
+    std::fill(record.begin(), record.end(), ' ');
+    memos.clear();
     for (auto [s, t] : pairs) {
-      Value v = source->get(s);
       const char targetType = target->field(t).type;
       const char sourceType = source->field(s).type;
       bool textual = targetType == 'C' || targetType == 'M';
       bool compatible = textual ? (sourceType == 'C' || sourceType == 'M') : sourceType == targetType;
-      if (compatible) target->put(t, v);
+      if (!compatible) continue;
+      if (targetType == 'M') memos.emplace_back(t, source->get(s));
+      else target->encodeInto(t, source->get(s), record.data());
     }
+    if (!target->append())
+      raise(GenCode::AppendLock, "Append lock failed", target->table().path(), "append from", 32);
+    target->setRecordBytes(record.data());
+    for (const auto& [t, v] : memos) target->put(t, v);
     ++appended;
   });
   target->flush();
