@@ -19,7 +19,8 @@ bool NaturalCursor::settle(std::uint32_t recno, std::uint32_t count) {
 }
 
 bool NaturalCursor::first() {
-  std::uint32_t count = table_.recordCount(true);
+  std::uint32_t count = table_.recordCount(false);
+  if (count == 0) count = table_.recordCount(true);
   return settle(count ? 1 : count + 1, count);
 }
 
@@ -29,17 +30,21 @@ bool NaturalCursor::last() {
 }
 
 bool NaturalCursor::next() {
-  std::uint32_t count = table_.recordCount(true);
+  // The header is re-read only when the walk reaches the count known so
+  // far, so a scan costs one header read, not one per record.
+  std::uint32_t count = table_.recordCount(false);
+  std::uint32_t want = 0;
   switch (status_) {
-    case CursorStatus::BeforeFirst: return settle(count ? 1 : count + 1, count);
+    case CursorStatus::BeforeFirst: want = 1; break;
     case CursorStatus::AfterLast: return false;
-    case CursorStatus::Positioned: return settle(recno_ + 1, count);
+    case CursorStatus::Positioned: want = recno_ + 1; break;
   }
-  return false;
+  if (want > count) count = table_.recordCount(true);
+  return settle(want, count);
 }
 
 bool NaturalCursor::prev() {
-  std::uint32_t count = table_.recordCount(true);
+  std::uint32_t count = status_ == CursorStatus::AfterLast ? table_.recordCount(true) : table_.recordCount(false);
   switch (status_) {
     case CursorStatus::BeforeFirst: return false;
     case CursorStatus::AfterLast: return count ? settle(count, count) : settle(0, count);
@@ -53,7 +58,8 @@ bool NaturalCursor::seek(std::string_view, bool) {
 }
 
 bool NaturalCursor::goTo(std::uint32_t recno) {
-  std::uint32_t count = table_.recordCount(true);
+  std::uint32_t count = table_.recordCount(false);
+  if (recno == 0 || recno > count) count = table_.recordCount(true);
   return settle(recno == 0 ? count + 1 : recno, count);
 }
 

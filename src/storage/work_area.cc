@@ -4,6 +4,7 @@
 
 #include "storage/error.h"
 #include "storage/field_codec.h"
+#include "storage/ntx/ntx_key.h"
 #include "storage/numeric_text.h"
 #include "storage/platform/file.h"
 
@@ -29,7 +30,7 @@ class BulkScope {
 }  // namespace
 
 WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, const Settings& settings)
-    : table_(std::move(table)), alias_(std::move(alias)), settings_(settings) {
+    : table_(std::move(table)), alias_(std::move(alias)), settings_(settings), natural_(*table_) {
   buffer_.assign(static_cast<std::size_t>(table_->recordLength()), ' ');
   goTop();
 }
@@ -37,6 +38,7 @@ WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, const Set
 WorkArea::~WorkArea() {
   try {
     flush();
+    for (auto& o : orders_) o.order->index().flush();
   } catch (...) {
     // Closing explicitly reports write errors; a destructor cannot.
   }
@@ -54,11 +56,18 @@ bool WorkArea::load(std::uint32_t recno) {
   return true;
 }
 
+bool WorkArea::loadForIndexing(std::uint32_t recno) {
+  BulkScope bulk(bulk_, *table_);
+  cursorOnRecord_ = false;
+  return load(recno);
+}
+
 void WorkArea::setPhantom() {
   std::memset(buffer_.data(), ' ', buffer_.size());
   recno_ = table_->recordCount(false) + 1;
   eof_ = true;
   dirty_ = false;
+  cursorOnRecord_ = false;
 }
 
 bool WorkArea::visible() {
@@ -67,53 +76,119 @@ bool WorkArea::visible() {
   return true;
 }
 
-void WorkArea::positionFirstVisibleFrom(std::uint32_t recno, int direction) {
-  for (std::uint32_t r = recno; r != 0 && load(r); r += static_cast<std::uint32_t>(direction)) {
-    if (visible()) return;
+RecordCursor& WorkArea::cursor() {
+  if (controlling_ == 0) return natural_;
+  return orders_[static_cast<std::size_t>(controlling_ - 1)].order->cursor();
+}
+
+void WorkArea::settleVisible(bool positioned, int direction) {
+  RecordCursor& c = cursor();
+  while (positioned) {
+    // An index may name a record the table no longer holds (a peer's
+    // unfinished change): such entries are passed over.
+    if (load(c.recno()) && visible()) {
+      cursorOnRecord_ = true;
+      return;
+    }
+    positioned = direction > 0 ? c.next() : c.prev();
   }
   setPhantom();
 }
 
+void WorkArea::syncCursor() {
+  RecordCursor& c = cursor();
+  if (cursorOnRecord_ && c.status() == CursorStatus::Positioned && c.recno() == recno_) return;
+  cursorOnRecord_ = false;
+  if (controlling_ == 0) {
+    cursorOnRecord_ = natural_.goTo(recno_);
+    return;
+  }
+  IndexOrder& o = orders_[static_cast<std::size_t>(controlling_ - 1)];
+  ntx::OrderKey k = o.order->evaluate();
+  if (!k.included) {
+    // The record is not in this order (its condition is false): continue
+    // from where its key would stand.
+    o.order->cursor().seek(o.key(), true);
+    return;
+  }
+  if (o.order->cursor().seekEntry(k.key, recno_)) cursorOnRecord_ = true;
+  else o.order->cursor().seek(k.key, true);
+}
+
+void WorkArea::afterMove() {
+  for (auto& r : relations_) {
+    WorkArea& child = *r.child;
+    if (eof_) {
+      child.goTo(0);
+      continue;
+    }
+    Value key = r.key();
+    if (child.controlling_ != 0) child.seek(key, false);
+    else child.goTo(key.isNumeric() && key.num() >= 1 ? static_cast<std::uint32_t>(key.num()) : 0);
+  }
+}
+
 void WorkArea::goTop() {
   flush();
-  positionFirstVisibleFrom(1, 1);
+  settleVisible(cursor().first(), 1);
   bof_ = eof_;
+  afterMove();
 }
 
 void WorkArea::goBottom() {
   flush();
-  positionFirstVisibleFrom(lastRec(), -1);
+  settleVisible(cursor().last(), -1);
   bof_ = eof_;
+  afterMove();
 }
 
 void WorkArea::goTo(std::uint32_t recno) {
   flush();
   if (!load(recno)) setPhantom();
+  cursorOnRecord_ = false;
   bof_ = eof_ && table_->recordCount(false) == 0;
+  afterMove();
 }
 
 void WorkArea::skip(long count) {
   flush();
   if (count == 0) {
     if (!eof_) load(recno_);
+    afterMove();
     return;
   }
+  RecordCursor& c = cursor();
   if (count > 0) {
     bof_ = false;
-    for (long i = 0; i < count && !eof_; ++i) positionFirstVisibleFrom(recno_ + 1, 1);
+    for (long i = 0; i < count && !eof_; ++i) {
+      syncCursor();
+      // Off the order (condition false), the cursor already stands on the
+      // entry after where the record's key would be.
+      bool positioned = cursorOnRecord_ ? c.next() : c.status() == CursorStatus::Positioned;
+      settleVisible(positioned, 1);
+    }
+    afterMove();
     return;
   }
   for (long i = 0; i < -count; ++i) {
-    std::uint32_t from = eof_ ? lastRec() : recno_ - 1;
-    positionFirstVisibleFrom(from, -1);
+    bool positioned;
+    if (eof_) {
+      positioned = c.last();
+    } else {
+      syncCursor();
+      positioned = c.status() == CursorStatus::AfterLast ? c.last() : c.prev();
+    }
+    settleVisible(positioned, -1);
     if (eof_) {
       // Ran off the beginning: stay on the first visible record with bof set.
-      positionFirstVisibleFrom(1, 1);
+      settleVisible(c.first(), 1);
       bof_ = true;
+      afterMove();
       return;
     }
     bof_ = false;
   }
+  afterMove();
 }
 
 bool WorkArea::deleted() const { return !eof_ && buffer_[0] == kRecordDeleted; }
@@ -154,6 +229,7 @@ void WorkArea::put(int pos, const Value& value) {
   if (eof_) return;  // the phantom record takes no values, as in the original runtime
   if (!table_->exclusive() && !table_->recordLocked(recno_))
     raise(GenCode::Unlocked, "Record not locked", table_->path(), f.name);
+  captureKeysBeforeChange();
   char* out = buffer_.data() + f.offset;
   if (f.type == 'M') {
     if (!value.isCharacter())
@@ -197,8 +273,15 @@ void WorkArea::put(std::string_view name, const Value& value) {
 
 void WorkArea::setRecordBytes(const char* bytes) {
   if (eof_) return;
+  captureKeysBeforeChange();
   std::memcpy(buffer_.data(), bytes, buffer_.size());
   dirty_ = true;
+}
+
+void WorkArea::captureKeysBeforeChange() {
+  if (orders_.empty() || appendPending_ || !keysBefore_.empty()) return;
+  keysBefore_.reserve(orders_.size());
+  for (auto& o : orders_) keysBefore_.push_back(o.order->evaluate());
 }
 
 bool WorkArea::append() {
@@ -209,7 +292,11 @@ bool WorkArea::append() {
   buffer_ = std::move(blank);
   recno_ = recno;
   eof_ = bof_ = false;
-  dirty_ = false;
+  // The new record's keys go into the indexes when the record is written,
+  // with whatever values it has been given by then.
+  appendPending_ = dirty_ = !orders_.empty();
+  cursorOnRecord_ = false;
+  afterMove();
   return true;
 }
 
@@ -323,8 +410,17 @@ void WorkArea::unlock() {
 
 void WorkArea::flush() {
   if (!dirty_) return;
-  if (!eof_) table_->writeRecord(recno_, buffer_.data());
+  if (!eof_) {
+    table_->writeRecord(recno_, buffer_.data());
+    for (std::size_t i = 0; i < orders_.size(); ++i) {
+      if (appendPending_) orders_[i].order->appended(recno_);
+      else if (!keysBefore_.empty()) orders_[i].order->changed(recno_, keysBefore_[i]);
+    }
+    if (!orders_.empty()) cursorOnRecord_ = false;  // the controlling key may have changed
+  }
   dirty_ = false;
+  appendPending_ = false;
+  keysBefore_.clear();
 }
 
 void WorkArea::commit() {
@@ -335,14 +431,93 @@ void WorkArea::commit() {
 std::uint32_t WorkArea::pack() {
   flush();
   std::uint32_t kept = table_->pack();
-  goTop();
+  reindex();
   return kept;
 }
 
 void WorkArea::zap() {
   flush();
   table_->zap();
+  reindex();
+}
+
+void WorkArea::addOrder(IndexOrder order) {
+  flush();
+  orders_.push_back(std::move(order));
+  if (controlling_ == 0) controlling_ = 1;
+  cursorOnRecord_ = false;
+}
+
+void WorkArea::clearOrders() {
+  flush();
+  // Flush every file first so a write error is reported, not swallowed.
+  for (auto& o : orders_) o.order->index().flush();
+  orders_.clear();
+  controlling_ = 0;
+  cursorOnRecord_ = false;
+}
+
+void WorkArea::setOrder(int n) {
+  if (n < 0 || n > orderCount())
+    raise(GenCode::NoOrder, "Order " + std::to_string(n) + " is not open", table_->path(), "set order");
+  flush();
+  controlling_ = n;
+  cursorOnRecord_ = false;
+}
+
+void WorkArea::reindex() {
+  flush();
+  for (auto& o : orders_) {
+    const ntx::NtxIndex& old = o.order->index();
+    ntx::NtxDefinition definition{old.keyExpression(), old.condition(), old.keyLength(), old.header().decimals,
+                                  old.header().unique != 0};
+    std::string path = old.path();
+    // The old file must be closed before it is replaced.
+    o.order.reset();
+    o.order = ntx::NtxOrder::build(
+        path, definition, lastRec(), [this](std::uint32_t r) { return loadForIndexing(r); }, o.key, o.condition,
+        ntx::NtxOpenOptions{table_->exclusive(), false});
+  }
   goTop();
+}
+
+bool WorkArea::seek(const Value& value, bool soft) {
+  flush();
+  if (controlling_ == 0) raise(GenCode::NoOrder, "No controlling order", table_->path(), "seek");
+  IndexOrder& o = orders_[static_cast<std::size_t>(controlling_ - 1)];
+  ntx::NtxCursor& c = o.order->cursor();
+  const std::size_t keyLength = static_cast<std::size_t>(o.order->index().keyLength());
+  // A character value is a prefix of the keys it finds; other types are
+  // whole keys encoded as the index stores them.
+  std::string wanted = value.isCharacter() ? value.text() : keyBytes(value, static_cast<int>(keyLength), o.decimals);
+  bool hit = c.seek(wanted, soft);
+  settleVisible(hit || (soft && c.status() == CursorStatus::Positioned), 1);
+  // Records passed over as deleted or filtered may have taken the pointer
+  // beyond the matching keys.
+  found_ = hit && !eof_ && wanted.size() <= keyLength && c.key().compare(0, wanted.size(), wanted) == 0;
+  if (!found_ && !soft && !eof_) setPhantom();
+  bof_ = false;
+  afterMove();
+  return found_;
+}
+
+void WorkArea::addRelation(Relation relation) {
+  relations_.push_back(std::move(relation));
+  afterMove();
+}
+
+void WorkArea::clearRelations() { relations_.clear(); }
+
+std::string keyBytes(const Value& value, int keyLength, int decimals) {
+  switch (value.type()) {
+    case ValueType::Character: return ntx::characterKey(value.text(), keyLength);
+    case ValueType::Numeric: return ntx::numericKey(value.num(), keyLength, decimals);
+    case ValueType::Date: return ntx::dateKey(value.dateValue());
+    case ValueType::Logical: return ntx::logicalKey(value.logicalValue());
+    default:
+      raise(GenCode::DataType, std::string("Data type error: a ") + typeLetter(value.type()) + " value cannot be a key",
+            {}, "index key");
+  }
 }
 
 }  // namespace storage

@@ -7,7 +7,11 @@
 //   (2) At end of file: eof() is true, recno() == lastRec + 1 and the buffer
 //       is a blank record ("phantom"); fields read blank, writes are refused.
 //   Changes to fields go into the buffer and are written when the pointer
-//   moves, on commit, unlock and close.
+//   moves, on commit, unlock and close; writing the record also updates the
+//   keys of every open index order (their values before the first change of
+//   the buffer are kept for that).
+// Movement follows the controlling order's cursor (natural record order when
+// there is none); deleted and filtered records are skipped on top of it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +22,8 @@
 #include <vector>
 
 #include "storage/dbf_table.h"
+#include "storage/natural_cursor.h"
+#include "storage/ntx/ntx_order.h"
 #include "storage/settings.h"
 #include "storage/value.h"
 
@@ -27,6 +33,30 @@ namespace storage {
 // has selected (expressions read the selected area's fields).
 using RecordCondition = std::function<bool()>;
 using RecordAction = std::function<void()>;
+// A compiled expression that evaluates with the right area selected.
+using CompiledExpression = std::function<Value()>;
+
+// One open index of an area: the file, the compiled key and what the key's
+// value looks like (so seek values are encoded the same way).
+struct IndexOrder {
+  std::unique_ptr<ntx::NtxOrder> order;
+  char keyType = 'C';  // C N D L
+  int decimals = 0;
+  // Kept to rebuild the file (reindex, pack, zap).
+  ntx::KeyFunction key;
+  ntx::ConditionFunction condition;
+};
+
+// A relation into a child area: the key evaluated on the parent's record.
+struct Relation {
+  class WorkArea* child = nullptr;
+  CompiledExpression key;
+  std::string keyText;
+};
+
+// Key bytes of an expression value for an index of the given key length.
+// Raises DataType for values that cannot be keys (NIL, arrays, blocks).
+std::string keyBytes(const Value& value, int keyLength, int decimals);
 
 class WorkArea {
  public:
@@ -44,6 +74,32 @@ class WorkArea {
   void goBottom();
   void goTo(std::uint32_t recno);  // positions on that record whatever its state
   void skip(long count = 1);
+
+  // Index orders (1-based positions; 0 = natural record order).
+  // Adds an order; it becomes controlling when it is the first.
+  void addOrder(IndexOrder order);
+  void clearOrders();
+  void setOrder(int n);  // raises for a position that is not open
+  int order() const { return controlling_; }
+  int orderCount() const { return static_cast<int>(orders_.size()); }
+  IndexOrder& indexOrder(int n) { return orders_.at(static_cast<std::size_t>(n - 1)); }
+  // Rebuilds every open index from its key over the records (kept file names).
+  void reindex();
+  // Loads a record into the buffer for building an index over it: no
+  // filter, no deleted rule, no relations. False when it does not exist.
+  // REQUIRES: no pending changes (flush() first).
+  bool loadForIndexing(std::uint32_t recno);
+  // Seek in the controlling order: character values match keys beginning
+  // with them; other types are encoded as the key is. Sets found; when not
+  // found goes to end of file or, with `soft`, to the next higher key.
+  // Raises NoOrder when natural order controls.
+  bool seek(const Value& value, bool soft);
+
+  // Relations: after every movement each child is positioned by a seek of
+  // the key in its controlling order (by record number when it has none).
+  void addRelation(Relation relation);
+  void clearRelations();
+  const std::vector<Relation>& relations() const { return relations_; }
 
   std::uint32_t recno() const { return recno_; }
   std::uint32_t lastRec();  // record count, refreshed in shared mode
@@ -114,7 +170,15 @@ class WorkArea {
   bool load(std::uint32_t recno);  // false when it does not exist
   void setPhantom();
   bool visible();
-  void positionFirstVisibleFrom(std::uint32_t recno, int direction);
+  RecordCursor& cursor();
+  // Puts the controlling cursor on the current record (it may have moved
+  // through goTo, a key change or another station's change).
+  void syncCursor();
+  // From the cursor's position, moves it in `direction` until a visible
+  // record is loaded; the phantom when none.
+  void settleVisible(bool positioned, int direction);
+  void afterMove();
+  void captureKeysBeforeChange();
   void checkPos(int pos) const;
 
   std::unique_ptr<DbfTable> table_;
@@ -130,6 +194,14 @@ class WorkArea {
   RecordCondition filter_;
   std::string filterText_;
   RecordCondition locateCondition_;
+
+  NaturalCursor natural_;
+  std::vector<IndexOrder> orders_;
+  int controlling_ = 0;
+  bool cursorOnRecord_ = false;          // the cursor stands on recno_
+  bool appendPending_ = false;           // the buffer is a new record whose keys are not indexed yet
+  std::vector<ntx::OrderKey> keysBefore_;  // keys of the buffer before its first change
+  std::vector<Relation> relations_;
 };
 
 }  // namespace storage

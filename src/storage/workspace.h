@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,26 @@ class Workspace {
   // Deletes a file by DOS-style or native path; false when it did not exist.
   bool erase(std::string_view path);
 
+  // Expressions (index keys and conditions, relation keys) are compiled by
+  // the evaluator, which installs itself here.
+  using ExpressionCompiler = std::function<CompiledExpression(std::string_view text)>;
+  void setExpressionCompiler(ExpressionCompiler compiler) { compiler_ = std::move(compiler); }
+  // Compiles a text to evaluate with area `area` selected (and the previous
+  // selection restored). Raises when no evaluator is installed.
+  CompiledExpression compileFor(int area, std::string_view text);
+
+  // Index orders of the selected area (".NTX" is added to names without an
+  // extension). createIndex builds the file over the table, closes the
+  // area's other orders and makes the new one controlling at the top.
+  void createIndex(std::string_view path, std::string_view key, std::string_view condition = {},
+                   bool unique = false);
+  // Adds an existing index file of any origin; its key and condition come
+  // from its header. A key that does not compile or does not fit the key
+  // length raises an error naming the file.
+  void openIndex(std::string_view path);
+  // Relation from the selected area into the area open under `childAlias`.
+  void setRelation(std::string_view childAlias, std::string_view key);
+
   // Selects an area for the duration of a scope and restores the previous
   // selection afterwards (aliased expressions use this).
   class SelectGuard {
@@ -80,6 +101,7 @@ class Workspace {
   Settings& settings_;
   DriveMap drives_;
   std::array<std::unique_ptr<WorkArea>, kMaxAreas> areas_{};
+  ExpressionCompiler compiler_;
   int selected_ = 1;
   bool netErr_ = false;
   int lastOsError_ = 0;
