@@ -24,9 +24,16 @@ Value handleFailure(Context& ctx, const Failure& f, bool* retry) {
   d.operation = ctx.program ? ctx.program->source : std::string();
   d.canDefault = f.canDefault;
   d.canSubstitute = f.canSubstitute;
+  // Only a lookup can succeed on a second try (the handler may have created
+  // the variable, opened the alias or registered the function); retrying
+  // arithmetic would fail the same way for ever.
+  d.canRetry = f.genCode == GenCode::NoVar || f.genCode == GenCode::NoAlias || f.genCode == GenCode::NoFunc;
   ErrorAnswer answer = ctx.rt.errors.raise(d);
   switch (answer.kind) {
-    case ErrorAnswer::Kind::Retry: *retry = true; return {};
+    case ErrorAnswer::Kind::Retry:
+      if (!d.canRetry) break;
+      *retry = true;
+      return {};
     case ErrorAnswer::Kind::Substitute: return answer.value;
     case ErrorAnswer::Kind::Default: break;
   }
@@ -120,10 +127,13 @@ class NameNode final : public Node {
  public:
   explicit NameNode(std::string name) : name_(std::move(name)), field_(key(name_)) {}
   Value eval(Context& ctx) const override {
-    if (WorkArea* area = ctx.rt.workspace.current())
-      if (int pos = field_.find(*area)) return area->get(pos);
-    if (Value* v = var_.find(ctx.rt.variables, field_.key())) return *v;
-    return guarded(ctx, [&]() -> Value { noVariable(name_); });
+    Value v;
+    if (fetch(ctx, v)) return v;
+    // A retry from the error hook looks the name up again.
+    return guarded(ctx, [&]() -> Value {
+      if (!fetch(ctx, v)) noVariable(name_);
+      return v;
+    });
   }
   void store(Context& ctx, const Value& value) const override {
     if (WorkArea* area = ctx.rt.workspace.current())
@@ -136,6 +146,18 @@ class NameNode final : public Node {
   }
 
  private:
+  bool fetch(Context& ctx, Value& out) const {
+    if (WorkArea* area = ctx.rt.workspace.current())
+      if (int pos = field_.find(*area)) {
+        out = area->get(pos);
+        return true;
+      }
+    if (Value* v = var_.find(ctx.rt.variables, field_.key())) {
+      out = *v;
+      return true;
+    }
+    return false;
+  }
   std::string name_;
   FieldSlot field_;
   VariableSlot var_;
@@ -147,7 +169,11 @@ class MemVarNode final : public Node {
   explicit MemVarNode(std::string name) : name_(std::move(name)), key_(key(name_)) {}
   Value eval(Context& ctx) const override {
     if (Value* v = var_.find(ctx.rt.variables, key_)) return *v;
-    return guarded(ctx, [&]() -> Value { noVariable(name_); });
+    return guarded(ctx, [&]() -> Value {
+      Value* v = var_.find(ctx.rt.variables, key_);
+      if (!v) noVariable(name_);
+      return *v;
+    });
   }
   void store(Context& ctx, const Value& value) const override {
     if (Value* v = var_.find(ctx.rt.variables, key_)) *v = value;
@@ -253,10 +279,14 @@ class AliasEvalNode final : public Node {
   AliasEvalNode(std::string alias, NodePtr body) : alias_(key(alias)), body_(std::move(body)) {}
   Value eval(Context& ctx) const override {
     Workspace& ws = ctx.rt.workspace;
-    int n = 0;
-    if (!areaByAlias(ws, alias_, cachedArea_)) return guarded(ctx, [&]() -> Value { noAlias(alias_); });
-    n = cachedArea_;
-    Workspace::SelectGuard guard(ws, n);
+    if (!areaByAlias(ws, alias_, cachedArea_)) {
+      Value found = guarded(ctx, [&]() -> Value {
+        if (!areaByAlias(ws, alias_, cachedArea_)) noAlias(alias_);
+        return Value::logical(true);
+      });
+      if (!found.isLogical()) return found;  // the hook's substitute
+    }
+    Workspace::SelectGuard guard(ws, cachedArea_);
     return body_->eval(ctx);
   }
 
@@ -300,9 +330,11 @@ class MacroNode final : public Node {
     if (text_) {
       v = text_->eval(ctx);
     } else {
-      Value* slot = ctx.rt.variables.find(variable_);
-      if (!slot) return guarded(ctx, [&]() -> Value { noVariable(variable_); });
-      v = *slot;
+      v = guarded(ctx, [&]() -> Value {
+        Value* slot = ctx.rt.variables.find(variable_);
+        if (!slot) noVariable(variable_);
+        return *slot;
+      });
     }
     if (!v.isCharacter()) return guarded(ctx, [&]() -> Value { argumentError("&", 1065); });
     return v;

@@ -130,7 +130,7 @@ class Parser {
     return postfix();
   }
 
-  // postfix := primary { '->' aliased | '(' arguments ')' | '[' expression ']' }
+  // postfix := primary { '->' aliased | '(' arguments ')' | '[' expression { ',' expression } ']' }
   AstPtr postfix() {
     AstPtr node = primary();
     for (;;) {
@@ -141,11 +141,14 @@ class Parser {
         ++at_;
         node = arguments(std::move(node), pos);
       } else if (accept(Tok::LBracket)) {
-        auto index = std::make_unique<AstNode>(NodeKind::Index, pos);
-        index->kids.push_back(std::move(node));
-        index->kids.push_back(expression());
+        // a[i, j] is a[i][j]
+        do {
+          auto index = std::make_unique<AstNode>(NodeKind::Index, pos);
+          index->kids.push_back(std::move(node));
+          index->kids.push_back(expression());
+          node = std::move(index);
+        } while (accept(Tok::Comma));
         expect(Tok::RBracket);
-        node = std::move(index);
       } else {
         return node;
       }
