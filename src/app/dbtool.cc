@@ -2,8 +2,10 @@
 //   dbtool info TABLE            structure and record count
 //   dbtool dump TABLE [--all]    records as text, fields separated by '|'
 //   dbtool create TABLE "NAME C 10 0, KWOTA N 12 2, ..."
+//   dbtool eval [--table TABLE [--record N]] EXPR   value as "TYPE value"
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -14,6 +16,8 @@
 
 #include "storage/codepage.h"
 #include "storage/error.h"
+#include "storage/expr/evaluator.h"
+#include "storage/expr/number_format.h"
 #include "storage/runtime.h"
 
 namespace {
@@ -32,7 +36,8 @@ struct UsageError : std::runtime_error {
 const char* kUsageText =
     "usage: dbtool info TABLE\n"
     "       dbtool dump TABLE [--all]\n"
-    "       dbtool create TABLE \"NAME TYPE LENGTH DECIMALS, ...\"\n";
+    "       dbtool create TABLE \"NAME TYPE LENGTH DECIMALS, ...\"\n"
+    "       dbtool eval [--table TABLE [--record N]] EXPR\n";
 
 storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool readOnly = true) {
   rt.workspace.select(0);
@@ -133,6 +138,53 @@ int cmdCreate(storage::Runtime& rt, const std::vector<std::string>& args) {
   return kOk;
 }
 
+// "TYPE value": text as it stands, numbers without leading blanks, dates
+// YYYYMMDD (blank when empty), logicals T/F, arrays with their length.
+std::string describeValue(const storage::Value& v) {
+  std::string out(1, storage::typeLetter(v.type()));
+  out += ' ';
+  switch (v.type()) {
+    case storage::ValueType::Character: return out + toUtf8(v.text());
+    case storage::ValueType::Numeric: return out + storage::expr::trimmedNumber(v.numeric());
+    case storage::ValueType::Array: return out + "{" + std::to_string(v.arrayValue()->size()) + "}";
+    default: return out + v.debugString();
+  }
+}
+
+int cmdEval(storage::Runtime& rt, const std::vector<std::string>& args) {
+  std::string table, expression;
+  long record = 0;
+  bool haveExpression = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--table" && i + 1 < args.size()) {
+      table = args[++i];
+    } else if (args[i] == "--record" && i + 1 < args.size()) {
+      char* end = nullptr;
+      record = std::strtol(args[++i].c_str(), &end, 10);
+      if (*end != '\0' || record < 1) throw UsageError("--record needs a record number");
+    } else if (!haveExpression) {
+      expression = args[i];
+      haveExpression = true;
+    } else {
+      throw UsageError("eval takes one expression");
+    }
+  }
+  if (!haveExpression) throw UsageError("eval needs an expression");
+  if (record && table.empty()) throw UsageError("--record needs --table");
+  if (!table.empty()) {
+    auto& area = openTable(rt, table);
+    if (record) {
+      if (static_cast<std::uint32_t>(record) > area.lastRec()) throw std::runtime_error("no record " + std::to_string(record));
+      area.goTo(static_cast<std::uint32_t>(record));
+    } else {
+      area.goTop();
+    }
+  }
+  storage::Value v = storage::expr::evaluate(rt, fromUtf8(expression));
+  std::cout << describeValue(v) << '\n';
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +194,7 @@ int main(int argc, char** argv) {
     return args.empty() ? kUsage : kOk;
   }
   const std::map<std::string, std::function<int(storage::Runtime&, const std::vector<std::string>&)>> commands = {
-      {"info", cmdInfo}, {"dump", cmdDump}, {"create", cmdCreate}};
+      {"info", cmdInfo}, {"dump", cmdDump}, {"create", cmdCreate}, {"eval", cmdEval}};
   auto it = commands.find(args[0]);
   if (it == commands.end()) {
     std::fprintf(stderr, "dbtool: unknown command '%s'\n%s", args[0].c_str(), kUsageText);

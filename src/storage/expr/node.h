@@ -1,0 +1,75 @@
+// Executable form of an expression: a tree of nodes, each evaluating itself
+// against a Context (closures as objects). Built once per distinct text by
+// the compiler and shared by every evaluation and every code block made from
+// the text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/expr/failure.h"
+#include "storage/value.h"
+
+namespace storage {
+class Runtime;
+}
+
+namespace storage::expr {
+
+struct Program;
+
+// The parameters of one running code block, chained to the block it was
+// created in so that inner blocks see outer parameters.
+struct Env {
+  std::vector<Value> slots;
+  std::shared_ptr<Env> parent;
+};
+
+struct Context {
+  Runtime& rt;
+  const std::shared_ptr<const Program>& program;
+  std::shared_ptr<Env> env;
+};
+
+class Node {
+ public:
+  virtual ~Node() = default;
+  virtual Value eval(Context& ctx) const = 0;
+  // Assignment targets override this; the parser only lets those through.
+  virtual void store(Context& ctx, const Value& value) const;
+};
+
+using NodePtr = std::unique_ptr<Node>;
+
+// Body of a code block (or of a whole text, with no parameters): evaluated
+// in turn, the last value is the result.
+struct BlockBody {
+  int paramCount = 0;
+  std::vector<NodePtr> nodes;
+};
+
+struct Program {
+  std::string source;
+  BlockBody body;
+};
+
+// Passes a failure to the runtime's error hook with the expression text as
+// the operation. Returns the value to go on with; sets *retry when the
+// handler asked to try the operation again.
+Value handleFailure(Context& ctx, const Failure& failure, bool* retry);
+
+template <class F>
+Value guarded(Context& ctx, F&& f) {
+  for (;;) {
+    try {
+      return f();
+    } catch (const Failure& failure) {
+      bool retry = false;
+      Value v = handleFailure(ctx, failure, &retry);
+      if (!retry) return v;
+    }
+  }
+}
+
+}  // namespace storage::expr
