@@ -96,23 +96,26 @@ void WorkArea::settleVisible(bool positioned, int direction) {
 }
 
 void WorkArea::syncCursor() {
-  RecordCursor& c = cursor();
-  if (cursorOnRecord_ && c.status() == CursorStatus::Positioned && c.recno() == recno_) return;
+  RecordCursor& current = cursor();
+  if (cursorOnRecord_ && current.status() == CursorStatus::Positioned && current.recno() == recno_) return;
   cursorOnRecord_ = false;
   if (controlling_ == 0) {
     cursorOnRecord_ = natural_.goTo(recno_);
     return;
   }
   IndexOrder& o = orders_[static_cast<std::size_t>(controlling_ - 1)];
+  ntx::NtxCursor& c = o.order->cursor();
   ntx::OrderKey k = o.order->evaluate();
-  if (!k.included) {
-    // The record is not in this order (its condition is false): continue
-    // from where its key would stand.
-    o.order->cursor().seek(o.key(), true);
+  if (k.included && c.seekEntry(k.key, recno_)) {
+    cursorOnRecord_ = true;
     return;
   }
-  if (o.order->cursor().seekEntry(k.key, recno_)) cursorOnRecord_ = true;
-  else o.order->cursor().seek(k.key, true);
+  // The record is not in this order (its condition is false, or another
+  // station changed it): stand on the entry that follows where the record
+  // would be, by key and then record number.
+  const std::string key = k.included ? k.key : o.key();
+  c.seek(key, true);
+  while (c.status() == CursorStatus::Positioned && c.key() == key && c.recno() < recno_) c.next();
 }
 
 void WorkArea::afterMove() {
