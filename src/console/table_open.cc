@@ -203,22 +203,23 @@ bool DIR_EXIST(storage::Runtime& rt, std::string_view path) {
 
 namespace {
 
-void requireNoIndexes(const std::vector<std::string>& indexes, std::string_view file) {
-  if (!indexes.empty())
-    storage::raise(storage::GenCode::Unsupported, "Index files are not supported yet", std::string(file), "SET INDEX");
+// Replaces the selected area's index list by the given files, in order.
+void attachIndexes(storage::Runtime& rt, const std::vector<std::string>& indexes) {
+  if (indexes.empty() || !rt.workspace.current()) return;
+  rt.workspace.current()->clearOrders();
+  for (const auto& index : indexes) rt.workspace.openIndex(index);
+  rt.workspace.current()->goTop();
 }
 
 }  // namespace
 
 bool WE_SL(Console& c, storage::Runtime& rt, std::string_view file, const std::vector<std::string>& indexes) {
-  requireNoIndexes(indexes, file);
   auto& ws = rt.workspace;
   const int previous = ws.selected();
   int area = ws.areaOf("SL");
   ws.select(area != 0 ? area : 0);
-  bool opened = USE_(c, rt, file, "S!", "SL");
+  if (USE_(c, rt, file, "S!", "SL")) attachIndexes(rt, indexes);
   ws.select(previous);
-  (void)opened;
   return true;
 }
 
@@ -232,8 +233,9 @@ void closeSL(storage::Runtime& rt) {
 
 bool USB(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode, std::string_view alias,
          const std::vector<std::string>& indexes, std::source_location where) {
-  requireNoIndexes(indexes, file);
-  return USE_(c, rt, file, mode, alias, where);
+  if (!USE_(c, rt, file, mode, alias, where)) return false;
+  attachIndexes(rt, indexes);
+  return true;
 }
 
 }  // namespace console

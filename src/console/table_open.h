@@ -40,8 +40,7 @@ bool DIR_EXIST(storage::Runtime& rt, std::string_view path);
 
 // Opens a dictionary table shared ("S!") under alias SL, in SL's area or a
 // free one, and reselects the area that was selected. Returns true.
-// Index files are not supported by the table layer yet: a non-empty list
-// raises an Unsupported error rather than opening the table unordered.
+// The index files of the list are attached in order (the first controls).
 bool WE_SL(Console& c, storage::Runtime& rt, std::string_view file, const std::vector<std::string>& indexes = {});
 // Closes alias SL (when open) and passes `value` through.
 template <typename T>
