@@ -1,6 +1,8 @@
 #include "console/program.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -52,6 +54,9 @@ int runProgram(int argc, char** argv, const std::function<int(Console&, std::vec
   try {
     ConsoleOptions options = takeConsoleOptions(args);
     console = std::make_unique<Console>(makeBackend(options));
+    // Tones sound as the terminal's bell; an office may want them silent.
+    if (const char* tones = std::getenv("POBRANIE_TONES"); tones && std::string_view(tones) == "0")
+      console->setTonesOn(false);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", name, e.what());
     return 2;
