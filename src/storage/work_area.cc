@@ -427,8 +427,14 @@ void WorkArea::flush() {
 }
 
 void WorkArea::commit() {
-  flush();
+  flushAll();
   table_->flush(true);
+}
+
+void WorkArea::flushAll() {
+  flush();
+  table_->flush(false);
+  for (auto& o : orders_) o.order->index().flush();
 }
 
 std::uint32_t WorkArea::pack() {

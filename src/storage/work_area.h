@@ -157,6 +157,9 @@ class WorkArea {
 
   void flush();               // write the record buffer when changed
   void commit();              // flush and force to disk
+  // Writes everything pending (record, table header, index pages) without
+  // forcing it to disk; closing calls it so that write errors surface.
+  void flushAll();
   std::uint32_t pack();
   void zap();
 

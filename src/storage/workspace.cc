@@ -89,8 +89,7 @@ void Workspace::close() {
   auto& slot = areas_[selected_ - 1];
   if (!slot) return;
   // Write pending changes while errors can still be reported.
-  slot->flush();
-  slot->table().flush(false);
+  slot->flushAll();
   slot.reset();
 }
 
