@@ -117,7 +117,12 @@ bool ErrorSystem::guarded(const std::function<void()>& op) {
       op();
       return true;
     } catch (const storage::Error& e) {
-      if (handle(e.description()) != ErrorAction::Retry) return false;
+      // Here the operation can be run again or given up, whatever the
+      // raising code knew about its caller.
+      storage::ErrorDescription d = e.description();
+      d.canRetry = true;
+      d.canDefault = true;
+      if (handle(d) != ErrorAction::Retry) return false;
     }
   }
 }

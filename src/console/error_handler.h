@@ -83,7 +83,8 @@ class ErrorSystem {
   [[noreturn]] void quit(const std::string& message);
 
   // Runs `op`; a storage::Error it raises goes to the handler: Retry runs it
-  // again, Default and Substitute give false. True when `op` finished.
+  // again, Default and Substitute give false (the operator is offered both,
+  // since this caller can do both). True when `op` finished.
   bool guarded(const std::function<void()>& op);
 
   // Runs one operator-typed service command with SERWISERROR as the
