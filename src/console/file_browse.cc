@@ -79,6 +79,9 @@ class Viewer {
 
   Rendered render(const TextLine& line) const {
     std::string text = line.text;
+    // The CR of a CR LF line end belongs to the end mark, not to the text:
+    // it must not widen the line for the horizontal limit.
+    if (!text.empty() && text.back() == '\r' && line.end > line.start + text.size()) text.pop_back();
     for (char& ch : text) {
       const auto b = static_cast<unsigned char>(ch);
       if (b == '\r' || b == '\n' || b == 12 || b == 26) ch = ' ';
