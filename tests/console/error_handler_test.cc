@@ -276,3 +276,26 @@ TEST(ServiceError, ErrorsReachingTheHandlerInsideTheCommandUnwindToo) {
   EXPECT_FALSE(ok);
   EXPECT_FALSE(anyFrameHas(f.h, "Quit"));
 }
+
+TEST(ErrorHandler, AnErrorWhileTheAlertIsUpQuitsInsteadOfStackingAlerts) {
+  TempDir station;
+  Fixture f("{F10}");
+  f.es.station.stationDir = station.path() + "/";
+  f.h.console.bindKey(console::key::F(10), [&](console::Console&) {
+    storage::ErrorDescription inner = openError(0);
+    inner.genCode = storage::GenCode::DataType;
+    inner.description = "Inner";
+    f.es.handle(inner);
+  });
+  try {
+    f.es.handle(openError(2));
+    FAIL() << "returned";
+  } catch (const console::ProgramExit& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  EXPECT_EQ(framesWith(f.h, "Inner"), 0);
+  bool reported = false;
+  for (const auto& entry : std::filesystem::directory_iterator(station.path()))
+    reported = readFile(entry.path().string()).find("Inner") != std::string::npos;
+  EXPECT_TRUE(reported);
+}
