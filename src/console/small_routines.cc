@@ -48,8 +48,22 @@ std::string LICZBA(const storage::Value& number) {
   return LICZBA(n.value, n.width, n.decimals);
 }
 
+// The whole text (blanks around it aside) is one number.
+bool isNumberText(std::string_view text) {
+  text = trimLeft(text);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::size_t i = 0, digits = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+  return digits > 0 && i == text.size();
+}
+
 std::string zeroFilled(std::string_view text) {
-  if (trimLeft(text).empty()) return std::string(text);
+  // A code that is not a number ("AB", "12A") is kept: turning it into
+  // zeros would lose what the operator typed.
+  if (!isNumberText(text)) return std::string(text);
   const double value = storage::parseNumber(text);
   const int width = static_cast<int>(text.size());
   std::optional<std::string> digits = storage::formatFixed(std::abs(value), width, decimalsOf(text));

@@ -21,7 +21,8 @@ std::string LICZBA(double number, int width = 0, int decimals = 0);
 
 // A code text with its numeric value right-aligned in the text's own
 // length with leading zeros ("12" in 5 places -> "00012"; "-3" -> "-0003").
-// A blank text, or one whose value does not fit, comes back unchanged.
+// A blank text, one that is not a number, or one whose value does not fit
+// comes back unchanged.
 std::string zeroFilled(std::string_view text);
 
 // The value the field reader is reading: its variable (SZ) or the table

@@ -116,7 +116,7 @@ TEST(ZeroFill, CodesGetLeadingZerosInTheirOwnLength) {
     std::string in, expected;
   } cases[] = {
       {"12   ", "00012"}, {"   12", "00012"}, {"     ", "     "}, {"", ""},     {"12345", "12345"},
-      {"-3   ", "-0003"}, {"1.5  ", "001.5"}, {"AB   ", "00000"}, {"7", "7"},
+      {"-3   ", "-0003"}, {"1.5  ", "001.5"}, {"AB   ", "AB   "}, {"12A  ", "12A  "}, {"7", "7"}, {" +5 ", "0005"},
   };
   for (const auto& c : cases) EXPECT_EQ(console::zeroFilled(c.in), c.expected) << "'" << c.in << "'";
 }
