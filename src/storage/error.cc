@@ -31,13 +31,13 @@ int dosErrorCode(int err) {
   switch (err) {
     case 0: return 0;
     case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
     case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: return 5;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
     case EBADF: return 6;
     case ENOMEM: return 8;
     case EEXIST: return 80;
-    case EAGAIN: return 32;  // lock held by another process: sharing violation
+    case EAGAIN: case EBUSY: case ETXTBSY: return 32;  // held by another process: sharing violation
     case ENOSPC: return 39;
     case EIO: return 29;
     default: return 21;  // "drive not ready" stands for any other device failure

@@ -1,0 +1,103 @@
+#include "console/toolkit_functions.h"
+
+#include "console/file_browse.h"
+#include "console/text_convert.h"
+
+namespace console {
+
+namespace {
+
+using storage::Value;
+
+const Value* arg(ToolkitCall& call, std::size_t i) {
+  return i < call.args.size() && !call.args[i].isNil() ? &call.args[i] : nullptr;
+}
+
+[[noreturn]] void argumentError(const char* routine) {
+  storage::ErrorDescription d;
+  d.genCode = storage::GenCode::Arg;
+  d.subsystem = "BASE";
+  d.description = "Argument error";
+  d.operation = routine;
+  throw storage::Error(d);
+}
+
+const std::string& textArg(ToolkitCall& call, std::size_t i, const char* routine) {
+  const Value* v = arg(call, i);
+  if (!v || !v->isCharacter()) argumentError(routine);
+  return v->text();
+}
+
+int intArg(ToolkitCall& call, std::size_t i, int fallback, const char* routine) {
+  const Value* v = arg(call, i);
+  if (!v) return fallback;
+  if (!v->isNumeric()) argumentError(routine);
+  return static_cast<int>(v->num());
+}
+
+std::string colourArg(ToolkitCall& call, std::size_t i, std::string fallback, const char* routine) {
+  const Value* v = arg(call, i);
+  if (!v) return fallback;
+  if (!v->isCharacter()) argumentError(routine);
+  return v->text();
+}
+
+Value mazLat(ToolkitCall& call) { return Value::character(MAZ_LAT(textArg(call, 0, "MAZ_LAT"))); }
+Value latMaz(ToolkitCall& call) { return Value::character(LAT_MAZ(textArg(call, 0, "LAT_MAZ"))); }
+
+Value liczba(ToolkitCall& call) {
+  const Value* v = arg(call, 0);
+  if (!v || !v->isNumeric()) argumentError("LICZBA");
+  return Value::character(LICZBA(*v));
+}
+
+Value sz(ToolkitCall& call) { return Value::logical(call.variable ? SZ(*call.variable) : true); }
+Value sp(ToolkitCall& call) { return Value::logical(call.tableField ? SP(*call.tableField) : true); }
+
+Value keyFn(ToolkitCall& call) {
+  const Value* v = arg(call, 0);
+  if (!v) return Value::logical(KEY(call.console));
+  if (!v->isCharacter()) argumentError("KEY");
+  return Value::logical(KEY(call.console, v->text()));
+}
+
+// FILEBROWSE(file, top, left, bottom, right, text colour, frame colour,
+// bar colour, thumb colour, filter, tags). Tags come as an array of
+// {tag, colour} pairs. A filter needs code blocks and is taken by callers
+// in C++ until the evaluator passes them here.
+Value fileBrowse(ToolkitCall& call) {
+  const std::string& name = textArg(call, 0, "FILEBROWSE");
+  auto path = call.runtime.workspace.resolve(name);
+  FileBrowseOptions o;
+  o.top = intArg(call, 1, 0, "FILEBROWSE");
+  o.left = intArg(call, 2, 0, "FILEBROWSE");
+  o.bottom = intArg(call, 3, 24, "FILEBROWSE");
+  o.right = intArg(call, 4, 79, "FILEBROWSE");
+  o.textColour = colourArg(call, 5, {}, "FILEBROWSE");
+  o.frameColour = colourArg(call, 6, {}, "FILEBROWSE");
+  o.barColour = colourArg(call, 7, "W/N", "FILEBROWSE");
+  o.thumbColour = colourArg(call, 8, "N/W", "FILEBROWSE");
+  if (const Value* tags = arg(call, 10)) {
+    if (!tags->isArray()) argumentError("FILEBROWSE");
+    for (const Value& pair : *tags->arrayValue()) {
+      if (!pair.isArray() || pair.arrayValue()->size() < 2) argumentError("FILEBROWSE");
+      const Value& tag = (*pair.arrayValue())[0];
+      const Value& colour = (*pair.arrayValue())[1];
+      if (!tag.isCharacter() || tag.text().empty()) argumentError("FILEBROWSE");
+      o.tags.push_back({tag.text()[0], colour.isCharacter() ? colour.text() : std::string()});
+    }
+  }
+  FILEBROWSE(call.console, path ? *path : std::string(), o);
+  return Value();
+}
+
+constexpr ToolkitEntry kEntries[] = {
+    {"MAZ_LAT", mazLat}, {"LAT_MAZ", latMaz}, {"LICZBA", liczba},         {"SZ", sz},
+    {"SP", sp},          {"KEY", keyFn},      {"FILEBROWSE", fileBrowse},
+};
+
+}  // namespace
+
+std::span<const ToolkitEntry> toolkitFunctions() { return kEntries; }
+
+}  // namespace console
