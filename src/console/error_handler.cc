@@ -158,6 +158,29 @@ void ERRORSYS(ErrorSystem& es) {
   es.console().errorHandler = [&es](const storage::ErrorDescription& e) -> ErrorAnswer {
     return es.handle(e) == ErrorAction::Retry ? ErrorAnswer::Retry : ErrorAnswer::Default;
   };
+  storage::Runtime& rt = es.runtime();
+  // Errors of stored expressions and of the table layer reach the same
+  // handler; a substitute answer (zero divisor) yields 0.
+  rt.errors.setHandler([&es](const storage::ErrorDescription& e) {
+    switch (es.handle(e)) {
+      case ErrorAction::Retry: return storage::ErrorAnswer::retry();
+      case ErrorAction::Substitute: return storage::ErrorAnswer::substitute(storage::Value::number(0));
+      case ErrorAction::Default: break;
+    }
+    return storage::ErrorAnswer::byDefault();
+  });
+  if (!es.callFrames) {
+    es.callFrames = [&rt] {
+      std::vector<Caller> callers;
+      for (const auto& site : rt.variables.callStack()) callers.push_back({site.routine, site.line});  // innermost first
+      return callers;
+    };
+  }
+  if (!es.attachIndexes) {
+    es.attachIndexes = [](storage::Runtime& r, const std::vector<std::string>& indexFiles) {
+      for (const auto& f : indexFiles) r.workspace.openIndex(f);
+    };
+  }
   es.console().emergencyLog = [&es](const std::string& text, const Caller& caller) {
     RAP_ERR(es, text, caller.routine, caller.line);
   };

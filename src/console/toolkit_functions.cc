@@ -101,3 +101,18 @@ constexpr ToolkitEntry kEntries[] = {
 std::span<const ToolkitEntry> toolkitFunctions() { return kEntries; }
 
 }  // namespace console
+
+namespace console {
+
+void registerToolkitFunctions(Console& c, storage::Runtime& rt) {
+  for (const ToolkitEntry& entry : toolkitFunctions()) {
+    ToolkitFunction function = entry.function;
+    rt.functions.add(entry.name, [&c, function](storage::Runtime& r, storage::Args args) {
+      std::vector<storage::Value> values(args.begin(), args.end());
+      ToolkitCall call{c, r, values};
+      return function(call);
+    });
+  }
+}
+
+}  // namespace console

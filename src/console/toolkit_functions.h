@@ -34,4 +34,8 @@ struct ToolkitEntry {
 // raises an argument error (GenCode::Arg) through the usual error path.
 std::span<const ToolkitEntry> toolkitFunctions();
 
+// Registers them in the runtime's function table for stored expressions.
+// REQUIRES: the console outlives the runtime's use of them.
+void registerToolkitFunctions(Console& c, storage::Runtime& rt);
+
 }  // namespace console

@@ -9,6 +9,7 @@
 #include "console/table_open.h"
 #include "headless_console.h"
 #include "storage/codepage.h"
+#include "storage/expr/evaluator.h"
 
 using namespace storage::literals;
 using testing_support::HeadlessConsole;
@@ -298,4 +299,30 @@ TEST(ErrorHandler, AnErrorWhileTheAlertIsUpQuitsInsteadOfStackingAlerts) {
   for (const auto& entry : std::filesystem::directory_iterator(station.path()))
     reported = readFile(entry.path().string()).find("Inner") != std::string::npos;
   EXPECT_TRUE(reported);
+}
+
+// Once installed, the handler also serves stored expressions: a division
+// by zero yields 0 quietly, an unknown function brings the alert, and a quit
+// reports the routine chain of the runtime's call frames.
+TEST(ErrorHandler, InstalledHandlerServesStoredExpressions) {
+  FixedNow now("2026-12-01T09:05");
+  TempDir station;
+  Fixture f("{Enter}");
+  f.es.station.stationDir = station.path() + "/";
+  console::ERRORSYS(f.es);
+  storage::Value zero = storage::expr::evaluate(f.rt, "10 / (2 - 2)");
+  ASSERT_TRUE(zero.isNumeric());
+  EXPECT_EQ(zero.num(), 0);
+  storage::Variables::Frame outer(f.rt.variables, "POBRANIE", 12);
+  storage::Variables::Frame inner(f.rt.variables, "ZAKUPY", 345);
+  try {
+    storage::expr::evaluate(f.rt, "NIEZNANA(1)");
+    FAIL() << "the alert's Quit returned";
+  } catch (const console::ProgramExit& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  EXPECT_EQ(framesWith(f.h, "Quit"), 1);
+  const std::string report = readFile(station.file("12010905.prn"));
+  EXPECT_NE(report.find("NIEZNANA"), std::string::npos) << report;
+  EXPECT_NE(report.find("Called from ZAKUPY(345)  \r\nCalled from POBRANIE(12)  \r\n"), std::string::npos) << report;
 }

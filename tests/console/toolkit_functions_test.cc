@@ -6,6 +6,7 @@
 
 #include "headless_console.h"
 #include "storage/codepage.h"
+#include "storage/expr/evaluator.h"
 
 using namespace storage::literals;
 using storage::Value;
@@ -43,4 +44,13 @@ TEST(ToolkitFunctions, EveryEntryAnswersThroughTheTable) {
   EXPECT_TRUE(call("FILEBROWSE", {Value::character("brak.txt")}).isNil());
   EXPECT_THROW(call("LICZBA", {Value::character("x")}), storage::Error);
   EXPECT_THROW(call("MAZ_LAT", {}), storage::Error);
+}
+
+TEST(ToolkitFunctions, StoredExpressionsCallThemByName) {
+  testing_support::HeadlessConsole h{""};
+  storage::Runtime rt{storage::DriveMap{}};
+  console::registerToolkitFunctions(h.console, rt);
+  storage::Value v = storage::expr::evaluate(rt, "LICZBA(5, 4) + MAZ_LAT(\"A\")");
+  ASSERT_TRUE(v.isCharacter());
+  EXPECT_EQ(v.text(), console::LICZBA(5, 4) + "A") << v.text();
 }
