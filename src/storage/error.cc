@@ -24,6 +24,18 @@ void raise(GenCode code, std::string description, std::string fileName, std::str
   d.fileName = std::move(fileName);
   d.operation = std::move(operation);
   d.osCode = osCode;
+  // The table driver numbers its errors 1000 + general code; failures of
+  // the file system may be retried or passed over, damaged data may not.
+  d.subCode = 1000 + static_cast<int>(code);
+  switch (code) {
+    case GenCode::Open: case GenCode::Create: case GenCode::Read: case GenCode::Write:
+    case GenCode::AppendLock: case GenCode::Lock: case GenCode::Shared:
+      d.canRetry = true;
+      d.canDefault = true;
+      break;
+    default:
+      break;
+  }
   throw Error(std::move(d));
 }
 
