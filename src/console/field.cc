@@ -307,8 +307,14 @@ void Field::delEnd() {
 }
 
 void Field::clearBuffer() {
-  for (int p = 0; p < static_cast<int>(buffer_.size()); ++p)
-    if (isEditable(p)) buffer_[static_cast<std::size_t>(p)] = ' ';
+  // Literals come back as the template has them: a number shows its
+  // grouping commas and point while it is typed afresh.
+  const bool swap = type_ == 'N' && eff_->picture.decimalComma();
+  for (std::size_t p = 0; p < buffer_.size(); ++p) {
+    char t = eff_->tmpl[p];
+    if (swap) t = t == '.' ? ',' : t == ',' ? '.' : t;
+    buffer_[p] = isEditable(static_cast<int>(p)) ? ' ' : t;
+  }
   minus_ = false;
   clear_ = false;
   pos_ = std::max(0, firstEditable());
