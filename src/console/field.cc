@@ -187,6 +187,8 @@ void Field::assign() {
 
 void Field::undo() {
   if (!focus_) return;
+  // A refused validation may already have assigned the edited value.
+  varPut(original_);
   buffer_ = format(*eff_, original_);
   changed_ = typeOut_ = minus_ = false;
   pos_ = std::max(0, firstEditable());

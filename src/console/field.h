@@ -100,7 +100,7 @@ class Field {
   bool badDate() const;
   // Writes the buffer's value to the variable.
   void assign();
-  // Buffer back to the value taken at focus.
+  // Buffer and variable back to the value taken at focus.
   void undo();
 
   // --- edit state ----------------------------------------------------------
