@@ -450,6 +450,7 @@ void Field::display(Console& c) const {
     text = format(effective(v), v).substr(0, static_cast<std::size_t>(w));
   }
   text.resize(static_cast<std::size_t>(w), ' ');
+  if (hidden) text.assign(text.size(), ' ');
   c.screen().write(row, col, text, attr);
   if (focus_) c.screen().setCursor(row, cursorColumn());
 }

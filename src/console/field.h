@@ -71,6 +71,9 @@ class Field {
   // enhanced colours.
   std::string colour;
   storage::DateSettings dates;
+  // Blanks are drawn instead of the text (secret typing: nothing of it
+  // reaches the screen cells, frames included).
+  bool hidden = false;
   // A free slot for reader routines (the password's real text).
   storage::Value cargo;
   GetExit exitState = GetExit::None;

@@ -72,6 +72,7 @@ bool HA(Console& c, std::string_view expected, bool quiet, int level) {
       c.setCursorShape(kCursorNormal);
     }
     fields.back().reader = CPGETREADER;
+    fields.back().hidden = true;
     READMODAL(c, fields);
     s.restore(saved);
     match = trimRight(typed) == trimRight(expected);
