@@ -25,6 +25,8 @@ class Backend {
   virtual void tone(double frequency, double ticks) = 0;
   // The program ends: last frame, terminal given back.
   virtual void finish(const Screen& screen) = 0;
+  // Whether mouse clicks are reported (as LeftDown, LeftDouble, ... keys).
+  virtual bool hasMouse() const { return false; }
 };
 
 // Ends the program with an exit status from anywhere below the program's

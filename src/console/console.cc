@@ -1,13 +1,30 @@
 #include "console/console.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <utility>
+
+#include "console/password_prompt.h"
+#include "storage/codepage.h"
 
 namespace console {
 
 Console::Console(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
   colours_ = ColourSet::parse(colourText_);
   errorHandler = [](const storage::ErrorDescription& d) -> ErrorAnswer { throw storage::Error(d); };
+  serviceCode_ = serviceCodeFromEnvironment();
+  emergencyPassword = [](Console& c) { return HA(c, c.serviceCode()); };
+}
+
+std::string serviceCodeFromEnvironment() {
+  // Typed text is forced to upper case and the prompt holds six characters,
+  // so a code outside that shape could never be given: it is not taken.
+  if (const char* env = std::getenv("POBRANIE_SERVICE_CODE")) {
+    std::string code = storage::cp852::upper(storage::cp852::fromUtf8(env));
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    if (!code.empty() && code.size() <= 6) return code;
+  }
+  return "TRAMEX";
 }
 
 Console::~Console() {
@@ -25,7 +42,7 @@ std::string Console::setColour(std::string_view text) {
 }
 
 void Console::pushKeys(std::string_view text) {
-  for (char c : text) typeAhead_.push_back(static_cast<unsigned char>(c));
+  for (char c : text) typeAhead_.push_back(Queued{static_cast<unsigned char>(c), 0});
 }
 
 Console::KeyHandler Console::bindKey(int code, KeyHandler handler) {
@@ -40,9 +57,10 @@ Console::KeyHandler Console::bindKey(int code, KeyHandler handler) {
 
 std::optional<int> Console::takeKey(int timeoutMs) {
   if (!typeAhead_.empty()) {
-    int k = typeAhead_.front();
+    Queued k = typeAhead_.front();
     typeAhead_.pop_front();
-    return k;
+    shift_ = k.shift;
+    return k.code;
   }
   auto ev = backend_->readKey(timeoutMs);
   if (!ev) return std::nullopt;
@@ -104,9 +122,19 @@ int Console::nextKey() {
     // A key the operator already typed stays queued for the next read.
     auto k = takeKey(0);
     if (!k) return 0;
-    typeAhead_.push_front(*k);
+    typeAhead_.push_front(Queued{*k, shift_});
   }
-  return typeAhead_.front();
+  return typeAhead_.front().code;
+}
+
+int Console::peekKey() {
+  backend_->keyRequest(screen_);
+  if (typeAhead_.empty()) {
+    auto k = takeKey(-1);
+    if (!k) return 0;
+    typeAhead_.push_front(Queued{*k, shift_});
+  }
+  return typeAhead_.front().code;
 }
 
 void Console::refresh() {

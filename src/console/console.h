@@ -19,6 +19,8 @@
 
 namespace console {
 
+struct ReadState;
+
 // Where ?/SAY-style output of reports goes while a box is not up.
 enum class Device { Screen, Printer };
 
@@ -64,11 +66,14 @@ class Console {
   int pollKey();
   // The key pollKey would return, left in the queue.
   int nextKey();
+  // Waits until a key is pending and returns it, left in the queue (key
+  // bindings do not run).
+  int peekKey();
   int lastKey() const { return lastKey_; }
   void setLastKey(int k) { lastKey_ = k; }
   // Type-ahead buffer: keys the program stuffs for itself.
   void pushKeys(std::string_view codePage852Text);
-  void pushKey(int code) { typeAhead_.push_back(code); }
+  void pushKey(int code) { typeAhead_.push_back(Queued{code, 0}); }
   void clearTypeAhead() { typeAhead_.clear(); }
   std::size_t typeAheadSize() const { return typeAhead_.size(); }
   // Key bindings: the handler runs when the key arrives in a waiting read.
@@ -79,6 +84,7 @@ class Console {
   unsigned shiftState() const { return shift_ | (insert_ ? kInsertOn : 0u); }
   int mouseRow() const { return mouseRow_; }
   int mouseCol() const { return mouseCol_; }
+  bool mousePresent() const { return backend_->hasMouse(); }
 
   // --- output -------------------------------------------------------------
   // Shows the screen now (boxes that stay up, progress of long operations).
@@ -110,15 +116,46 @@ class Console {
   std::optional<PendingBox> qescBox;
   std::optional<PendingBox> qpcBox;
 
+  // --- field reader settings --------------------------------------------
+  // A full field waits for Enter instead of being left at once.
+  bool confirm = false;
+  // Messages of the reader (the range notice) on row 0.
+  bool scoreboard = true;
+  // Esc leaves a read (undoing the field).
+  bool escapeEnabled = true;
+  // The key that cancels the program is honoured (off while the Polish
+  // letters take Alt-C).
+  bool cancelKeyEnabled = true;
+  // The Polish-letter keys are bound (POLSKIE).
+  bool polishKeys = false;
+  // Text of Ctrl-C / Ctrl-X, inserted by Ctrl-V; the program's own.
+  std::string clipboard;
+  // Colours of the main screen (_EKRA_BLO), set at start-up.
+  std::string screenColour = "W/N, N/W, N/N";
+  // The innermost read in progress (owned by READMODAL), and whether the
+  // last finished read changed anything.
+  ReadState* activeRead = nullptr;
+  bool readUpdated = false;
+
+  // The service code guarding the emergency exit and service actions:
+  // POBRANIE_SERVICE_CODE when set to one to six characters, else the
+  // built-in code. Never shown or logged.
+  const std::string& serviceCode() const { return serviceCode_; }
+  void setServiceCode(std::string code) { serviceCode_ = std::move(code); }
+
   // --- hooks filled by later layers --------------------------------------
   // Error handler for failures that are not sharing conflicts (a missing
   // file). The default raises the error as an exception.
   std::function<ErrorAnswer(const storage::ErrorDescription&)> errorHandler;
   // The password prompt guarding the emergency exit; true when the operator
-  // gave the service code. Until it is installed the exit is refused.
+  // gave the service code. Defaults to HA with serviceCode(); when emptied
+  // the exit is refused.
   std::function<bool(Console&)> emergencyPassword;
   // Records an emergency exit in the error log (text, requesting routine).
   std::function<void(const std::string& text, const Caller& caller)> emergencyLog;
+  // Writes one audited action to the activity log (text, code page 852);
+  // nothing is recorded while it is empty.
+  std::function<void(const std::string& text)> activityLog;
 
  private:
   std::optional<int> takeKey(int timeoutMs);
@@ -129,7 +166,13 @@ class Console {
   std::string colourText_ = "W/N,N/W";
   ColourSet colours_;
   bool insert_ = false;
-  std::deque<int> typeAhead_;
+  // Queued keys keep the modifiers they arrived with (none when the
+  // program queued them).
+  struct Queued {
+    int code;
+    unsigned shift;
+  };
+  std::deque<Queued> typeAhead_;
   std::map<int, KeyHandler> bindings_;
   int runningBinding_ = 0;
   int lastKey_ = 0;
@@ -139,7 +182,12 @@ class Console {
   Device device_ = Device::Screen;
   bool tonesOn_ = true;
   bool finished_ = false;
+  std::string serviceCode_;
 };
+
+// The service code from POBRANIE_SERVICE_CODE (UTF-8, upper-cased, one to
+// six characters), otherwise the built-in default.
+std::string serviceCodeFromEnvironment();
 
 // Saves the colour, cursor shape and position on entry and puts them back
 // on exit: the frame of every pop-up.

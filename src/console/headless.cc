@@ -11,7 +11,13 @@
 namespace console {
 
 std::vector<int> parseKeyScript(std::string_view s) {
-  std::vector<int> keys;
+  std::vector<int> codes;
+  for (const KeyEvent& e : parseKeyEvents(s)) codes.push_back(e.code);
+  return codes;
+}
+
+std::vector<KeyEvent> parseKeyEvents(std::string_view s) {
+  std::vector<KeyEvent> keys;
   std::size_t i = 0;
   while (i < s.size()) {
     char c = s[i];
@@ -21,7 +27,7 @@ std::vector<int> parseKeyScript(std::string_view s) {
     }
     if (c == '{') {
       if (i + 1 < s.size() && s[i + 1] == '{') {
-        keys.push_back('{');
+        keys.push_back(KeyEvent{'{'});
         i += 2;
         continue;
       }
@@ -30,14 +36,17 @@ std::vector<int> parseKeyScript(std::string_view s) {
       std::string_view name = s.substr(i + 1, close - i - 1);
       auto code = key::fromName(name);
       if (!code) throw ScriptError("unknown key name in key script: {" + std::string(name) + "}");
-      keys.push_back(*code);
+      // Ctrl with a letter shares its code with a cursor key; the Ctrl state
+      // tells them apart, as it does on a terminal.
+      const bool ctrlLetter = name.size() == 6 && name.substr(0, 5) == "Ctrl-";
+      keys.push_back(KeyEvent{*code, ctrlLetter ? unsigned(kCtrl) : 0u, -1, -1});
       i = close + 1;
       continue;
     }
     char32_t cp = storage::cp852::decodeUtf8(s, i);
     int b = storage::cp852::fromCodePoint(cp);
     if (b < 0) throw ScriptError("key script character has no code page 852 form");
-    keys.push_back(b);
+    keys.push_back(KeyEvent{b});
   }
   return keys;
 }
@@ -51,7 +60,11 @@ std::string frameText(const Screen& screen) {
   return text;
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<int> keys, const std::string& framesPath)
+HeadlessBackend::HeadlessBackend(std::vector<int> keys, const std::string& framesPath) : HeadlessBackend(std::vector<KeyEvent>(), framesPath) {
+  for (int k : keys) keys_.push_back(KeyEvent{k});
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<KeyEvent> keys, const std::string& framesPath)
     : keys_(keys.begin(), keys.end()) {
   if (!framesPath.empty()) {
     out_ = std::fopen(framesPath.c_str(), "w");
@@ -77,8 +90,7 @@ void HeadlessBackend::keyRequest(const Screen& screen) {
 std::optional<KeyEvent> HeadlessBackend::readKey(int timeoutMs) {
   if (timeoutMs == 0) return std::nullopt;
   if (!keys_.empty()) {
-    KeyEvent ev;
-    ev.code = keys_.front();
+    KeyEvent ev = keys_.front();
     keys_.pop_front();
     return ev;
   }

@@ -22,6 +22,9 @@ struct ScriptError : std::runtime_error {
 // page 852 byte), newlines are ignored, "{Name}" is a named key, "{{" a
 // literal brace. Raises ScriptError on an unknown name or an unclosed brace.
 std::vector<int> parseKeyScript(std::string_view utf8);
+// The same keys as events: "{Ctrl-X}" carries the Ctrl state that tells it
+// from "{Down}", which has the same code.
+std::vector<KeyEvent> parseKeyEvents(std::string_view utf8);
 
 // One screen as frame text: 25 rows in UTF-8, trailing blanks removed.
 std::string frameText(const Screen& screen);
@@ -30,6 +33,7 @@ class HeadlessBackend : public Backend {
  public:
   // framesPath empty: frames are not written.
   HeadlessBackend(std::vector<int> keys, const std::string& framesPath);
+  HeadlessBackend(std::vector<KeyEvent> keys, const std::string& framesPath);
   ~HeadlessBackend() override;
 
   void keyRequest(const Screen& screen) override;
@@ -49,7 +53,7 @@ class HeadlessBackend : public Backend {
  private:
   void writeLine(const std::string& line);
 
-  std::deque<int> keys_;
+  std::deque<KeyEvent> keys_;
   std::FILE* out_ = nullptr;
   int frames_ = 0;
 };

@@ -174,7 +174,9 @@ Step decodeEscape(std::string_view s) {
   if (c == '\r') return {Need::Complete, 2, ev(key::AltEnter, kAlt)};
   if (c == '\t') return {Need::Complete, 2, ev(key::AltTab, kAlt)};
   if (c == '\x7f' || c == '\b') return {Need::Complete, 2, ev(key::AltBackspace, kAlt)};
-  if (int code = key::alt(c)) return {Need::Complete, 2, ev(code, kAlt)};
+  // An upper-case letter after the Alt prefix: the terminal applied Shift
+  // or Caps Lock (not both), which is what the Polish-letter keys need.
+  if (int code = key::alt(c)) return {Need::Complete, 2, ev(code, c >= 'A' && c <= 'Z' ? kAlt | kShift : kAlt)};
   // Alt with something we have no code for: the Esc, then the key itself.
   return {Need::Complete, 1, ev(key::Esc)};
 }
@@ -220,6 +222,9 @@ DecodeResult decodeKeys(std::string_view bytes, bool final) {
     }
     if (b == 0x7f) out.keys.push_back(ev(key::Backspace));
     else if (b == '\r') out.keys.push_back(ev(key::Enter));
+    // Control bytes carry Ctrl, so Ctrl-C/X/V stay apart from PgDn/Down/Ins
+    // that share their codes.
+    else if (b < 0x20 && b != 0x08 && b != '\t' && b != '\n') out.keys.push_back(ev(b, kCtrl));
     else if (b != 0) out.keys.push_back(ev(b));
     ++i;
   }

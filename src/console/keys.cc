@@ -25,7 +25,7 @@ constexpr Named kNames[] = {
     {"CtrlEnd", CtrlEnd},     {"CtrlPgUp", CtrlPgUp}, {"CtrlPgDn", CtrlPgDn},
     {"CtrlUp", CtrlUp},       {"CtrlDown", CtrlDown}, {"CtrlIns", CtrlIns},
     {"CtrlEnter", CtrlEnter}, {"ShiftF9", ShiftF9},   {"ShiftF10", ShiftF10},
-    {"AltF10", AltF10},       {"Space", Space},
+    {"AltF10", AltF10},       {"Space", Space},         {"CtrlBkSp", CtrlBackspace},
 };
 
 }  // namespace

@@ -23,6 +23,9 @@ constexpr int AltF(int n) { return n <= 10 ? -(n + 29) : n == 11 ? -46 : -47; }
 
 inline constexpr int F11 = -40, F12 = -41, ShiftF9 = -18, ShiftF10 = -19, AltF10 = -39;
 
+// Ctrl-Backspace (the DEL code the PC keyboard gives it).
+inline constexpr int CtrlBackspace = 127;
+
 inline constexpr int ShiftTab = 271, AltEsc = 257, AltBackspace = 270, AltEnter = 284;
 inline constexpr int CtrlUp = 397, CtrlDown = 401, CtrlIns = 402, CtrlDel = 403, CtrlTab = 404;
 inline constexpr int AltHome = 407, AltUp = 408, AltPgUp = 409, AltLeft = 411, AltRight = 413,
@@ -46,6 +49,6 @@ std::optional<int> fromName(std::string_view name);
 namespace console {
 
 // Shift states as bits (the keyboard flags the routines may test).
-enum ShiftBits : unsigned { kShift = 1, kCtrl = 4, kAlt = 8, kInsertOn = 0x80 };
+enum ShiftBits : unsigned { kShift = 1, kCtrl = 4, kAlt = 8, kCapsLock = 0x40, kInsertOn = 0x80 };
 
 }  // namespace console

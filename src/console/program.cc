@@ -44,7 +44,7 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
   if (!in) throw UsageError("cannot read key script " + *options.keysPath);
   std::ostringstream text;
   text << in.rdbuf();
-  return std::make_unique<HeadlessBackend>(parseKeyScript(text.str()), options.framesPath);
+  return std::make_unique<HeadlessBackend>(parseKeyEvents(text.str()), options.framesPath);
 }
 
 int runProgram(int argc, char** argv, const std::function<int(Console&, std::vector<std::string>&)>& body) {

@@ -21,7 +21,8 @@ namespace console {
 // for a missing file). While the open fails for a sharing conflict it shows
 // a two-line notice and retries once a second. In a non-cancellable wait,
 // Esc asks "Awaryjne wyjście z programu ?"; a yes that passes
-// Console::emergencyPassword closes every table, logs the blocked file
+// Console::emergencyPassword (HA with the service code unless replaced)
+// closes every table, logs the blocked file
 // through Console::emergencyLog with `where` as the requesting routine and
 // ends the program (ProgramExit, status 1).
 bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode,

@@ -16,6 +16,7 @@ namespace console {
 
 class TerminalBackend : public Backend {
  public:
+  bool hasMouse() const override { return true; }
   // REQUIRES: standard input and output are a terminal (else raises
   // std::runtime_error).
   TerminalBackend();

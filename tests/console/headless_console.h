@@ -14,7 +14,7 @@ namespace testing_support {
 class HeadlessConsole {
  public:
   explicit HeadlessConsole(const std::string& script)
-      : console(std::make_unique<console::HeadlessBackend>(console::parseKeyScript(script), dir.file("frames.txt"))) {}
+      : console(std::make_unique<console::HeadlessBackend>(console::parseKeyEvents(script), dir.file("frames.txt"))) {}
 
   // Every "--- frame N ---" block written so far, as 25 lines joined by '\n'.
   std::vector<std::string> frames() const {
