@@ -184,6 +184,8 @@ void ERRORSYS(ErrorSystem& es) {
   es.console().emergencyLog = [&es](const std::string& text, const Caller& caller) {
     RAP_ERR(es, text, caller.routine, caller.line);
   };
+  // Accepted special passwords are audited actions.
+  es.console().activityLog = [&es](const std::string& text) { INFO_LOG(es, text); };
 }
 
 void SERWISERROR(Console& c, const storage::ErrorDescription&) {
