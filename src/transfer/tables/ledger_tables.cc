@@ -16,7 +16,7 @@
 // | REJ_mm   | NR_REJ           | C 3                                      | register numbers of the configuration        |
 // | REJ_mm   | NR_ZRO           | C 20                                     | "FV-00012/FA/26" and supplier numbers        |
 // | REJ_mm   | REJ_mm_N / _Z    | SYM_DOK+POZ_DKR / NR_REJ+NR_ZRO          | by posting / by register and source number   |
-// | KONTA    | NAZWA            | C 40                                     | account name for the ledger's screens        |
+// | KONTA    | NAZWA            | C 50                                     | account name for the ledger's screens        |
 // | OBROTY   | OBROTY_WN/_MA    | N 15.2                                   |                                              |
 // | OBROTY   | OBROTY           | KONTO+MIESIAC                            | the posting engine's look-up                 |
 // | ROZLICZ  | WYROZNIK         | C 14                                     | holds a whole SW() key (14 characters)       |
@@ -63,7 +63,7 @@ TableDef vatRegister(std::string_view month) {
 }
 
 TableDef accounts() {
-  return {"KONTA", {chr("KONTO", kAccountWidth), chr("NAZWA", 40)}, {{"KONTA", "KONTO"}}};
+  return {"KONTA", {chr("KONTO", kAccountWidth), chr("NAZWA", 50)}, {{"KONTA", "KONTO"}}};
 }
 
 TableDef turnovers() {
@@ -80,7 +80,7 @@ TableDef settlements() {
 
 TableDef chartOfAccounts() {
   return {"PLAN",
-          {chr("KONTO_SYN", 3), chr("NAZWA", 40), chr("STRUKTURA", kAccountWidth), chr("ROZLICZANE", 1)},
+          {chr("KONTO_SYN", 3), chr("NAZWA", 50), chr("STRUKTURA", kAccountWidth), chr("ROZLICZANE", 1)},
           {{"PLAN", "KONTO_SYN"}}};
 }
 

@@ -16,8 +16,8 @@
 // | CONFIPO | KONTO_B1 … KONTO_B3                      | C 15          | a ledger account                      |
 // | CONFIPO | NR_B1 … NR_B3                            | C 1           | the bank digit                        |
 // | POBDEK  | KWOTA                                    | C 200         | longest rule expressions              |
-// | POBDEK  | WN, MA, TRESC_DKR                        | C 120         |                                       |
-// | POBDEK  | WYROZNIK / TERMIN / DATA / NR_REJ        | C 80/40/40/5  |                                       |
+// | POBDEK  | WN, MA, TRESC_DKR                        | C 160         | nested IIF over accounts              |
+// | POBDEK  | WYROZNIK / TERMIN / DATA / NR_REJ        | C 120/40/40/5 |                                       |
 // | EDIT    | BAZA / views V1 V2 VL VR / POLE …        | C 10 / N 3 / C 100 | see the column model             |
 // | QPZAP   | KPW                                      | C 4           | "KP" + a 2-character register number  |
 #include "transfer/tables/program_tables.h"
@@ -138,15 +138,15 @@ TableDef configuration() {
 
 TableDef postingRules() {
   return {"POBDEK",
-          {chr("KOD", 1), chr("SYM_DOK", 5), chr("KWOTA", 200), chr("WN", 120), chr("MA", 120),
-           chr("TRESC_DKR", 120), chr("WYROZNIK", 80), chr("TERMIN", 40), chr("DATA", 40), chr("NR_REJ", 5)},
+          {chr("KOD", 1), chr("SYM_DOK", 5), chr("KWOTA", 200), chr("WN", 160), chr("MA", 160),
+           chr("TRESC_DKR", 160), chr("WYROZNIK", 120), chr("TERMIN", 40), chr("DATA", 40), chr("NR_REJ", 5)},
           {}};
 }
 
 TableDef columnLayouts() {
   return {"EDIT",
           {chr("BAZA", 10), num("V1", 3), num("V2", 3), num("VL", 3), num("VR", 3), chr("POLE", 100),
-           chr("FORMAT", 40), chr("NAG1", 40), chr("NAG2", 40), chr("STOPKA", 60), num("KOLEJNOSC", 3),
+           chr("FORMAT", 60), chr("NAG1", 40), chr("NAG2", 40), chr("STOPKA", 60), num("KOLEJNOSC", 3),
            chr("WARUNEK", 100), chr("SLOWNIK", 100), chr("WEJSCIE", 60), chr("POWROT", 100), chr("KOMENTARZ", 78)},
           {{"EDIT", "BAZA"}}};
 }

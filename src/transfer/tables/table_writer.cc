@@ -29,7 +29,17 @@ void TableWriter::add(const std::vector<Field>& fields) {
   rt_.workspace.select(area_);
   storage::WorkArea& a = *rt_.workspace.current();
   a.append();
-  for (const auto& f : fields) a.put(f.name, f.value);
+  for (const auto& f : fields) {
+    // A text cut short by its field would be a wrong value, not a shorter one.
+    const int pos = a.fieldPos(f.name);
+    if (pos > 0 && f.value.isCharacter() && a.field(pos).type == 'C' &&
+        static_cast<int>(f.value.text().size()) > a.field(pos).length)
+      storage::raise(storage::GenCode::DataWidth,
+                     "Data width error: " + std::string(f.name) + " holds " + std::to_string(a.field(pos).length) +
+                         " characters, the value has " + std::to_string(f.value.text().size()),
+                     rt_.workspace.current()->table().path(), "append");
+    a.put(f.name, f.value);
+  }
   ++count_;
 }
 

@@ -35,7 +35,7 @@ class TableWriter {
   TableWriter& operator=(const TableWriter&) = delete;
 
   // Appends a record; fields not named stay blank. A name the layout does
-  // not have raises.
+  // not have, or a text longer than its field, raises.
   void add(std::initializer_list<Field> fields);
   void add(const std::vector<Field>& fields);
   std::uint32_t count() const { return count_; }
