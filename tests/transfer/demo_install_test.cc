@@ -245,6 +245,14 @@ TEST(DemoInstallation, ReplacesAnEarlierInstallationButNothingElse) {
   EXPECT_FALSE(fs::exists(root + "/ROBOCZY/SPR_N.DBF"));
   EXPECT_TRUE(fs::exists(root + "/LEDGO/DKR_06.DBF"));
 
+  // Directories of the same names without the installation's README may be
+  // real data: refused, untouched.
+  const std::string lookalike = dir.file("lookalike");
+  std::filesystem::create_directories(lookalike + "/LEDGO");
+  testing_support::writeFile(lookalike + "/LEDGO/KONTA.DBF", "real");
+  EXPECT_THROW(transfer::demo::installDemo(lookalike, storage::Date::fromYmd(2026, 6, 14)), std::runtime_error);
+  EXPECT_EQ(testing_support::readFile(lookalike + "/LEDGO/KONTA.DBF"), "real");
+
   testing_support::writeFile(root + "/notes.txt", "mine");
   EXPECT_THROW(transfer::demo::installDemo(root, storage::Date::fromYmd(2026, 6, 14)), std::runtime_error);
   EXPECT_EQ(testing_support::readFile(root + "/notes.txt"), "mine");

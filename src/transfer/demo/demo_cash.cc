@@ -65,7 +65,7 @@ void writeDocuments(storage::Runtime& rt, const std::string& dir, const Calendar
     const std::string number = zeros((cal.month() - 1) * 20 + ++seq, 5);
     const Contractor* c = l.contractor.empty() ? nullptr : &contractorBySource(l.contractor);
     headers.add({{"ROK_ZAP", text(year)}, {"NR_ZAP", text(number)}, {"DATA_ZAP", day(cal.day(l.day))},
-                 {"NR_KON", text(l.contractor)}, {"OPIS", text(c ? c->name.substr(0, 30) : l.text.substr(0, 30))}});
+                 {"NR_KON", text(l.contractor)}, {"OPIS", textCut(c ? c->name : l.text, 30)}});
     std::vector<tables::TableWriter::Field> f = {
         {"ROK_ZAP", text(year)}, {"NR_ZAP", text(number)}, {"TRESC", text(l.text)},
         {receipt ? "WPLATA" : "WYPLATA", money(l.amount)}, {"RODZAJ_DOK", text(l.settles)},

@@ -144,6 +144,11 @@ storage::Date Calendar::previousMonthDay(int n) const {
 }
 
 storage::Value text(const std::string& utf8) { return storage::Value::character(storage::cp852::fromUtf8(utf8)); }
+storage::Value textCut(const std::string& utf8, std::size_t width) {
+  std::string s = storage::cp852::fromUtf8(utf8);
+  if (s.size() > width) s.resize(width);
+  return storage::Value::character(std::move(s));
+}
 storage::Value money(double amount) { return storage::Value::number(round2(amount), 12, 2); }
 storage::Value number(double n) { return storage::Value::number(n); }
 storage::Value day(storage::Date d) { return storage::Value::date(d); }

@@ -62,6 +62,8 @@ class Calendar {
 
 // Values for tables: texts are converted from UTF-8 to code page 852.
 storage::Value text(const std::string& utf8);
+// The same, cut to a field's width (for descriptions built from names).
+storage::Value textCut(const std::string& utf8, std::size_t width);
 storage::Value money(double amount);
 storage::Value number(double n);
 storage::Value day(storage::Date d);

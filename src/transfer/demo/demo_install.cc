@@ -24,18 +24,33 @@ const char* const kReadme = "README.txt";
 const ConfiguredPaths kPaths{"..\\FAKTURO\\", "..\\ROBOCZY\\", "..\\LEDGO\\", "..\\LEDGO\\FIRMY\\",
                              "..\\FAKTURO\\"};
 
+const char* const kReadmeTitle = "Demo installation of POBRANIE";
+
+bool isDemoReadme(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  return first.rfind(kReadmeTitle, 0) == 0;
+}
+
+// An existing root is replaced only when it is an earlier demo installation:
+// our README.txt and nothing but our directories. Anything else may be real
+// data under the same names, so it is left alone.
 void prepareRoot(const fs::path& root) {
   if (!fs::exists(root)) {
     fs::create_directories(root);
     return;
   }
   if (!fs::is_directory(root)) throw std::runtime_error(root.string() + " is not a directory");
+  if (fs::is_empty(root)) return;
   std::set<std::string> ours(std::begin(kSubdirectories), std::end(kSubdirectories));
   ours.insert(kReadme);
   for (const auto& entry : fs::directory_iterator(root))
     if (!ours.count(entry.path().filename().string()))
       throw std::runtime_error(root.string() + " holds " + entry.path().filename().string() +
                                ", which is not part of a demo installation");
+  if (!isDemoReadme(root / kReadme))
+    throw std::runtime_error(root.string() + " is not empty and holds no demo installation");
   for (const char* sub : kSubdirectories) fs::remove_all(root / sub);
   fs::remove(root / kReadme);
 }
@@ -87,7 +102,7 @@ DemoInstallation installDemo(const std::string& root, storage::Date today) {
 
 std::string demoReadme(const storage::Date& today) {
   const std::string month = today.dtos().substr(0, 4) + "-" + today.dtos().substr(4, 2);
-  return "Demo installation of POBRANIE for " + month +
+  return std::string(kReadmeTitle) + " for " + month +
          "\n"
          "================================\n"
          "\n"

@@ -24,7 +24,8 @@ struct DemoInstallation {
 };
 
 // Writes the installation under `root` (created when missing). The root must
-// be empty or hold only an earlier demo installation, which is replaced.
+// be empty or hold only an earlier demo installation (recognised by its
+// README.txt), which is replaced.
 // Raises std::runtime_error when it holds anything else; storage errors
 // pass through.
 DemoInstallation installDemo(const std::string& root, storage::Date today);

@@ -3,7 +3,6 @@
 // sales and purchases are collected in a WarehouseBook and written last.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
