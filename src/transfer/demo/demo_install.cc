@@ -102,9 +102,9 @@ DemoInstallation installDemo(const std::string& root, storage::Date today) {
 
 std::string demoReadme(const storage::Date& today) {
   const std::string month = today.dtos().substr(0, 4) + "-" + today.dtos().substr(4, 2);
-  return std::string(kReadmeTitle) + " for " + month +
+  const std::string title = std::string(kReadmeTitle) + " for " + month;
+  return title + "\n" + std::string(title.size(), '=') +
          "\n"
-         "================================\n"
          "\n"
          "PROGRAM\\        program directory: CONFIPO, POBDEK, EDIT (+EDIT.NTX), QPDOK, QDOKP,\n"
          "                QPZAP; also the month's DKR_/DOK_ tables, KONTA and FIRMY that the\n"
