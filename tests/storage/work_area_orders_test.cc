@@ -127,7 +127,9 @@ TEST_F(OrdersTest, SeekFindsPrefixesAndLandsAsTheSettingsSay) {
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(a.found(), c.found);
     EXPECT_EQ(a.eof(), c.eof);
-    if (!c.eof) EXPECT_EQ(a.recno(), c.recno);
+    if (!c.eof) {
+      EXPECT_EQ(a.recno(), c.recno);
+    }
   }
   // After a seek, skipping goes on in key order.
   ASSERT_TRUE(a.seek(text("131"), false));

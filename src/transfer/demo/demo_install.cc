@@ -1,0 +1,145 @@
+#include "transfer/demo/demo_install.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+
+#include "storage/runtime.h"
+#include "transfer/demo/demo_ledger.h"
+#include "transfer/demo/demo_program.h"
+#include "transfer/demo/demo_source.h"
+
+namespace fs = std::filesystem;
+
+namespace transfer::demo {
+
+namespace {
+
+const char* const kSubdirectories[] = {"PROGRAM", "FAKTURO", "ROBOCZY", "LEDGO"};
+const char* const kReadme = "README.txt";
+
+// Paths as CONFIPO holds them: relative to the program directory, so they
+// resolve the same under DOS and here, with no drive map.
+const ConfiguredPaths kPaths{"..\\FAKTURO\\", "..\\ROBOCZY\\", "..\\LEDGO\\", "..\\LEDGO\\FIRMY\\",
+                             "..\\FAKTURO\\"};
+
+const char* const kReadmeTitle = "Demo installation of POBRANIE";
+
+bool isDemoReadme(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  return first.rfind(kReadmeTitle, 0) == 0;
+}
+
+// An existing root is replaced only when it is an earlier demo installation:
+// our README.txt and nothing but our directories. Anything else may be real
+// data under the same names, so it is left alone.
+void prepareRoot(const fs::path& root) {
+  if (!fs::exists(root)) {
+    fs::create_directories(root);
+    return;
+  }
+  if (!fs::is_directory(root)) throw std::runtime_error(root.string() + " is not a directory");
+  if (fs::is_empty(root)) return;
+  std::set<std::string> ours(std::begin(kSubdirectories), std::end(kSubdirectories));
+  ours.insert(kReadme);
+  for (const auto& entry : fs::directory_iterator(root))
+    if (!ours.count(entry.path().filename().string()))
+      throw std::runtime_error(root.string() + " holds " + entry.path().filename().string() +
+                               ", which is not part of a demo installation");
+  if (!isDemoReadme(root / kReadme))
+    throw std::runtime_error(root.string() + " is not empty and holds no demo installation");
+  for (const char* sub : kSubdirectories) fs::remove_all(root / sub);
+  fs::remove(root / kReadme);
+}
+
+std::string slash(const fs::path& p) { return p.string() + "/"; }
+
+}  // namespace
+
+DemoLayout::DemoLayout(const std::string& r) {
+  const fs::path base = fs::absolute(r).lexically_normal();
+  root = base.string();
+  if (!root.empty() && root.back() == '/') root.pop_back();
+  program = slash(base / "PROGRAM");
+  source = slash(base / "FAKTURO");
+  work = slash(base / "ROBOCZY");
+  ledger = slash(base / "LEDGO");
+  firms = slash(base / "LEDGO" / "FIRMY");
+  station = slash(base / "LEDGO" / "#01");
+}
+
+DemoInstallation installDemo(const std::string& root, storage::Date today) {
+  DemoInstallation inst{DemoLayout(root), {}};
+  const DemoLayout& l = inst.layout;
+  prepareRoot(l.root);
+  for (const std::string& dir : {l.program, l.source, l.work, l.ledger, l.firms, l.station})
+    fs::create_directories(dir);
+
+  storage::Runtime rt{storage::DriveMap{}};
+  const Calendar cal(today);
+  writeProgramDirectory(rt, l.program, cal, kPaths, inst.tables);
+
+  WarehouseBook book;
+  writeContractorsAndGoods(rt, l.source, inst.tables);
+  writeSales(rt, l.source, cal, book, inst.tables);
+  writePurchases(rt, l.source, cal, book, inst.tables);
+  writeWarehouses(rt, l.source, cal, book, inst.tables);
+  writeCash(rt, l.source, cal, inst.tables);
+  writePayments(rt, l.source, cal, inst.tables);
+
+  writeLedger(rt, l.ledger, cal, inst.tables);
+  writeContractorDictionary(rt, l.firms, inst.tables);
+  rt.workspace.closeAll();
+
+  std::ofstream readme(l.root + "/" + kReadme, std::ios::binary);
+  readme << demoReadme(today);
+  if (!readme) throw std::runtime_error("cannot write " + l.root + "/" + kReadme);
+  return inst;
+}
+
+std::string demoReadme(const storage::Date& today) {
+  const std::string month = today.dtos().substr(0, 4) + "-" + today.dtos().substr(4, 2);
+  const std::string title = std::string(kReadmeTitle) + " for " + month;
+  return title + "\n" + std::string(title.size(), '=') +
+         "\n"
+         "\n"
+         "PROGRAM\\        program directory: CONFIPO, POBDEK, EDIT (+EDIT.NTX), QPDOK, QDOKP,\n"
+         "                QPZAP; also the month's DKR_/DOK_ tables, KONTA and FIRMY that the\n"
+         "                internal-issue postings (kind X) open from the program directory\n"
+         "FAKTURO\\        source system: KON, SPR_N, SPR_P, SPR_T, DOS_N, TOW, SL_MAG,\n"
+         "                DOK001N/P, DOK002N/P, DOK003N/P, KP01_N/P, KW01_N/P, RAPKAS01,\n"
+         "                KP02_N/P, KW02_N/P, RAPKAS02, KP_N/P, KW_N/P, RAP_KAS, ZAP\n"
+         "ROBOCZY\\        work directory (network mode copies the source tables here)\n"
+         "LEDGO\\          ledger: PLAN, KONTA, OBROTY, ROZLICZ and DOK_01..DOK_12,\n"
+         "                DKR_01..DKR_12, REJ_01..REJ_12 with their index files;\n"
+         "                January holds the opening balance O/00001\n"
+         "LEDGO\\FIRMY\\    contractor dictionary FIRMY with FIRMY_NR, FIRMY_NA, FIRMY_AD, FIRMY_NI\n"
+         "LEDGO\\#01\\      station directory (_SC): error reports and print settings\n"
+         "\n"
+         "Running\n"
+         "-------\n"
+         "Start the program in the program directory:\n"
+         "\n"
+         "    cd PROGRAM && pobranie DEMO\n"
+         "\n"
+         "CONFIPO holds the directories as DOS paths relative to the program directory\n"
+         "(SCIE_VAT ..\\FAKTURO\\, SCIE_MAG ..\\ROBOCZY\\, SCIE_LEDGO ..\\LEDGO\\,\n"
+         "SCIE_FIR ..\\LEDGO\\FIRMY\\, SCIE_ZAL ..\\FAKTURO\\). Backslashes are read as\n"
+         "directory separators and names are matched ignoring letter case, so no drive\n"
+         "map is needed. To keep the data on drive letters instead, set e.g.\n"
+         "POBRANIE_DRIVES=\"F=/srv/demo\" and change the paths in CONFIPO to F:\\FAKTURO\\ etc.\n"
+         "\n"
+         "Every document kind is switched on (network mode, separate contractor\n"
+         "dictionaries, purchases of goods and services, all warehouse kinds, four\n"
+         "sales kinds with advance settlement, two cash registers 01 and 02, three bank\n"
+         "accounts, nettings). Accept the proposed period (the whole month) and answer\n"
+         "T or N to each kind. Both goods-receipt kinds (by goods group, Q, and per\n"
+         "document, P) post the same receipts: answer T to one of them only.\n"
+         "Contractors 00008 to 00010 of the source system are missing from FIRMY and\n"
+         "are added by the contractor update.\n";
+}
+
+}  // namespace transfer::demo
