@@ -1,0 +1,54 @@
+#include "transfer/run_helpers.h"
+
+#include <filesystem>
+
+#include "storage/dos_path.h"
+
+namespace transfer {
+
+std::string varText(storage::Runtime& rt, std::string_view name) {
+  const storage::Value* v = rt.variables.find(name);
+  return v && v->isCharacter() ? v->text() : std::string();
+}
+
+double varNumber(storage::Runtime& rt, std::string_view name) {
+  const storage::Value* v = rt.variables.find(name);
+  return v && v->isNumeric() ? v->num() : 0.0;
+}
+
+bool varLogical(storage::Runtime& rt, std::string_view name) {
+  const storage::Value* v = rt.variables.find(name);
+  return v && v->isLogical() && v->logicalValue();
+}
+
+bool startsWith(std::string_view value, std::string_view literal) { return value.substr(0, literal.size()) == literal; }
+
+bool varIs(storage::Runtime& rt, std::string_view name, std::string_view literal) {
+  return startsWith(varText(rt, name), literal);
+}
+
+bool fileExists(storage::Runtime& rt, std::string_view path) {
+  auto native = rt.workspace.resolveTable(path);
+  std::error_code ec;
+  return native && std::filesystem::is_regular_file(*native, ec);
+}
+
+void clearRows(console::Console& c, int top, int bottom) {
+  c.screen().fill(top, 0, bottom, console::Screen::kCols - 1, ' ', c.standard());
+}
+
+void sayPadded(console::Console& c, int row, int col, std::string_view text, int width) {
+  std::string t(text);
+  if (static_cast<int>(t.size()) < width) t.append(static_cast<std::size_t>(width) - t.size(), ' ');
+  c.screen().write(row, col, t, c.standard());
+  c.screen().setCursor(row, col + static_cast<int>(t.size()));
+}
+
+std::string allTrim(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace transfer

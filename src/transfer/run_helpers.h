@@ -1,0 +1,36 @@
+// Small helpers of start-up and the transfer run: reading public variables
+// as text, the configuration's prefix comparisons, table existence in a
+// configured directory and the screen rows the run clears.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "storage/runtime.h"
+
+namespace transfer {
+
+// Text of a public variable; "" when it is missing or not text.
+std::string varText(storage::Runtime& rt, std::string_view name);
+// Numeric value of a public variable; 0 when missing or not a number.
+double varNumber(storage::Runtime& rt, std::string_view name);
+bool varLogical(storage::Runtime& rt, std::string_view name);
+// The configuration compares flags with a literal over the literal's length
+// only: "T" matches a field "T" and also "TAK".
+bool startsWith(std::string_view value, std::string_view literal);
+bool varIs(storage::Runtime& rt, std::string_view name, std::string_view literal);
+
+// Whether the table file (".DBF" added when there is no extension) exists
+// under a DOS-style or native path.
+bool fileExists(storage::Runtime& rt, std::string_view path);
+
+// Blanks rows top..bottom in the screen's standard colour.
+void clearRows(console::Console& c, int top, int bottom);
+// Writes text at (row, col) padded with blanks to `width`.
+void sayPadded(console::Console& c, int row, int col, std::string_view text, int width);
+
+// Leading and trailing blanks removed.
+std::string allTrim(std::string_view s);
+
+}  // namespace transfer

@@ -1,0 +1,68 @@
+#include "transfer/transfer_run.h"
+
+#include "console/boxes.h"
+#include "console/clock.h"
+#include "storage/codepage.h"
+#include "transfer/advance_values.h"
+#include "transfer/network_copy.h"
+#include "transfer/period_dialog.h"
+#include "transfer/run_helpers.h"
+
+namespace transfer {
+
+using namespace storage::literals;
+using storage::Value;
+
+std::string titleLine(std::string_view label) {
+  return std::string("█▓▓▒▒░░ POBRANIE DEKRETÓW z fakturo-u "_cp) + std::string(label) +
+         std::string(" do FK LEDGO  ░░▒▒▓▓█"_cp);
+}
+
+void transferRun(console::Console& c, storage::Runtime& rt, std::string_view label, const RunOptions& options) {
+  storage::Variables::Frame frame(rt.variables, "POBRANIE", 1);
+  auto& vars = rt.variables;
+  vars.setPublic("_TMIES", Value::character(""));
+  vars.setPublic("_BLAD", Value::logical(false));
+  vars.setPublic("_MM", Value::character(std::string(label)));
+  c.screen().clear(c.standard());
+  c.screen().write(0, 0, titleLine(label), c.standard());
+
+  frame.setLine(2);
+  const auto period = askPeriod(c, rt, console::localNow().date);
+  if (!period) return;
+  vars.setPublic("_TMIES", Value::character(period->monthText));
+
+  frame.setLine(5);
+  console::QPC(c, 1);
+  if (varIs(rt, "_SIEC", "T") && !copySourceTables(c, rt)) {
+    console::QPC(c, 0);
+    return;
+  }
+  console::QPC(c, 0);
+  clearRows(c, 4, 24);
+
+  RunContext ctx{c, rt, ' ', period->monthText, period->from, period->to, {}};
+  if (options.contractorUpdate && !varIs(rt, "_WSP_FIR", "T")) {
+    frame.setLine(8);
+    options.contractorUpdate(ctx);
+    rt.workspace.closeAll();
+    clearRows(c, 4, 24);
+  }
+
+  frame.setLine(9);
+  if (varIs(rt, "_SPR_Z_ZAL", "T")) prepareAdvanceValues(c, rt);
+  rt.workspace.closeAll();
+
+  frame.setLine(10);
+  runSteps(c, rt, options.steps, period->monthText, period->from, period->to);
+
+  frame.setLine(11);
+  if (c.qpcBox) console::QPC(c, 0);
+  clearRows(c, 5, 24);
+  c.tone(880, 5);
+  console::QKE(c, "KONIEC dołączanie dekretów !"_cp,
+               varLogical(rt, "_BLAD") ? std::string("UWAGA! Wystąpiły konta o błędnej strukturze !"_cp) : "");
+  rt.workspace.closeAll();
+}
+
+}  // namespace transfer
