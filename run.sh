@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the program on the bundled demo installation.
-# Until the operator's program exists this shows the maintenance tool at
-# work on a small generated table.
+# Sets up, builds and runs the program on the bundled demo installation: a
+# fresh demo installation for today's month is written into build/demo and
+# `pobranie DEMO` starts in its program directory, in this terminal.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh build
-demo=$(mktemp -d)
-trap 'rm -rf "$demo"' EXIT
-./build/src/app/dbtool create "$demo/KONTRAH.DBF" "NR_KON C 6 0, NAZWA C 30 0, SALDO N 12 2, DATA D, AKTYWNY L"
-./build/src/app/dbtool info "$demo/KONTRAH.DBF"
-./build/src/app/dbtool dump "$demo/KONTRAH.DBF"
+root=$PWD
+demo="$root/build/demo"
+"$root/build/src/app/demo_install" "$demo" >/dev/null
+cd "$demo/PROGRAM"
+exec "$root/build/src/app/pobranie" DEMO

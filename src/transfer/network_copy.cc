@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/boxes.h"
 #include "console/table_open.h"
@@ -23,8 +24,8 @@ struct GaveUp {};
 
 class Copier {
  public:
-  Copier(console::Console& c, storage::Runtime& rt)
-      : c_(c), rt_(rt), source_(varText(rt, "_SCIE")), work_(varText(rt, "_SCIEZKA")) {}
+  Copier(console::Console& c, storage::Runtime& rt, std::vector<std::string>* log)
+      : c_(c), rt_(rt), source_(varText(rt, "_SCIE")), work_(varText(rt, "_SCIEZKA")), log_(log) {}
 
   void progress(std::string_view text) { sayPadded(c_, kProgressRow, 0, text, kProgressWidth); }
   void missing(const std::string& text) { console::QKE(c_, text); }
@@ -46,6 +47,7 @@ class Copier {
     rt_.workspace.close();
     rt_.workspace.select(previous);
     copied_.insert(to);
+    if (log_) log_->push_back(to);
   }
   void copy(std::string_view name) { copy(name, source_); }
   bool copied(const std::string& name) const { return copied_.count(name) != 0; }
@@ -83,6 +85,7 @@ class Copier {
 
  private:
   std::set<std::string> copied_;
+  std::vector<std::string>* log_;
 };
 
 void contractors(Copier& k) {
@@ -211,8 +214,8 @@ void payments(Copier& k) {
 
 }  // namespace
 
-bool copySourceTables(console::Console& c, storage::Runtime& rt) {
-  Copier k(c, rt);
+bool copySourceTables(console::Console& c, storage::Runtime& rt, std::vector<std::string>* copied) {
+  Copier k(c, rt, copied);
   auto on = [&rt](const char* name, const char* literal) { return varIs(rt, name, literal); };
   try {
     if (!on("_WSP_FIR", "T")) contractors(k);

@@ -1,0 +1,167 @@
+// The pobranie program run headless: its command line, the period dialog's
+// edges, Esc in either dialog, the copying messages and the demo
+// installation end to end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using run_test::count;
+using run_test::MiniInstall;
+using run_test::runPobranie;
+
+TEST(PobranieProgram, CommandLine) {
+  testing_support::TempDir dir;
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string output;
+  } cases[] = {{"", 2, "usage: pobranie"},
+               {"--help", 0, "usage: pobranie"},
+               {"--version", 0, "pobranie 0."},
+               {"A B", 2, "usage: pobranie"},
+               {"--dir", 2, "usage: pobranie"},
+               {"--bogus X", 2, "unknown option"},
+               {"--dir " + dir.file("missing") + " --keys /dev/null X", 1, "cannot enter"}};
+  for (const auto& c : cases) {
+    std::string out;
+    const int status = testing_support::runCommand(std::string(POBRANIE_PATH) + " " + c.arguments + " 2>&1", &out);
+    EXPECT_EQ(status, c.status) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.output), std::string::npos) << c.arguments << "\n" << out;
+  }
+}
+
+TEST(PobranieProgram, LastDayOfTheChosenMonthIsTheInitialEndDay) {
+  MiniInstall inst;
+  struct Case {
+    std::string today, keys, endRow;
+  } cases[] = {
+      {"2026-12-10", "{Enter}{Enter}{Esc}", "Dzień końcowy    : 31"},
+      {"2024-02-10", "{Enter}{Enter}{Esc}", "Dzień końcowy    : 29"},
+      {"2025-02-10", "{Enter}{Enter}{Esc}", "Dzień końcowy    : 28"},
+      {"2026-05-14", "04{Enter}{Enter}{Esc}", "Dzień końcowy    : 30"},
+      {"2026-01-14", "02{Enter}2025{Enter}{Esc}", "Dzień końcowy    : 28"},
+  };
+  for (const auto& c : cases) {
+    auto r = runPobranie(inst.program(), c.keys, c.today);
+    EXPECT_EQ(r.status, 0) << c.today << " " << c.keys << "\n" << r.output;
+    EXPECT_NE(r.lastFrame().find(c.endRow), std::string::npos) << c.today << " " << c.keys << "\n" << r.lastFrame();
+    EXPECT_NE(r.frames.find("POBRANIE DEKRETÓW z fakturo-u TEST do FK LEDGO"), std::string::npos);
+  }
+}
+
+TEST(PobranieProgram, YearTwoBackAndMonthThirteenAreRefused) {
+  MiniInstall inst;
+  struct Case {
+    std::string keys, notice;
+    bool dayDialog;
+  } cases[] = {
+      {"{Enter}2024{Enter}{Esc}", "Range: 2025 - 2026", false},
+      {"13{Enter}{Esc}", "Range: 1 - 12", false},
+      {"{Enter}2025{Enter}{Esc}", "", true},
+      {"{Enter}2027{Enter}{Esc}", "Range: 2025 - 2026", false},
+  };
+  for (const auto& c : cases) {
+    auto r = runPobranie(inst.program(), c.keys, "2026-05-14");
+    EXPECT_EQ(r.status, 0) << c.keys << "\n" << r.output;
+    if (!c.notice.empty()) {
+      EXPECT_NE(r.frames.find(c.notice), std::string::npos) << c.keys << "\n" << r.frames;
+    }
+    EXPECT_EQ(r.frames.find("Dzień początkowy") != std::string::npos, c.dayDialog) << c.keys << "\n" << r.frames;
+    EXPECT_EQ(r.frames.find("KONIEC"), std::string::npos) << c.keys;
+  }
+}
+
+TEST(PobranieProgram, EndDayBeforeStartDayIsRefused) {
+  MiniInstall inst;
+  auto refused = runPobranie(inst.program(), "{Enter}{Enter}20{Enter}10{Enter}{Esc}", "2026-05-14");
+  EXPECT_EQ(refused.status, 0) << refused.output;
+  EXPECT_NE(refused.frames.find("Range: 20 - 31"), std::string::npos) << refused.frames;
+  EXPECT_EQ(refused.frames.find("KONIEC"), std::string::npos);
+
+  auto accepted = runPobranie(inst.program(), "{Enter}{Enter}20{Enter}25{Enter}{Enter}", "2026-05-14");
+  EXPECT_EQ(accepted.status, 0) << accepted.output;
+  EXPECT_NE(accepted.frames.find("KONIEC dołączanie dekretów !"), std::string::npos) << accepted.frames;
+}
+
+TEST(PobranieProgram, EscInEitherDialogEndsWithNothingWritten) {
+  for (const std::string keys : {"{Esc}", "{Enter}{Esc}", "{Enter}{Enter}{Esc}", "{Enter}{Enter}{Enter}{Esc}"}) {
+    MiniInstall inst(std::map<std::string, std::string>{{"WSPOL_FIR", "N"}});
+    inst.sourceTable(transfer::tables::sourceContractors());
+    auto r = runPobranie(inst.program(), keys, "2026-05-14");
+    EXPECT_EQ(r.status, 0) << keys << "\n" << r.output;
+    EXPECT_TRUE(inst.workFiles().empty()) << keys;
+    EXPECT_EQ(r.frames.find("KONIEC"), std::string::npos) << keys;
+  }
+  MiniInstall inst(std::map<std::string, std::string>{{"WSPOL_FIR", "N"}});
+  inst.sourceTable(transfer::tables::sourceContractors());
+  auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}{Enter}", "2026-05-14");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(inst.workFiles(), std::vector<std::string>{"KON.DBF"});
+  EXPECT_EQ(r.frames.find("tone 880 Hz, 5 ticks"), r.frames.rfind("tone")) << r.frames;
+}
+
+TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
+  MiniInstall inst({{"WSPOL_FIR", "N"},
+                    {"ZALICZKA", "1"},
+                    {"SPRZEDAZ", "1"},
+                    {"SPR_Z_ZAL", "T"},
+                    {"ZAKUPY", "1"},
+                    {"PZ_POZ", "T"},
+                    {"KASA", "T"},
+                    {"DUZO_KAS", "T"},
+                    {"ILE_KAS", "1"},
+                    {"NR_KAS1", "07"},
+                    {"KOMPEN", "T"}});
+  // Nothing in the source directory: every group reports its table.
+  auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}",
+                       "2026-05-14");
+  EXPECT_EQ(r.status, 0) << r.output << r.frames;
+  const std::vector<std::string> messages = {
+      "Brak zbioru dot. KONTRAHENTÓW (..\\FAKTURO\\KON.dbf) !",
+      "Brak zbioru dot. FAKTUR ZALICZKOWYCH SPRZEDAŻY !",
+      "Brak zbiorów dot. SPRZEDAŻY !",
+      "Brak zbiorów dot. DOSTAW !",
+      "Brak zbioru SŁOWNIK MAGAZYNÓW !",
+      "Brak zbioru dot. ZAPŁAT !",
+      "Brak zbioru dot. FAKTUR ZALICZKOWYCH SPRZEDAŻY !",  // advance values: no SPR_T in the work directory
+      "KONIEC dołączanie dekretów !",
+  };
+  std::size_t at = 0;
+  for (const auto& m : messages) {
+    auto p = r.frames.find(m, at);
+    ASSERT_NE(p, std::string::npos) << m << "\n" << r.frames;
+    at = p + 1;
+  }
+  // Several registers are only copied when SPR_N and DOS_N exist: no message.
+  EXPECT_EQ(r.frames.find("RAPORTÓW KASOWYCH"), std::string::npos);
+  EXPECT_TRUE(inst.workFiles().empty());
+}
+
+TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
+  testing_support::TempDir dir;
+  std::string out;
+  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
+                                            " --date 2026-05-14 2>&1",
+                                        &out),
+            0)
+      << out;
+  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}", "2026-05-14", "DEMO");
+  EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
+  EXPECT_NE(r.frames.find("POBRANIE DEKRETÓW z fakturo-u DEMO do FK LEDGO"), std::string::npos);
+  EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();
+  EXPECT_EQ(count(r.frames, "Brak zbior"), 0) << r.frames;
+  for (const char* name : {"KON.DBF", "FAK_ZAL.DBF", "SL_MAG.DBF", "TOW.DBF", "SPR_N.DBF", "SPR_P.DBF", "SPR_T.DBF",
+                           "DOS_N.DBF", "DOK001N.DBF", "DOK003P.DBF", "KP01_N.DBF", "RAPKAS02.DBF", "ZAP.DBF",
+                           "ZAL_RR.DBF"})
+    EXPECT_TRUE(std::filesystem::exists(dir.file("demo/ROBOCZY/") + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("demo/ROBOCZY/SL_RR.NTX")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("demo/PROGRAM/EDIT.NTX")));
+}
+
+}  // namespace
