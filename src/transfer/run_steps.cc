@@ -23,8 +23,10 @@ auto oneOf(const char* var, std::string_view digits) {
 auto fixed(std::string text) {
   return [text](Runtime&) { return text; };
 }
+// The value is shown trimmed: RODZ_RW is loaded untrimmed, and its blanks
+// would push the question out of its box.
 auto withVar(std::string before, const char* var, std::string after = " ?") {
-  return [before, var, after](Runtime& rt) { return before + varText(rt, var) + after; };
+  return [before, var, after](Runtime& rt) { return before + allTrim(varText(rt, var)) + after; };
 }
 
 std::string q(std::string_view cp852) { return std::string(cp852); }

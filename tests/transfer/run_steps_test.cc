@@ -1,0 +1,197 @@
+// The step table of the transfer run: which kinds are offered, their
+// questions, pre-checks and arguments, and a run answered "N" everywhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdlib>
+#include <map>
+
+#include "console/headless_console.h"
+#include "run_fixture.h"
+#include "storage/codepage.h"
+#include "transfer/run_helpers.h"
+#include "transfer/run_steps.h"
+#include "transfer/startup.h"
+#include "transfer/transfer_run.h"
+
+namespace {
+
+using run_test::MiniInstall;
+using run_test::txt;
+using storage::Value;
+
+struct Call {
+  char kind;
+  std::vector<Value> args;
+  storage::Date from, to;
+  std::string month;
+};
+
+// Every step with a generator that records its call and answers `result`.
+std::vector<transfer::Step> recordingSteps(std::vector<Call>& calls, bool result = true) {
+  auto steps = transfer::standardSteps();
+  for (auto& s : steps)
+    s.generator = [&calls, result](transfer::RunContext& ctx) {
+      calls.push_back({ctx.kind, ctx.args, ctx.from, ctx.to, ctx.month});
+      return result;
+    };
+  return steps;
+}
+
+std::string offeredKinds(const std::map<std::string, std::string>& vars) {
+  storage::Runtime rt{storage::DriveMap{}};
+  for (const auto& [k, v] : vars) rt.variables.setPublic(k, txt(v));
+  std::vector<Call> calls;
+  std::string out;
+  for (const auto& s : recordingSteps(calls))
+    if (transfer::offered(s, rt)) out += s.kind;
+  return out;
+}
+
+TEST(RunSteps, OfferingRules) {
+  struct Case {
+    std::map<std::string, std::string> vars;
+    std::string kinds;
+  } cases[] = {
+      {{{"_SPR", "3"}}, "SGR"},
+      {{{"_SPR", "4"}}, "SGRH"},
+      {{{"_SPR", "1"}}, "S"},
+      {{{"_SPR", "5"}}, ""},
+      {{{"_WYCIAG", " "}}, ""},
+      {{{"_WYCIAG", ""}}, ""},
+      {{{"_WYCIAG", "1"}}, "A"},
+      {{{"_WYCIAG", "2"}}, "AB"},
+      {{{"_WYCIAG", "3"}}, "ABC"},
+      {{{"_ILE_ZAK", "1"}}, "Z"},
+      {{{"_ILE_ZAK", "2"}}, "ZY"},
+      {{{"_PZ_POZ", "T"}, {"_DOK_PZ", "T"}, {"_DOK1_MM", "T"}, {"_DOK2_DOK", "T"}, {"_DOK3_DOK", "T"}, {"_RW", "T"}},
+       "QPMNFX"},
+      {{{"_KASA", "T"}, {"_WIELE_KAS", "T"}}, "K"},
+      {{{"_KASA", "T"}, {"_WIELE_KAS", "N"}}, "K"},
+      {{{"_KASA", "N"}, {"_WIELE_KAS", "T"}}, ""},
+      {{{"_KOMPEN", "T"}, {"_RW", "N"}}, "J"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& [k, v] : c.vars) shown += k + "=\"" + v + "\" ";
+    EXPECT_EQ(offeredKinds(c.vars), c.kinds) << shown;
+  }
+}
+
+TEST(RunSteps, AStepWithoutItsGeneratorIsNotOffered) {
+  storage::Runtime rt{storage::DriveMap{}};
+  rt.variables.setPublic("_SPR", txt("4"));
+  auto steps = transfer::standardSteps();
+  for (const auto& s : steps) EXPECT_FALSE(transfer::offered(s, rt)) << s.number;
+  transfer::attachGenerator(steps, 'G', [](transfer::RunContext&) { return true; });
+  std::string kinds;
+  for (const auto& s : steps)
+    if (transfer::offered(s, rt)) kinds += s.kind;
+  EXPECT_EQ(kinds, "G");
+}
+
+TEST(RunSteps, RegisterCodes) {
+  std::string codes;
+  for (int n = 1; n <= 19; ++n) codes += transfer::registerCode(n);
+  EXPECT_EQ(codes, "123456789HIJKLMNOOO");
+}
+
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+// Start-up and one whole run of an installation, keys from a script.
+struct WholeRun {
+  WholeRun(const MiniInstall& inst, const std::string& keys, std::vector<transfer::Step> steps)
+      : in(inst.program()), con(keys), es(con.console, rt) {
+    setenv("POBRANIE_NOW", "2026-05-14", 1);
+    console::ERRORSYS(es);
+    transfer::RunOptions options;
+    options.steps = std::move(steps);
+    try {
+      transfer::POBRANIE(es, "TEST", options);
+    } catch (const console::ProgramExit& e) {
+      exitStatus = e.status;
+    }
+  }
+  InDirectory in;
+  testing_support::HeadlessConsole con;
+  storage::Runtime rt{storage::DriveMap{}};
+  console::ErrorSystem es;
+  int exitStatus = 0;
+};
+
+const std::map<std::string, std::string> kEverything = {
+    {"SIEC", "N"},      {"ZAKUPY", "2"},    {"SPRZEDAZ", "4"},    {"NAZWA_S1", "HURT"}, {"NAZWA_S2", "DETAL"},
+    {"PZ_POZ", "T"},    {"DOK_PZ", "T"},    {"DOK1_MM", "T"},     {"DOK2_DOK", "T"},    {"RODZ2_DOK", "WZ"},
+    {"DOK3_DOK", "T"},  {"RODZ3_DOK", "PW"}, {"KONTA", "T"},      {"RODZ_RW", "RW"},    {"KASA", "T"},
+    {"DUZO_KAS", "N"},  {"WYCIAGI", "3"},   {"NAZ_WYC1", "PKO"},  {"KOMPEN", "T"},     {"NAZWA_KOMP", "KOMPENSATY"}};
+
+TEST(TransferRun, AnsweredNoEverywhereWritesNothingAndEnds) {
+  MiniInstall inst(kEverything);
+  std::vector<Call> calls;
+  // Four period fields, then 17 questions (one cash step of the 18), then
+  // the closing message.
+  std::string keys = "{Enter}{Enter}{Enter}{Enter}";
+  for (int i = 0; i < 17; ++i) keys += i % 2 ? "n" : "N";
+  keys += "{Enter}";
+  WholeRun run(inst, keys, recordingSteps(calls));
+  EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(inst.workFiles().empty());
+  const std::string frames = run.con.framesFile();
+  const auto last = frames.rfind("--- frame ");
+  EXPECT_NE(frames.find("KONIEC dołączanie dekretów !", last), std::string::npos) << frames.substr(last);
+  EXPECT_EQ(frames.find("UWAGA! Wystąpiły konta"), std::string::npos);
+  for (const char* q : {"Wytworzyć dekrety dot. zakupu towarów  ?", "Wytworzyć dekrety dot. zakupu usług ?",
+                        "Wytworzyć dekrety dot. dok. mag. PZ wg pozycji ?",
+                        "Wytworzyć dekrety dot. dok. mag. WZ ?", "Wytworzyć dekrety zbiorcze dot. dok. mag. RW ?",
+                        "Wytworzyć dekrety dot. sprzedaży - HURT ?", "Wytworzyć dekrety dot. sprzedaży  - DETAL ?",
+                        "Wytworzyć dekrety dot. raportów kasowych ?", "Wytworzyć dekrety dot. zapłat - PKO ?",
+                        "Wytworzyć dekrety dot. zapłat KOMPENSATY ?"})
+    EXPECT_NE(frames.find(q), std::string::npos) << q;
+  EXPECT_EQ(run.rt.workspace.firstFreeArea(), 1);
+}
+
+TEST(TransferRun, PreChecksSkipTheirStepsAndTheOthersRunWithTheirArguments) {
+  MiniInstall inst(kEverything);
+  std::vector<Call> calls;
+  // Days 5 to 20; then "T" to all 17 questions: the six warehouse steps,
+  // the cash step and the three bank steps fail their pre-checks with a
+  // message to acknowledge; the generators all fail, and the run goes on.
+  const std::string keys = "{Enter}{Enter}05{Enter}20{Enter}"
+                           "TT"                                       // Z, Y
+                           "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}"  // Q P M N F X
+                           "TTTT"                                     // S G R H
+                           "T{Enter}"                                 // cash, one register
+                           "T{Enter}T{Enter}T{Enter}"                 // A B C
+                           "T"                                        // J
+                           "{Enter}";
+  WholeRun run(inst, keys, recordingSteps(calls, false));
+  EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
+  std::string kinds;
+  for (const auto& c : calls) kinds += c.kind;
+  EXPECT_EQ(kinds, "ZYSGRHJ");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].from, storage::Date::fromYmd(2026, 5, 5));
+  EXPECT_EQ(calls[0].to, storage::Date::fromYmd(2026, 5, 20));
+  EXPECT_EQ(calls[0].month, "05");
+  ASSERT_EQ(calls[0].args.size(), 2u);
+  EXPECT_EQ(calls[0].args[0].text(), "Z");
+  ASSERT_EQ(calls[2].args.size(), 6u);
+  EXPECT_EQ(calls[2].args[1].text(), "HURT");
+  EXPECT_TRUE(calls[2].args[5].isLogical());
+  const std::string frames = run.con.framesFile();
+  EXPECT_EQ(run_test::count(frames, "W podanym katalogu brak pliku ze słownikiem magazynów !"), 6) << frames;
+  EXPECT_NE(frames.find("W podanym katalogu brak plików z danymi dot.raportów !"), std::string::npos);
+  EXPECT_EQ(run_test::count(frames, "W podanym katalogu brak plików z danymi dot. zapłat przelewem !"), 3);
+}
+
+}  // namespace
