@@ -194,4 +194,42 @@ TEST(TransferRun, PreChecksSkipTheirStepsAndTheOthersRunWithTheirArguments) {
   EXPECT_EQ(run_test::count(frames, "W podanym katalogu brak plików z danymi dot. zapłat przelewem !"), 3);
 }
 
+void cashTables(MiniInstall& inst, const std::string& reg) {
+  using namespace transfer::tables;
+  for (const auto& def : {cashHeaders("KP", reg), cashLines("KP", reg), cashHeaders("KW", reg), cashLines("KW", reg),
+                          cashReports(reg)})
+    writeEmpty(inst.rt, inst.work(), def);
+}
+
+TEST(TransferRun, CashRegistersEachBehindTheirQuestionAndPreCheck) {
+  const std::map<std::string, std::string> config = {{"SIEC", "N"},    {"KASA", "T"},    {"DUZO_KAS", "T"},
+                                                     {"ILE_KAS", "3"}, {"NR_KAS1", "01"}, {"NR_KAS2", "02"},
+                                                     {"NR_KAS3", "03"}};
+  MiniInstall inst(config);
+  cashTables(inst, "01");
+  cashTables(inst, "03");
+  transfer::tables::writeEmpty(inst.rt, inst.work(), transfer::tables::salesDocuments());
+  transfer::tables::writeEmpty(inst.rt, inst.work(), transfer::tables::purchases());
+  std::vector<Call> calls;
+  // Cash: yes; register 01 yes; 02 yes but missing (message); 03 yes.
+  WholeRun run(inst, "{Enter}{Enter}{Enter}{Enter}TTT{Enter}T{Enter}", recordingSteps(calls));
+  EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, '1');
+  EXPECT_EQ(calls[0].args[0].text(), "01");
+  EXPECT_EQ(calls[0].args[1].text(), "1");
+  EXPECT_EQ(calls[1].kind, '3');
+  EXPECT_EQ(calls[1].args[0].text(), "03");
+  const std::string frames = run.con.framesFile();
+  EXPECT_NE(frames.find("Wytworzyć dekrety dot. raportów kasowych dla KASY nr 02 ?"), std::string::npos);
+  EXPECT_NE(frames.find("W podanym katalogu brak plików z danymi dot.raportów - KASA Nr 02 !"), std::string::npos);
+
+  // A generator that fails ends the cash step: register 03 is not asked.
+  std::vector<Call> failing;
+  WholeRun stopped(inst, "{Enter}{Enter}{Enter}{Enter}TT{Enter}", recordingSteps(failing, false));
+  EXPECT_EQ(stopped.exitStatus, 0) << stopped.con.framesFile();
+  EXPECT_EQ(failing.size(), 1u);
+  EXPECT_EQ(stopped.con.framesFile().find("KASY nr 02"), std::string::npos);
+}
+
 }  // namespace
