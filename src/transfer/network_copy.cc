@@ -27,7 +27,10 @@ class Copier {
   Copier(console::Console& c, storage::Runtime& rt, std::vector<std::string>* log)
       : c_(c), rt_(rt), source_(varText(rt, "_SCIE")), work_(varText(rt, "_SCIEZKA")), log_(log) {}
 
-  void progress(std::string_view text) { sayPadded(c_, kProgressRow, 0, text, kProgressWidth); }
+  void progress(std::string_view text) {
+    sayPadded(c_, kProgressRow, 0, text, kProgressWidth);
+    c_.refresh();
+  }
   void missing(const std::string& text) { console::QKE(c_, text); }
   bool exists(std::string_view name) { return fileExists(rt_, source_ + std::string(name)); }
 

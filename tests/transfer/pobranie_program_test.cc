@@ -105,6 +105,21 @@ TEST(PobranieProgram, EscInEitherDialogEndsWithNothingWritten) {
   EXPECT_EQ(r.frames.find("tone 880 Hz, 5 ticks"), r.frames.rfind("tone")) << r.frames;
 }
 
+TEST(PobranieProgram, GivingUpOnABlockedSourceTableEndsTheRunAtOnce) {
+  MiniInstall inst(std::map<std::string, std::string>{{"WSPOL_FIR", "N"}, {"ZAKUPY", "1"}});
+  inst.sourceTable(transfer::tables::sourceContractors());
+  inst.sourceTable(transfer::tables::purchases());
+  // Another station holds the purchases exclusively.
+  storage::Runtime other{storage::DriveMap{}};
+  ASSERT_EQ(other.workspace.use(inst.source() + "/DOS_N.DBF", storage::OpenOptions{true, false}),
+            storage::OpenStatus::Ok);
+  auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}{Esc}", "2026-05-14");
+  EXPECT_EQ(r.status, 0) << r.output << r.frames;
+  EXPECT_NE(r.frames.find("Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja"), std::string::npos) << r.frames;
+  EXPECT_EQ(r.frames.find("KONIEC"), std::string::npos) << r.frames;
+  EXPECT_EQ(inst.workFiles(), std::vector<std::string>{"KON.DBF"});
+}
+
 TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
   MiniInstall inst({{"WSPOL_FIR", "N"},
                     {"ZALICZKA", "1"},
