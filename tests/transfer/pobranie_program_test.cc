@@ -76,6 +76,18 @@ TEST(PobranieProgram, YearTwoBackAndMonthThirteenAreRefused) {
   }
 }
 
+TEST(PobranieProgram, DatedNoticeUntilTheEndOfJune2018) {
+  MiniInstall inst;
+  auto before = runPobranie(inst.program(), "{Enter}{Esc}", "2018-06-29");
+  EXPECT_EQ(before.status, 0) << before.output;
+  EXPECT_NE(before.frames.find("Zapłaty w BZ WBK od 23.04.2018 r. oznaczamy w systemie Fakturo cyfrą 1."),
+            std::string::npos)
+      << before.frames;
+  auto after = runPobranie(inst.program(), "{Esc}", "2018-06-30");
+  EXPECT_EQ(after.status, 0) << after.output;
+  EXPECT_EQ(after.frames.find("BZ WBK"), std::string::npos) << after.frames;
+}
+
 TEST(PobranieProgram, EndDayBeforeStartDayIsRefused) {
   MiniInstall inst;
   auto refused = runPobranie(inst.program(), "{Enter}{Enter}20{Enter}10{Enter}{Esc}", "2026-05-14");

@@ -232,4 +232,20 @@ TEST(TransferRun, CashRegistersEachBehindTheirQuestionAndPreCheck) {
   EXPECT_EQ(stopped.con.framesFile().find("KASY nr 02"), std::string::npos);
 }
 
+TEST(TransferRun, ClosingMessageWarnsOfBadlyStructuredAccounts) {
+  MiniInstall inst({{"SIEC", "N"}, {"KOMPEN", "T"}, {"NAZWA_KOMP", "KOMPENSATY"}});
+  auto steps = transfer::standardSteps();
+  transfer::attachGenerator(steps, 'J', [](transfer::RunContext& ctx) {
+    ctx.rt.variables.set("_BLAD", Value::logical(true));
+    return true;
+  });
+  WholeRun run(inst, "{Enter}{Enter}{Enter}{Enter}T{Enter}", steps);
+  EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
+  const std::string frames = run.con.framesFile();
+  const auto last = frames.rfind("--- frame ");
+  EXPECT_NE(frames.find("KONIEC dołączanie dekretów !", last), std::string::npos) << frames.substr(last);
+  EXPECT_NE(frames.find("UWAGA! Wystąpiły konta o błędnej strukturze !", last), std::string::npos)
+      << frames.substr(last);
+}
+
 }  // namespace
