@@ -69,9 +69,9 @@ std::string compareKeys(const std::vector<KeyedRecord>& held, const std::vector<
                         std::uint32_t recordCount) {
   std::size_t i = 0, j = 0;
   while (i < held.size() || j < expected.size()) {
-    if (i > 0 && i < held.size() && held[i].recno == held[i - 1].recno)
-      return "record " + std::to_string(held[i].recno) + " has two keys, " + quoted(held[i - 1].key) + " and " +
-             quoted(held[i].key);
+    if (i + 1 < held.size() && held[i + 1].recno == held[i].recno)
+      return "record " + std::to_string(held[i].recno) + " has two keys, " + quoted(held[i].key) + " and " +
+             quoted(held[i + 1].key);
     if (j == expected.size() || (i < held.size() && held[i].recno < expected[j].recno)) {
       const KeyedRecord& k = held[i];
       if (k.recno > recordCount)
