@@ -13,9 +13,9 @@ void RecordCache::setRecordLength(std::size_t length) {
 }
 
 RecordCache::Slot* RecordCache::find(std::uint32_t recno) {
-  auto it = index_.find(blockStart(recno));
-  if (it == index_.end()) return nullptr;
-  Slot& s = slots_[it->second];
+  const std::uint32_t block = blockOf(recno);
+  if (block >= index_.size() || index_[block] == 0) return nullptr;
+  Slot& s = slots_[index_[block] - 1];
   return recno - s.first < s.count ? &s : nullptr;
 }
 
@@ -42,7 +42,10 @@ std::size_t RecordCache::freeSlot() {
       s.referenced = false;
       continue;
     }
-    if (s.count) index_.erase(s.first);
+    if (s.count) {
+      index_[blockOf(s.first)] = 0;
+      --used_;
+    }
     s.count = 0;
     return at;
   }
@@ -50,12 +53,15 @@ std::size_t RecordCache::freeSlot() {
 
 void RecordCache::put(std::uint32_t first, const char* records, std::uint32_t count) {
   if (count == 0) return;
+  const std::uint32_t block = blockOf(first);
+  if (block >= index_.size()) index_.resize(std::size_t(block) + 1, 0);
   std::size_t at;
-  if (auto it = index_.find(first); it != index_.end()) {
-    at = it->second;
+  if (index_[block] != 0) {
+    at = index_[block] - 1;
   } else {
     at = freeSlot();
-    index_[first] = at;
+    index_[block] = static_cast<std::uint32_t>(at + 1);
+    ++used_;
   }
   Slot& s = slots_[at];
   s.first = first;
@@ -72,6 +78,7 @@ void RecordCache::update(std::uint32_t recno, const char* record) {
 void RecordCache::clear() {
   slots_.clear();
   index_.clear();
+  used_ = 0;
   hand_ = 0;
 }
 

@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace storage {
@@ -24,7 +23,8 @@ namespace storage {
 class RecordCache {
  public:
   static constexpr std::size_t kDefaultBlockBytes = 8 * 1024;
-  static constexpr std::size_t kDefaultCapacityBytes = 64 * 1024 * 1024;
+  // Holds the whole record area of a million postings (about 123 MB).
+  static constexpr std::size_t kDefaultCapacityBytes = 128 * 1024 * 1024;
 
   explicit RecordCache(std::size_t blockBytes = kDefaultBlockBytes,
                        std::size_t capacityBytes = kDefaultCapacityBytes)
@@ -45,7 +45,7 @@ class RecordCache {
   void update(std::uint32_t recno, const char* record);
   void clear();
 
-  std::size_t blocks() const { return index_.size(); }
+  std::size_t blocks() const { return used_; }
 
  private:
   struct Slot {
@@ -55,6 +55,7 @@ class RecordCache {
     std::vector<char> data;
   };
   Slot* find(std::uint32_t recno);
+  std::uint32_t blockOf(std::uint32_t recno) const { return (recno - 1) / perBlock_; }
   std::size_t freeSlot();
 
   std::size_t blockBytes_;
@@ -63,7 +64,10 @@ class RecordCache {
   std::uint32_t perBlock_ = 1;
   std::size_t maxSlots_ = 1;
   std::vector<Slot> slots_;
-  std::unordered_map<std::uint32_t, std::size_t> index_;  // block start -> slot
+  // Slot + 1 of each block by block number, 0 when not cached: a lookup per
+  // record read must cost less than hashing.
+  std::vector<std::uint32_t> index_;
+  std::size_t used_ = 0;
   std::size_t hand_ = 0;
 };
 
