@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::size_t kAppendBufferBytes = 256 * 1024;
 constexpr std::size_t kReadAheadBytes = 128 * 1024;
+// Consecutive single reads after which a table is being scanned.
+constexpr std::uint32_t kSequentialRun = 2;
 // A concurrent append holds the append lock for microseconds; a station
 // holding a file lock holds it for long. Wait briefly, then report failure.
 constexpr int kAppendLockAttempts = 100;
@@ -192,7 +194,14 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
     std::memcpy(buf, appendBuffer_.data() + std::size_t(recno - pendingFirst_) * len, len);
     return true;
   }
-  if (bulk) {
+  // Scans (and, in exclusive mode, runs of consecutive records) go through
+  // the read-ahead window; other exclusive reads through the record cache;
+  // other shared reads straight to the file.
+  const bool inWindow = recno >= readAheadFirst_ && recno < readAheadFirst_ + readAheadCount_;
+  run_ = recno == lastRead_ + 1 ? run_ + 1 : 0;
+  lastRead_ = recno;
+  const bool sequential = bulk || inWindow || run_ >= kSequentialRun;
+  if (sequential && (bulk || options_.exclusive)) {
     if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
       std::uint32_t want = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / len));
       std::uint32_t lastOnDisk = pendingCount_ ? pendingFirst_ - 1 : header_.recordCount;

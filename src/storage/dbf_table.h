@@ -12,10 +12,11 @@
 //                  records may be buffered and the header count is written
 //                  at flush/commit/close, always after the record bytes.
 //   ReadOnly   either of the above; every write raises ReadOnly.
-//              (3) Records read one at a time (seeks, skips in an index
+//              (3) Records read out of sequence (seeks, skips in an index
 //                  order) are served from a bounded cache of record blocks
 //                  (RecordCache), which every write of ours updates and
-//                  pack/zap clear; scans use the read-ahead instead.
+//                  pack/zap clear; scans and reads of the next record use
+//                  the read-ahead window, kept coherent the same way.
 // Crash ordering: record bytes and the end-of-file mark are written before
 // the header's record count, so an interrupted append leaves a readable table
 // whose count does not include the unfinished record.
@@ -148,6 +149,9 @@ class DbfTable {
   // Exclusive mode: blocks of records read one at a time.
   RecordCache cache_;
   std::vector<char> blockBuffer_;
+  // Single reads of consecutive records so far: a run is a scan.
+  std::uint32_t lastRead_ = 0;
+  std::uint32_t run_ = 0;
 };
 
 }  // namespace storage

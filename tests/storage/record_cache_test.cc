@@ -29,8 +29,8 @@ std::string record(std::uint32_t tag, char flag = ' ') {
   return r;
 }
 
-// Reads every record one at a time in a scattered order and compares with
-// the model; the fresh reader sees the file after a flush.
+// Reads every record one at a time in a scattered order, then in order, and
+// compares with the model.
 void expectRecords(DbfTable& table, const std::vector<std::string>& model, const std::string& step) {
   SCOPED_TRACE(step);
   ASSERT_EQ(table.recordCount(), model.size());
@@ -41,6 +41,11 @@ void expectRecords(DbfTable& table, const std::vector<std::string>& model, const
   for (std::uint32_t r : order) {
     ASSERT_TRUE(table.readRecord(r, buf.data())) << "record " << r;
     ASSERT_EQ(buf, model[r - 1]) << "record " << r;
+  }
+  // In order, which turns to the read-ahead window after a few records.
+  for (std::uint32_t r = 1; r <= model.size(); ++r) {
+    ASSERT_TRUE(table.readRecord(r, buf.data())) << "record " << r;
+    ASSERT_EQ(buf, model[r - 1]) << "record " << r << " in order";
   }
   EXPECT_FALSE(table.readRecord(static_cast<std::uint32_t>(model.size() + 1), buf.data()));
 }
