@@ -1,11 +1,15 @@
 // Appends a million postings while keeping three indexes, seeks accounts in
 // one of them reading every matching record, and builds the three indexes
 // from scratch; each against SQLite and against writing the same bytes
-// sequentially, measured in the same run.
+// sequentially, measured in the same run. Our side goes the way the program
+// goes: an exclusive work area, field by field puts and gets, seeks and
+// skips in the controlling order, INDEX ON over the loaded table.
+//   bench_ntx [RECORDS] [--ours-only]
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,20 +17,31 @@
 #include <string>
 #include <vector>
 
-#include "storage/dbf_table.h"
-#include "storage/ntx/ntx_cursor.h"
-#include "storage/ntx/ntx_index.h"
+#include "storage/ntx/ntx_verify.h"
 #include "storage/platform/file.h"
+#include "storage/runtime.h"
 
 using namespace storage;
 using Clock = std::chrono::steady_clock;
 
+struct CpuTimes {
+  double floorTime, oursAppend, oursSeek, oursBuild, sqlAppend, sqlSeek, sqlBuild;
+} cpu{};
+
 namespace {
 
-constexpr std::uint32_t kRecords = 1'000'000;
+std::uint32_t kRecords = 1'000'000;
 constexpr int kSeeks = 10'000;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Processor time of this process (user + system): on a loaded machine the
+// wall clock also counts the time other programs had the processors.
+double cpuNow() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 struct Row {
   std::string sym, poz, tresc, kwota, wn, ma, wyr, termin, data, kod;
@@ -87,9 +102,6 @@ const Structure kStructure = {{"SYM_DOK", 'C', 7, 0},   {"POZ_DKR", 'C', 4, 0}, 
                               {"KWOTA", 'N', 12, 2},    {"WN", 'C', 15, 0},     {"MA", 'C', 15, 0},
                               {"WYROZNIK", 'C', 10, 0}, {"TERMIN", 'D', 8, 0},  {"DATA", 'D', 8, 0},
                               {"KOD_OPE", 'C', 3, 0}};
-// Offsets inside a record (after the flag byte) of the key fields.
-constexpr int kSymAt = 1, kWnAt = 1 + 7 + 4 + 40 + 12, kMaAt = kWnAt + 15;
-
 void check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
@@ -134,7 +146,17 @@ void sqliteInsert(sqlite3* db, const std::vector<Row>& rows) {
 
 }  // namespace
 
-int main() {
+int fail(const std::string& what) {
+  std::fprintf(stderr, "bench_ntx: %s\n", what.c_str());
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  bool oursOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--ours-only") == 0) oursOnly = true;
+    else if (std::atol(argv[i]) > 0) kRecords = static_cast<std::uint32_t>(std::atol(argv[i]));
+  }
   const std::string dir = (std::filesystem::temp_directory_path() / ("ntx_bench_" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
   auto pool = accountPool();
@@ -145,6 +167,7 @@ int main() {
 
   // Floor: the same record bytes written sequentially.
   auto t = Clock::now();
+  double c = cpuNow();
   {
     platform::File f;
     platform::File::create(dir + "/FLOOR.BIN", &f);
@@ -157,54 +180,81 @@ int main() {
     f.writeAt(at, buf.data(), buf.size());
   }
   double floorTime = since(t);
+  cpu.floorTime = cpuNow() - c;
 
   // Ours: appends with three indexes maintained.
-  t = Clock::now();
-  std::uint64_t matched = 0;
+  const std::string table = dir + "/DKR.DBF";
+  const char* const kIndexes[][2] = {{"DKR1.NTX", "SYM_DOK+POZ_DKR"}, {"DKR2.NTX", "WN"}, {"DKR3.NTX", "MA"}};
   double oursAppend, oursSeek, oursBuild;
+  std::uint64_t matched = 0;
   {
-    auto table = DbfTable::create(dir + "/DKR.DBF", kStructure);
-    auto i1 = ntx::NtxIndex::create(dir + "/DKR1.NTX", {"SYM_DOK+POZ_DKR", "", 11, 0, false}, ntx::NtxKeyList(11));
-    auto i2 = ntx::NtxIndex::create(dir + "/DKR2.NTX", {"WN", "", 15, 0, false}, ntx::NtxKeyList(15));
-    auto i3 = ntx::NtxIndex::create(dir + "/DKR3.NTX", {"MA", "", 15, 0, false}, ntx::NtxKeyList(15));
-    for (const Row& r : rows) {
-      std::string rec = recordBytes(r);
-      std::uint32_t recno = table->appendRecord(rec.data());
-      i1->insert(std::string_view(rec).substr(kSymAt, 11), recno);
-      i2->insert(std::string_view(rec).substr(kWnAt, 15), recno);
-      i3->insert(std::string_view(rec).substr(kMaAt, 15), recno);
-    }
-    table->flush();
-    i1->flush();
-    i2->flush();
-    i3->flush();
-    oursAppend = since(t);
-
     t = Clock::now();
-    auto c = i2->cursor();
-    std::vector<char> rec(static_cast<std::size_t>(table->recordLength()));
+    c = cpuNow();
+    Runtime rt{DriveMap{}};
+    Workspace& ws = rt.workspace;
+    ws.create(table, kStructure);
+    if (ws.use(table, OpenOptions{true, false}) != OpenStatus::Ok) return fail("cannot open " + table);
+    WorkArea& a = *ws.current();
+    for (const auto& index : kIndexes) ws.createIndex(dir + "/" + index[0], index[1]);
+    a.clearOrders();
+    for (const auto& index : kIndexes) ws.openIndex(dir + "/" + index[0]);
+    for (const Row& r : rows) {
+      if (!a.append()) return fail("append refused");
+      a.put(1, Value::character(r.sym));
+      a.put(2, Value::character(r.poz));
+      a.put(3, Value::character(r.tresc));
+      a.put(4, Value::number(std::atof(r.kwota.c_str()), 12, 2));
+      a.put(5, Value::character(r.wn));
+      a.put(6, Value::character(r.ma));
+      a.put(7, Value::character(r.wyr));
+      a.put(8, Value::date(Date::fromDtos(r.termin)));
+      a.put(9, Value::date(Date::fromDtos(r.data)));
+      a.put(10, Value::character(r.kod));
+    }
+    ws.closeAll();
+    oursAppend = since(t);
+    cpu.oursAppend = cpuNow() - c;
+  }
+  {
+    Runtime rt{DriveMap{}};
+    Workspace& ws = rt.workspace;
+    if (ws.use(table, OpenOptions{true, false}) != OpenStatus::Ok) return fail("cannot open " + table);
+    WorkArea& a = *ws.current();
+    ws.openIndex(dir + "/DKR2.NTX");
+    const int wn = a.fieldPos("WN");
+    t = Clock::now();
+    c = cpuNow();
     for (const std::string& acct : seekAccounts) {
-      for (bool ok = c->seek(acct, false); ok && c->key() == acct; ok = c->next()) {
-        table->readRecord(c->recno(), rec.data());
+      for (a.seek(Value::character(acct), false); !a.eof() && a.rawField(wn) == acct; a.skip(1)) {
+        for (int f = 1; f <= a.fieldCount(); ++f) a.get(f);
         ++matched;
       }
     }
     oursSeek = since(t);
-
+    cpu.oursSeek = cpuNow() - c;
+    a.clearOrders();
     t = Clock::now();
-    std::uint32_t n = table->recordCount();
-    ntx::NtxKeyList k1(11), k2(15), k3(15);
-    k1.reserve(n), k2.reserve(n), k3.reserve(n);
-    for (std::uint32_t recno = 1; recno <= n; ++recno) {
-      table->readRecord(recno, rec.data(), true);
-      k1.add({rec.data() + kSymAt, 11}, recno);
-      k2.add({rec.data() + kWnAt, 15}, recno);
-      k3.add({rec.data() + kMaAt, 15}, recno);
-    }
-    ntx::NtxIndex::create(dir + "/B1.NTX", {"SYM_DOK+POZ_DKR", "", 11, 0, false}, std::move(k1));
-    ntx::NtxIndex::create(dir + "/B2.NTX", {"WN", "", 15, 0, false}, std::move(k2));
-    ntx::NtxIndex::create(dir + "/B3.NTX", {"MA", "", 15, 0, false}, std::move(k3));
+    c = cpuNow();
+    ws.createIndex(dir + "/B1.NTX", "SYM_DOK+POZ_DKR");
+    ws.createIndex(dir + "/B2.NTX", "WN");
+    ws.createIndex(dir + "/B3.NTX", "MA");
+    ws.closeAll();
     oursBuild = since(t);
+    cpu.oursBuild = cpuNow() - c;
+  }
+  // What was maintained and what was built must both be sound.
+  for (const char* name : {"DKR1.NTX", "DKR2.NTX", "DKR3.NTX", "B1.NTX", "B2.NTX", "B3.NTX"}) {
+    auto r = ntx::verifyNtx(dir + "/" + name, {true, {}});
+    if (!r.ok() || r.entries != kRecords) return fail(std::string(name) + ": " + r.problem);
+  }
+  if (oursOnly) {
+    std::filesystem::remove_all(dir);
+    std::printf("records %u, seeks %d, rows read %llu\n", kRecords, kSeeks, static_cast<unsigned long long>(matched));
+    std::printf("append + 3 indexes %8.3f s   seeks with row reads %8.3f s   build 3 indexes %8.3f s\n", oursAppend,
+                oursSeek, oursBuild);
+    std::printf("processor time:    %8.3f s                         %8.3f s                    %8.3f s\n",
+                cpu.oursAppend, cpu.oursSeek, cpu.oursBuild);
+    return 0;
   }
 
   // SQLite: same rows, same three indexes, one transaction.
@@ -213,9 +263,12 @@ int main() {
   {
     sqlite3* db = openSqlite(dir + "/dkr.sqlite", true);
     t = Clock::now();
+    c = cpuNow();
     sqliteInsert(db, rows);
     sqlAppend = since(t);
+    cpu.sqlAppend = cpuNow() - c;
     t = Clock::now();
+    c = cpuNow();
     sqlite3_stmt* st;
     check(sqlite3_prepare_v2(db, "SELECT * FROM dkr WHERE wn = ?", -1, &st, nullptr), db);
     for (const std::string& acct : seekAccounts) {
@@ -228,18 +281,21 @@ int main() {
     }
     sqlite3_finalize(st);
     sqlSeek = since(t);
+    cpu.sqlSeek = cpuNow() - c;
     sqlite3_close(db);
   }
   {
     sqlite3* db = openSqlite(dir + "/dkr2.sqlite", false);
     sqliteInsert(db, rows);
     t = Clock::now();
+    c = cpuNow();
     check(sqlite3_exec(db,
                        "CREATE INDEX i1 ON dkr(sym_dok, poz_dkr); CREATE INDEX i2 ON dkr(wn);"
                        " CREATE INDEX i3 ON dkr(ma)",
                        nullptr, nullptr, nullptr),
           db);
     sqlBuild = since(t);
+    cpu.sqlBuild = cpuNow() - c;
     sqlite3_close(db);
   }
   std::filesystem::remove_all(dir);
@@ -253,5 +309,13 @@ int main() {
               oursSeek / sqlSeek);
   std::printf("build 3 indexes: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f  ours/floor %.1f\n", oursBuild,
               sqlBuild, oursBuild / sqlBuild, oursBuild / floorTime);
+  std::printf("processor time (user + system), same order:\n");
+  std::printf("floor %8.3f s\n", cpu.floorTime);
+  std::printf("append + 3 indexes: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f  ours/floor %.1f\n", cpu.oursAppend,
+              cpu.sqlAppend, cpu.oursAppend / cpu.sqlAppend, cpu.oursAppend / cpu.floorTime);
+  std::printf("seeks with row reads: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f\n", cpu.oursSeek, cpu.sqlSeek,
+              cpu.oursSeek / cpu.sqlSeek);
+  std::printf("build 3 indexes: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f  ours/floor %.1f\n", cpu.oursBuild,
+              cpu.sqlBuild, cpu.oursBuild / cpu.sqlBuild, cpu.oursBuild / cpu.floorTime);
   return matched == sqlMatched ? 0 : 1;
 }

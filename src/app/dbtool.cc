@@ -3,6 +3,7 @@
 //   dbtool dump TABLE [--all]    records as text, fields separated by '|'
 //   dbtool create TABLE "NAME C 10 0, KWOTA N 12 2, ..."
 //   dbtool eval [--table TABLE [--record N]] EXPR   value as "TYPE value"
+//   dbtool ntx / check / reindex / index / seek      index files (dbtool_index.cc)
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
@@ -19,29 +20,14 @@
 #include "storage/expr/evaluator.h"
 #include "storage/expr/number_format.h"
 #include "storage/runtime.h"
+#include "dbtool_common.h"
+#include "dbtool_index.h"
 
-namespace {
+namespace dbtool {
 
-using storage::cp852::fromUtf8;
-using storage::cp852::toUtf8;
-
-constexpr int kOk = 0;
-constexpr int kDataProblem = 1;
-constexpr int kUsage = 2;
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-const char* kUsageText =
-    "usage: dbtool info TABLE\n"
-    "       dbtool dump TABLE [--all]\n"
-    "       dbtool create TABLE \"NAME TYPE LENGTH DECIMALS, ...\"\n"
-    "       dbtool eval [--table TABLE [--record N]] EXPR\n";
-
-storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool readOnly = true) {
+storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool readOnly, bool exclusive) {
   rt.workspace.select(0);
-  auto status = rt.workspace.use(fromUtf8(path), storage::OpenOptions{false, readOnly});
+  auto status = rt.workspace.use(storage::cp852::fromUtf8(path), storage::OpenOptions{exclusive, readOnly});
   switch (status) {
     case storage::OpenStatus::Ok: return *rt.workspace.current();
     case storage::OpenStatus::NotFound: throw std::runtime_error("table not found: " + path);
@@ -50,6 +36,34 @@ storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool
     default: throw std::runtime_error("cannot open table: " + path);
   }
 }
+
+std::string dumpValue(const storage::Value& v, char type) {
+  if (type == 'C' || type == 'M') {
+    std::string s = v.text();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return storage::cp852::toUtf8(s);
+  }
+  return v.debugString();
+}
+
+}  // namespace dbtool
+
+namespace {
+
+using namespace dbtool;
+using storage::cp852::fromUtf8;
+using storage::cp852::toUtf8;
+
+const char* kUsageText =
+    "usage: dbtool info TABLE\n"
+    "       dbtool dump TABLE [--all]\n"
+    "       dbtool create TABLE \"NAME TYPE LENGTH DECIMALS, ...\"\n"
+    "       dbtool eval [--table TABLE [--record N]] EXPR\n"
+    "       dbtool ntx INDEX\n"
+    "       dbtool check TABLE INDEX...\n"
+    "       dbtool reindex TABLE INDEX...\n"
+    "       dbtool index TABLE INDEX \"KEY\" [\"CONDITION\"]\n"
+    "       dbtool seek TABLE INDEX VALUE\n";
 
 int cmdInfo(storage::Runtime& rt, const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError("info takes one table");
@@ -67,15 +81,6 @@ int cmdInfo(storage::Runtime& rt, const std::vector<std::string>& args) {
     std::printf("%3d %-10s %c %5d %2d\n", i, toUtf8(f.name).c_str(), f.type, f.length, f.decimals);
   }
   return kOk;
-}
-
-std::string dumpValue(const storage::Value& v, char type) {
-  if (type == 'C' || type == 'M') {
-    std::string s = v.text();
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return toUtf8(s);
-  }
-  return v.debugString();
 }
 
 int cmdDump(storage::Runtime& rt, const std::vector<std::string>& args) {
@@ -194,7 +199,9 @@ int main(int argc, char** argv) {
     return args.empty() ? kUsage : kOk;
   }
   const std::map<std::string, std::function<int(storage::Runtime&, const std::vector<std::string>&)>> commands = {
-      {"info", cmdInfo}, {"dump", cmdDump}, {"create", cmdCreate}, {"eval", cmdEval}};
+      {"info", cmdInfo},       {"dump", cmdDump},   {"create", cmdCreate}, {"eval", cmdEval},
+      {"ntx", cmdNtx},         {"check", cmdCheck}, {"reindex", cmdReindex}, {"index", cmdIndex},
+      {"seek", cmdSeek}};
   auto it = commands.find(args[0]);
   if (it == commands.end()) {
     std::fprintf(stderr, "dbtool: unknown command '%s'\n%s", args[0].c_str(), kUsageText);

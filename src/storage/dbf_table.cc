@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::size_t kAppendBufferBytes = 256 * 1024;
 constexpr std::size_t kReadAheadBytes = 128 * 1024;
+// Consecutive single reads after which a table is being scanned.
+constexpr std::uint32_t kSequentialRun = 2;
 // A concurrent append holds the append lock for microseconds; a station
 // holding a file lock holds it for long. Wait briefly, then report failure.
 constexpr int kAppendLockAttempts = 100;
@@ -118,6 +120,7 @@ OpenStatus DbfTable::open(const std::string& path, const OpenOptions& options, s
   bool memoFields = false;
   for (const auto& f : t->fields_) memoFields |= f.type == 'M';
   if (memoFields) t->memo_ = DbtMemo::open(memoPathFor(path), options.readOnly);
+  t->cache_.setRecordLength(t->header_.recordLength);
   *out = std::move(t);
   return OpenStatus::Ok;
 }
@@ -142,6 +145,7 @@ std::unique_ptr<DbfTable> DbfTable::create(const std::string& path, const Struct
       static_cast<std::uint16_t>(kDbfHeaderSize + kDbfFieldDescriptorSize * t->fields_.size() + 1);
   t->header_.recordLength = static_cast<std::uint16_t>(recordLength);
   t->header_.recordCount = 0;
+  t->cache_.setRecordLength(t->header_.recordLength);
   t->touchUpdateDate();
   auto block = encodeHeaderBlock(t->header_, t->fields_);
   block.push_back(kDbfEofMark);
@@ -190,7 +194,14 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
     std::memcpy(buf, appendBuffer_.data() + std::size_t(recno - pendingFirst_) * len, len);
     return true;
   }
-  if (bulk || options_.exclusive) {
+  // Scans (and, in exclusive mode, runs of consecutive records) go through
+  // the read-ahead window; other exclusive reads through the record cache;
+  // other shared reads straight to the file.
+  const bool inWindow = recno >= readAheadFirst_ && recno < readAheadFirst_ + readAheadCount_;
+  run_ = recno == lastRead_ + 1 ? run_ + 1 : 0;
+  lastRead_ = recno;
+  const bool sequential = bulk || inWindow || run_ >= kSequentialRun;
+  if (sequential && (bulk || options_.exclusive)) {
     if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
       std::uint32_t want = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / len));
       std::uint32_t lastOnDisk = pendingCount_ ? pendingFirst_ - 1 : header_.recordCount;
@@ -205,6 +216,22 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
       readAheadCount_ = static_cast<std::uint32_t>(static_cast<std::size_t>(n) / len);
     }
     std::memcpy(buf, readAhead_.data() + std::size_t(recno - readAheadFirst_) * len, len);
+    return true;
+  }
+  if (options_.exclusive) {
+    if (cache_.get(recno, buf)) return true;
+    // The block around the record, without pending appends: only records
+    // on disk may be cached.
+    const std::uint32_t first = cache_.blockStart(recno);
+    const std::uint32_t lastOnDisk = pendingCount_ ? pendingFirst_ - 1 : header_.recordCount;
+    const std::uint32_t want = std::min(cache_.recordsPerBlock(), lastOnDisk - first + 1);
+    blockBuffer_.resize(std::size_t(want) * len);
+    long n = file_.readAt(recordOffset(first), blockBuffer_.data(), blockBuffer_.size());
+    const auto got = static_cast<std::uint32_t>(n < 0 ? 0 : static_cast<std::size_t>(n) / len);
+    if (recno - first >= got)
+      raise(GenCode::Read, "Read error: record " + std::to_string(recno) + " is cut short", path(), "read");
+    cache_.put(first, blockBuffer_.data(), got);
+    std::memcpy(buf, blockBuffer_.data() + std::size_t(recno - first) * len, len);
     return true;
   }
   long n = file_.readAt(recordOffset(recno), buf, len);
@@ -246,6 +273,7 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* buf) {
   }
   if (recno >= readAheadFirst_ && recno < readAheadFirst_ + readAheadCount_)
     std::memcpy(readAhead_.data() + std::size_t(recno - readAheadFirst_) * len, buf, len);
+  cache_.update(recno, buf);
   checkWrite(file_.writeAt(recordOffset(recno), buf, len), "write");
 }
 
@@ -390,6 +418,8 @@ std::uint32_t DbfTable::pack() {
   requireWritable("pack");
   if (!options_.exclusive) raise(GenCode::Shared, "Exclusive use required", path(), "pack");
   flush(false);
+  // Records move: no cached copy survives.
+  cache_.clear();
   const std::size_t len = header_.recordLength;
   std::vector<char> rec(len);
   std::uint32_t kept = 0;
@@ -400,6 +430,7 @@ std::uint32_t DbfTable::pack() {
     if (kept != r) checkWrite(file_.writeAt(recordOffset(kept), rec.data(), len), "pack");
   }
   readAheadCount_ = 0;
+  cache_.clear();
   // Order matters for a crash: records first, then the end mark and the
   // shorter count, then the file is cut.
   char eof = static_cast<char>(kDbfEofMark);
@@ -419,6 +450,7 @@ void DbfTable::zap() {
   pendingCount_ = 0;
   appendBuffer_.clear();
   readAheadCount_ = 0;
+  cache_.clear();
   header_.recordCount = 0;
   touchUpdateDate();
   writeHeader();

@@ -12,6 +12,11 @@
 //                  records may be buffered and the header count is written
 //                  at flush/commit/close, always after the record bytes.
 //   ReadOnly   either of the above; every write raises ReadOnly.
+//              (3) Records read out of sequence (seeks, skips in an index
+//                  order) are served from a bounded cache of record blocks
+//                  (RecordCache), which every write of ours updates and
+//                  pack/zap clear; scans and reads of the next record use
+//                  the read-ahead window, kept coherent the same way.
 // Crash ordering: record bytes and the end-of-file mark are written before
 // the header's record count, so an interrupted append leaves a readable table
 // whose count does not include the unfinished record.
@@ -28,6 +33,7 @@
 #include "storage/dbf_header.h"
 #include "storage/dbt_memo.h"
 #include "storage/platform/file.h"
+#include "storage/record_cache.h"
 
 namespace storage {
 
@@ -70,7 +76,8 @@ class DbfTable {
 
   // Reads record `recno` (1-based) into buf (recordLength bytes). False when
   // it does not exist. `bulk` allows serving it from a read-ahead buffer
-  // (for scans that run inside one operation).
+  // (for scans that run inside one operation); in exclusive mode other
+  // reads come from the record cache.
   bool readRecord(std::uint32_t recno, char* buf, bool bulk = false);
   // Forgets read-ahead records, so that the next bulk read sees other
   // stations' changes. A shared scan calls it when it starts.
@@ -104,6 +111,9 @@ class DbfTable {
   // Removes every record (exclusive use only).
   void zap();
 
+  // Blocks held by the record cache (for tests).
+  std::size_t cachedBlocks() const { return cache_.blocks(); }
+
  private:
   DbfTable() = default;
   void requireWritable(std::string_view operation) const;
@@ -135,6 +145,13 @@ class DbfTable {
   std::vector<char> readAhead_;
   std::uint32_t readAheadFirst_ = 0;
   std::uint32_t readAheadCount_ = 0;
+
+  // Exclusive mode: blocks of records read one at a time.
+  RecordCache cache_;
+  std::vector<char> blockBuffer_;
+  // Single reads of consecutive records so far: a run is a scan.
+  std::uint32_t lastRead_ = 0;
+  std::uint32_t run_ = 0;
 };
 
 }  // namespace storage

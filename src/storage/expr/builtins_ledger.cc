@@ -55,6 +55,7 @@ void registerStandardFunctions(FunctionTable& table) {
   registerTypeFunctions(table);
   registerArrayFunctions(table);
   registerAreaFunctions(table);
+  registerOrderFunctions(table);
   registerLedgerFunctions(table);
 }
 

@@ -1,0 +1,74 @@
+// Blocks of whole records recently read from a table opened exclusively,
+// so that scattered reads (seeks and skips in an index order) cost a copy
+// instead of a system call each.
+//
+// Invariants (kept by DbfTable, the only user):
+//   (1) Used in exclusive mode only: nobody else writes the file, so a
+//       cached record can only go stale through our own writes.
+//   (2) Every record written through the table is written into the cache
+//       too (update), before or after the file write, in the same call.
+//   (3) A block holds only records that were on disk when it was read
+//       (never pending appends, never bytes past the record count), so
+//       records appended later are misses until read again.
+//   (4) Anything that moves or removes records (pack, zap) clears it.
+// Memory is bounded: blocks are evicted in clock order beyond the capacity.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace storage {
+
+class RecordCache {
+ public:
+  static constexpr std::size_t kDefaultBlockBytes = 8 * 1024;
+  // Holds the whole record area of a million postings (about 123 MB).
+  static constexpr std::size_t kDefaultCapacityBytes = 128 * 1024 * 1024;
+
+  explicit RecordCache(std::size_t blockBytes = kDefaultBlockBytes,
+                       std::size_t capacityBytes = kDefaultCapacityBytes)
+      : blockBytes_(blockBytes), capacityBytes_(capacityBytes) {}
+
+  // Sets the record length; forgets everything.
+  void setRecordLength(std::size_t length);
+  std::uint32_t recordsPerBlock() const { return perBlock_; }
+  // First record number of the block that holds `recno` (1-based).
+  std::uint32_t blockStart(std::uint32_t recno) const { return (recno - 1) / perBlock_ * perBlock_ + 1; }
+
+  // Copies the record into buf (record length bytes) when it is cached.
+  bool get(std::uint32_t recno, char* buf);
+  // Stores `count` records read from the file starting at `first` (a block
+  // start), replacing what the block held. REQUIRES: count <= recordsPerBlock().
+  void put(std::uint32_t first, const char* records, std::uint32_t count);
+  // Replaces a cached record with what was just written.
+  void update(std::uint32_t recno, const char* record);
+  void clear();
+
+  std::size_t blocks() const { return used_; }
+
+ private:
+  struct Slot {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool referenced = false;
+    std::vector<char> data;
+  };
+  Slot* find(std::uint32_t recno);
+  std::uint32_t blockOf(std::uint32_t recno) const { return (recno - 1) / perBlock_; }
+  std::size_t freeSlot();
+
+  std::size_t blockBytes_;
+  std::size_t capacityBytes_;
+  std::size_t length_ = 1;
+  std::uint32_t perBlock_ = 1;
+  std::size_t maxSlots_ = 1;
+  std::vector<Slot> slots_;
+  // Slot + 1 of each block by block number, 0 when not cached: a lookup per
+  // record read must cost less than hashing.
+  std::vector<std::uint32_t> index_;
+  std::size_t used_ = 0;
+  std::size_t hand_ = 0;
+};
+
+}  // namespace storage
