@@ -4,6 +4,7 @@
 
 #include "storage/codepage.h"
 #include "support/temp_dir.h"
+#include "support/program_run.h"
 #include "table_helpers.h"
 
 using namespace table_test;
@@ -11,21 +12,13 @@ using namespace storage::literals;
 using storage::Date;
 using testing_support::readFile;
 using testing_support::runCommand;
+using testing_support::Outcome;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
 namespace {
 
-std::string q(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+std::string q(const std::string& s) { return testing_support::shellQuoted(s); }
 
 class DbToolIndex : public testing::Test {
  protected:
@@ -37,13 +30,7 @@ class DbToolIndex : public testing::Test {
     rows[4][0] = text("Żaba"_cp);
     writeTable(table, {{"KOD", 'C', 6, 0}, {"KWOTA", 'N', 5, 1}, {"DATA", 'D', 8, 0}}, rows, {7});
   }
-  Outcome run(const std::string& args) {
-    Outcome r;
-    const std::string errFile = dir.file("stderr.txt");
-    r.status = runCommand(std::string(DBTOOL_PATH) + " " + args + " 2>" + q(errFile), &r.out);
-    r.err = readFile(errFile);
-    return r;
-  }
+  Outcome run(const std::string& args) { return testing_support::runProgram(DBTOOL_PATH, args, dir.path()); }
   TempDir dir;
   std::string table = dir.file("T.DBF");
   std::string byCode = dir.file("KOD.NTX");

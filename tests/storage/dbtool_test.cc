@@ -6,6 +6,7 @@
 #include "storage/codepage.h"
 #include "storage/runtime.h"
 #include "support/temp_dir.h"
+#include "support/program_run.h"
 #include "table_helpers.h"
 
 using namespace table_test;
@@ -13,31 +14,16 @@ using namespace storage::literals;
 using storage::Date;
 using testing_support::readFile;
 using testing_support::runCommand;
+using testing_support::Outcome;
 using testing_support::TempDir;
+using testing_support::shellQuoted;
 
 namespace {
-
-std::string shellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
 
 class DbTool : public testing::Test {
  protected:
   // Runs dbtool with already quoted arguments.
-  Outcome run(const std::string& args) {
-    Outcome r;
-    const std::string errFile = dir.file("stderr.txt");
-    r.status = runCommand(std::string(DBTOOL_PATH) + " " + args + " 2>" + shellQuoted(errFile), &r.out);
-    r.err = readFile(errFile);
-    return r;
-  }
+  Outcome run(const std::string& args) { return testing_support::runProgram(DBTOOL_PATH, args, dir.path()); }
   void writeSample() {
     writeTable(table,
                {{"NAZWA", 'C', 12, 0}, {"KWOTA", 'N', 10, 2}, {"DATA", 'D', 8, 0}, {"OK", 'L', 1, 0},
