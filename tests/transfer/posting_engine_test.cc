@@ -156,6 +156,13 @@ TEST_F(PostingEngine, AccountsOfAWrongShapeAreReportedAndPostedAllTheSame) {
     ASSERT_TRUE(o.result);
     EXPECT_EQ(o.blad, !c.ok);
     EXPECT_EQ(anyFrameHas(o.frames, std::string("Konto ") + c.account + " ma błędną strukturę !"), !c.ok);
+    if (!c.ok) {
+      // The progress lines of the day stand below the message.
+      using testing_support::HeadlessConsole;
+      EXPECT_EQ(HeadlessConsole::row(o.frames.back(), 18), "Przenosimy Zakup towarow z dnia 04.05.26");
+      EXPECT_EQ(HeadlessConsole::row(o.frames.back(), 19), std::string(46, '*'));
+      EXPECT_EQ(HeadlessConsole::row(o.frames.back(), 20), "do dok. księg.: Z/00001");
+    }
     auto dkr = rows("DKR_05");
     ASSERT_EQ(dkr.size(), 1u);
     EXPECT_EQ(trimmed(dkr[0]["WN"]), c.account);
@@ -171,6 +178,41 @@ TEST_F(PostingEngine, AKindWithoutRulesWritesNothing) {
   ASSERT_TRUE(run("{Enter}", 'Z').result);
   EXPECT_TRUE(rows("DOK_05").empty());
   EXPECT_TRUE(rows("DKR_05").empty());
+}
+
+}  // namespace
+}  // namespace posting_test
+
+namespace posting_test {
+namespace {
+
+// Amounts with more than 2 decimals: the journal document's turnover is the
+// sum of its postings as they are stored, not of the unrounded amounts.
+TEST_F(PostingTest, JournalTurnoversAgreeWithTheStoredPostings) {
+  writeRules({{"Z", "Z", "WART_NET1/1000", "\"300-01\"", "\"202-01\"", "\"x\"", "", "", "", ""}});
+  writeInvoices({{"00001", "A", may(4), 6, 0, 0, 0}, {"00001", "B", may(4), 6, 0, 0, 0},
+                 {"00001", "C", may(4), 6, 0, 0, 0}});
+  ASSERT_TRUE(run("{Enter}").result);
+  auto dok = rows("DOK_05");
+  ASSERT_EQ(dok.size(), 1u);
+  EXPECT_DOUBLE_EQ(dok[0]["OBROTY_WN"].num(), 0.03);
+  EXPECT_DOUBLE_EQ(dok[0]["OBROTY_MA"].num(), 0.03);
+  for (const auto& r : rows("OBROTY")) {
+    EXPECT_DOUBLE_EQ(r["OBROTY_WN"].num() + r["OBROTY_MA"].num(), 0.03) << trimmed(r["KONTO"]);
+  }
+}
+
+// NR_REJ of a rule is in _NRR for the rules after it.
+TEST_F(PostingTest, RegisterNumberOfARuleIsVisibleToTheNextRules) {
+  writeRules({{"Z", "Z", "WART_NET1", "\"300-01\"", "", "\"a\"", "", "", "", "R7"},
+              {"Z", "", "WART_NET1", "", "\"202-01\"", "\"nr \"+_NRR", "", "", "", "R8"},
+              {"Z", "", "WART_NET1", "", "\"202-01\"", "\"nr \"+_NRR", "", "", "", ""}});
+  writeInvoices({{"00001", "A", may(4), 5, 0, 0, 0}});
+  ASSERT_TRUE(run("{Enter}").result);
+  auto dkr = rows("DKR_05");
+  ASSERT_EQ(dkr.size(), 3u);
+  EXPECT_EQ(trimmed(dkr[1]["TRESC_DKR"]), "nr R7");
+  EXPECT_EQ(trimmed(dkr[2]["TRESC_DKR"]), "nr R8");
 }
 
 }  // namespace

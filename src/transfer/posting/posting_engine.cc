@@ -184,8 +184,12 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     dkr.put("DATA", date);
     dkr.put("KOD_OPE", Value::character(op));
     dkr.flush();
-    if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += amount;
-    if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += amount;
+    // The day's turnovers add up what the postings hold (the amount as
+    // stored, to 2 decimals), so that the journal document always agrees
+    // with its postings and with the account turnovers.
+    const double stored = dkr.get("KWOTA").num();
+    if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
+    if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
     ++count_;
     AKTU_LED(c_, rt_, plan_.month);
     if (plan_.keepsRegister) rt_.variables.set("_NRR", Value::character(rule.registerNumber));
