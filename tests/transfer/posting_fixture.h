@@ -64,6 +64,36 @@ inline std::vector<RuleRow> purchaseRules() {
   };
 }
 
+// Walks the index over the table: every record once, keys ascending, each
+// key found again by a seek.
+inline void expectIndexConsistent(const std::string& table, const std::string& index, const std::string& key) {
+  SCOPED_TRACE(index);
+  storage::Runtime r{storage::DriveMap{}};
+  ASSERT_EQ(r.workspace.use(table + ".DBF", storage::OpenOptions{true, true}), storage::OpenStatus::Ok);
+  r.workspace.openIndex(index);
+  storage::WorkArea& a = *r.workspace.current();
+  std::set<std::uint32_t> seen;
+  std::vector<std::string> keys;
+  for (a.goTop(); !a.eof() && seen.size() <= a.lastRec(); a.skip(1)) {
+    const std::string k = storage::expr::evaluate(r, key).text();
+    if (!keys.empty()) {
+      EXPECT_LE(keys.back(), k) << "record " << a.recno();
+    }
+    keys.push_back(k);
+    EXPECT_TRUE(seen.insert(a.recno()).second) << "record " << a.recno() << " twice";
+  }
+  EXPECT_EQ(seen.size(), a.lastRec());
+  for (const std::string& k : keys) EXPECT_TRUE(a.seek(txt(k), false)) << "key '" << k << "' not found";
+}
+
+// Every index file of the ledger tables of the month in `ledger`.
+inline void expectLedgerIndexesConsistent(const std::string& ledger) {
+  std::vector<tables::TableDef> defs = tables::monthlyLedgerTables("05");
+  for (const auto& d : {tables::accounts(), tables::turnovers(), tables::settlements()}) defs.push_back(d);
+  for (const auto& def : defs)
+    for (const auto& index : def.indexes) expectIndexConsistent(ledger + def.name, ledger + index.file, index.key);
+}
+
 class PostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,32 +199,7 @@ class PostingTest : public ::testing::Test {
   std::vector<Row> rows(const std::string& table) { return readRows(ledger + table + ".DBF"); }
 
   // Every index file of the ledger tables orders every record by its key.
-  void expectIndexesConsistent() {
-    std::vector<tables::TableDef> defs = tables::monthlyLedgerTables("05");
-    for (const auto& d : {tables::accounts(), tables::turnovers(), tables::settlements()}) defs.push_back(d);
-    for (const auto& def : defs)
-      for (const auto& index : def.indexes) expectIndexConsistent(ledger + def.name, ledger + index.file, index.key);
-  }
-
-  static void expectIndexConsistent(const std::string& table, const std::string& index, const std::string& key) {
-    SCOPED_TRACE(index);
-    storage::Runtime r{storage::DriveMap{}};
-    ASSERT_EQ(r.workspace.use(table + ".DBF", storage::OpenOptions{true, true}), storage::OpenStatus::Ok);
-    r.workspace.openIndex(index);
-    storage::WorkArea& a = *r.workspace.current();
-    std::set<std::uint32_t> seen;
-    std::vector<std::string> keys;
-    for (a.goTop(); !a.eof() && seen.size() <= a.lastRec(); a.skip(1)) {
-      const std::string k = storage::expr::evaluate(r, key).text();
-      if (!keys.empty()) {
-        EXPECT_LE(keys.back(), k) << "record " << a.recno();
-      }
-      keys.push_back(k);
-      EXPECT_TRUE(seen.insert(a.recno()).second) << "record " << a.recno() << " twice";
-    }
-    EXPECT_EQ(seen.size(), a.lastRec());
-    for (const std::string& k : keys) EXPECT_TRUE(a.seek(txt(k), false)) << "key '" << k << "' not found";
-  }
+  void expectIndexesConsistent() { expectLedgerIndexesConsistent(ledger); }
 
   // An independent reader reads every ledger table with the same count.
   void expectPeerReads() {
