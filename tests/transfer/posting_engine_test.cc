@@ -180,15 +180,10 @@ TEST_F(PostingEngine, AKindWithoutRulesWritesNothing) {
   EXPECT_TRUE(rows("DKR_05").empty());
 }
 
-}  // namespace
-}  // namespace posting_test
-
-namespace posting_test {
-namespace {
 
 // Amounts with more than 2 decimals: the journal document's turnover is the
 // sum of its postings as they are stored, not of the unrounded amounts.
-TEST_F(PostingTest, JournalTurnoversAgreeWithTheStoredPostings) {
+TEST_F(PostingEngine, JournalTurnoversAgreeWithTheStoredPostings) {
   writeRules({{"Z", "Z", "WART_NET1/1000", "\"300-01\"", "\"202-01\"", "\"x\"", "", "", "", ""}});
   writeInvoices({{"00001", "A", may(4), 6, 0, 0, 0}, {"00001", "B", may(4), 6, 0, 0, 0},
                  {"00001", "C", may(4), 6, 0, 0, 0}});
@@ -203,7 +198,7 @@ TEST_F(PostingTest, JournalTurnoversAgreeWithTheStoredPostings) {
 }
 
 // NR_REJ of a rule is in _NRR for the rules after it.
-TEST_F(PostingTest, RegisterNumberOfARuleIsVisibleToTheNextRules) {
+TEST_F(PostingEngine, RegisterNumberOfARuleIsVisibleToTheNextRules) {
   writeRules({{"Z", "Z", "WART_NET1", "\"300-01\"", "", "\"a\"", "", "", "", "R7"},
               {"Z", "", "WART_NET1", "", "\"202-01\"", "\"nr \"+_NRR", "", "", "", "R8"},
               {"Z", "", "WART_NET1", "", "\"202-01\"", "\"nr \"+_NRR", "", "", "", ""}});
@@ -213,6 +208,22 @@ TEST_F(PostingTest, RegisterNumberOfARuleIsVisibleToTheNextRules) {
   ASSERT_EQ(dkr.size(), 3u);
   EXPECT_EQ(trimmed(dkr[1]["TRESC_DKR"]), "nr R7");
   EXPECT_EQ(trimmed(dkr[2]["TRESC_DKR"]), "nr R8");
+}
+
+
+// With two-character symbols the serial has 4 digits: S1/0012.
+TEST_F(PostingEngine, TwoCharacterSymbolsNumberWithFourDigits) {
+  symbolWidth = 2;
+  writeRules({{"Z", "Z2", "WART_NET1", "\"300-01\"", "", "\"x\"", "", "", "", ""}});
+  writeJournal({{"Z2/0011", may(1)}, {"Z/00040", may(1)}});
+  writeInvoices({{"00001", "A", may(4), 5, 0, 0, 0}});
+  Outcome o = run("{Enter}");
+  ASSERT_TRUE(o.result);
+  EXPECT_EQ(testing_support::HeadlessConsole::row(o.frames.at(0), 9), "Zapis w dzienniku : Z2 od pozycji : 0012");
+  auto dok = rows("DOK_05");
+  ASSERT_EQ(dok.size(), 3u);
+  EXPECT_EQ(dok[2]["SYM_DOK"].text(), "Z2/0012");
+  EXPECT_EQ(rows("DKR_05").at(0)["SYM_DOK"].text(), "Z2/0012");
 }
 
 }  // namespace

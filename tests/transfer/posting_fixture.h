@@ -169,7 +169,7 @@ class PostingTest : public ::testing::Test {
     set("_NR_REJ_Z", txt("Z1"));
     set("_NAZWA1_Z", txt("Zakup towarow"));
     set("_NAZWA2_Z", txt("Zakup uslug"));
-    set("_SYM_DOK2", n(1));
+    set("_SYM_DOK2", n(symbolWidth));
     set("_OPERATOR", txt("COM"));
     set("_KONTA_ROZ", txt("|201|202"));
     set("_TMIES", txt("05"));
@@ -215,6 +215,7 @@ class PostingTest : public ::testing::Test {
   std::string program, work, ledger, firmy;
   bool sharedDictionary = true;
   bool register_ = true;
+  int symbolWidth = 1;
 };
 
 }  // namespace posting_test

@@ -56,7 +56,10 @@ bool ZAKUPY(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& pe
 
   const std::string work = publicText(rt, "_SCIEZKA");
   rt.workspace.select(0);
-  console::USE_(c, rt, work + "DOS_N", "E!", "FAKTURO");
+  if (!console::USE_(c, rt, work + "DOS_N", "E!", "FAKTURO")) {
+    engine.closeAll();
+    return false;
+  }
   rt.workspace.createIndex(work + "DOS_RR", "dtos(DATA_WPL)+NR_KON");
   rt.workspace.setRelation(shared ? "FIRMY" : "KON", "NR_KON");
   const int area = rt.workspace.selected();

@@ -70,13 +70,21 @@ bool PostingEngine::open(const LedgerPlan& plan) {
     closeAll();
     return false;
   }
+  // These waits cannot be given up; they fail only when the error handler
+  // gives up on a missing table.
+  const std::string work = publicText("_SCIEZKA");
   if (!shared) {
-    const std::string work = publicText("_SCIEZKA");
-    use(work + "KON", "E!", "KON", {});
+    if (!use(work + "KON", "E!", "KON", {})) {
+      closeAll();
+      return false;
+    }
     rt_.workspace.createIndex(work + "KON_RR", "NR_KON");
     rt_.workspace.setRelation("FIRMY", "strtran(ID_KON,\"-\")");
   }
-  use(plan.programDir + "POBDEK", "R!", "POBDEK", {});
+  if (!use(plan.programDir + "POBDEK", "R!", "POBDEK", {})) {
+    closeAll();
+    return false;
+  }
   const Value* width = rt_.variables.find("_SYM_DOK2");
   const int symbolWidth = width && width->isNumeric() ? static_cast<int>(width->num()) : 1;
   rules_ = loadRuleGroup(rt_, rt_.workspace.areaOf("POBDEK"), plan.kind, symbolWidth);
