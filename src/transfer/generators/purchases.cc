@@ -39,11 +39,8 @@ void appendRegisterEntry(storage::Runtime& rt, posting::PostingEngine& engine, s
   rej.flush();
 }
 
-}  // namespace
-
-bool ZAKUPY(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
-            std::string_view kindName) {
-  storage::Variables::Frame frame(rt.variables, "ZAKUPY", 0);
+bool postPurchases(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
+                   std::string_view kindName) {
   const std::string name(kindName);
   showRow(c, 5, name);
   showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a "_cp));
@@ -82,6 +79,20 @@ bool ZAKUPY(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& pe
   engine.closeAll();
   rt.workspace.erase(work + "DOS_RR.NTX");
   return true;
+}
+
+}  // namespace
+
+bool ZAKUPY(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
+            std::string_view kindName) {
+  storage::Variables::Frame frame(rt.variables, "ZAKUPY", 0);
+  try {
+    return postPurchases(c, rt, period, kind, kindName);
+  } catch (...) {
+    // The ledger's tables are never left open (and locked) behind a failure.
+    rt.workspace.closeAll();
+    throw;
+  }
 }
 
 }  // namespace transfer::generators
