@@ -1,0 +1,34 @@
+// The ledger's running totals kept up to date after every posting: the
+// account list KONTA, monthly turnovers OBROTY and settlement balances
+// ROZLICZ, with the account-shape check against the chart PLAN.
+// REQUIRES: the tables are open under their aliases DKR, KONTA, OBROTY,
+// ROZLICZ and PLAN (PLAN, KONTA, OBROTY and ROZLICZ with their index files
+// controlling), as the posting engine opens them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "storage/runtime.h"
+
+namespace transfer::posting {
+
+// Updates the totals for the current DKR record (the posting just written)
+// in month `month` ("01" … "12"). A debit or credit account with a wrong
+// shape sets the public _BLAD, beeps and shows a message; the totals are
+// written all the same.
+void AKTU_LED(console::Console& c, storage::Runtime& rt, std::string_view month);
+
+// Whether the account has the shape the chart prescribes for its synthetic
+// account (first three characters); false when the chart has no such entry.
+bool KONTO_OK(storage::Runtime& rt, std::string_view account);
+
+// The settlement key of a distinguisher: the text itself when it has no
+// blank, otherwise its first word with the blank, padded to 14 characters.
+std::string settlementKey(std::string_view distinguisher);
+
+// The message shown for a wrongly shaped account (code page 852).
+std::string wrongAccountMessage(std::string_view account);
+
+}  // namespace transfer::posting

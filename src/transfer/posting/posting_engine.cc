@@ -1,0 +1,222 @@
+#include "transfer/posting/posting_engine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "console/boxes.h"
+#include "console/read_modal.h"
+#include "console/table_open.h"
+#include "storage/codepage.h"
+#include "storage/expr/code_block.h"
+#include "storage/numeric_text.h"
+#include "transfer/posting/ledger_totals.h"
+
+namespace transfer::posting {
+
+using namespace storage::literals;
+using storage::Value;
+
+namespace {
+
+std::string zeroPadded(int n, int width) {
+  std::string s = std::to_string(n < 0 ? 0 : n);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+  return s;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// Value of an optional rule expression: NIL when the rule leaves it out.
+Value evalOr(storage::Runtime& rt, const storage::BlockPtr& block, Value fallback) {
+  return block ? block->eval(rt) : fallback;
+}
+
+}  // namespace
+
+std::string PostingEngine::publicText(std::string_view name) {
+  const Value* v = rt_.variables.find(name);
+  return v && v->isCharacter() ? v->text() : std::string();
+}
+
+bool PostingEngine::use(const std::string& file, std::string_view mode, std::string_view alias,
+                        std::initializer_list<std::string> indexes) {
+  rt_.workspace.select(0);
+  if (!console::USE_(c_, rt_, file, mode, alias)) return false;
+  for (const std::string& index : indexes) rt_.workspace.openIndex(index);
+  return true;
+}
+
+bool PostingEngine::open(const LedgerPlan& plan) {
+  plan_ = plan;
+  serial_ = 1;
+  previousDayWritten_ = false;
+  const std::string fk = publicText("_SCIE_FK");
+  const std::string mm = plan.month;
+  const bool shared = publicText("_WSP_FIR") == "T";
+  const std::string dkr = fk + "DKR_" + mm, dok = fk + "DOK_" + mm, rej = fk + "REJ_" + mm;
+  const std::string fir = publicText("_SCIE_FIR");
+  bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) &&
+            use(dok, "E", "DOK", {dok + "_N"}) &&
+            (!plan.withRegister || use(rej, "E", "REJ", {rej + "_N", rej + "_Z"})) &&
+            use(fk + "OBROTY", "E", "OBROTY", {fk + "OBROTY"}) &&
+            use(fk + "ROZLICZ", "E", "ROZLICZ", {fk + "ROZLICZ"}) &&
+            use(fk + "PLAN", "R", "PLAN", {fk + "PLAN"}) &&
+            use(fk + "KONTA", "E", "KONTA", {fk + "KONTA"}) &&
+            use(fir + "FIRMY", plan.contractorMode, "FIRMY", {fir + (shared ? "FIRMY_NR" : "FIRMY_NI")});
+  if (!ok) {
+    closeAll();
+    return false;
+  }
+  // These waits cannot be given up; they fail only when the error handler
+  // gives up on a missing table.
+  const std::string work = publicText("_SCIEZKA");
+  if (!shared) {
+    if (!use(work + "KON", "E!", "KON", {})) {
+      closeAll();
+      return false;
+    }
+    rt_.workspace.createIndex(work + "KON_RR", "NR_KON");
+    rt_.workspace.setRelation("FIRMY", "strtran(ID_KON,\"-\")");
+  }
+  if (!use(plan.programDir + "POBDEK", "R!", "POBDEK", {})) {
+    closeAll();
+    return false;
+  }
+  const Value* width = rt_.variables.find("_SYM_DOK2");
+  const int symbolWidth = width && width->isNumeric() ? static_cast<int>(width->num()) : 1;
+  rules_ = loadRuleGroup(rt_, rt_.workspace.areaOf("POBDEK"), plan.kind, symbolWidth);
+  return true;
+}
+
+int PostingEngine::nextSerial() {
+  storage::WorkArea& dok = *area("DOK");
+  if (!dok.seek(Value::character(rules_.symbol), false)) return 1;
+  while (!dok.eof() && startsWith(dok.get("SYM_DOK").text(), rules_.symbol)) dok.skip(1);
+  dok.skip(-1);
+  const std::string number = dok.get("SYM_DOK").text();
+  return static_cast<int>(storage::parseNumber(number.substr(std::min(number.size(), rules_.symbol.size() + 1)))) + 1;
+}
+
+bool PostingEngine::chooseJournalNumber() {
+  const int width = serialWidth();
+  std::string typed = zeroPadded(nextSerial(), width);
+  const std::string label = std::string("Zapis w dzienniku : ") + rules_.symbol + " od pozycji :";
+  c_.screen().write(9, 0, label, c_.standard());
+  std::vector<console::Field> fields;
+  fields.emplace_back("NR", 9, static_cast<int>(label.size()) + 1, console::valueAccess(typed),
+                      std::string(static_cast<std::size_t>(width), '9'));
+  const bool confirm = c_.confirm;
+  c_.confirm = true;
+  console::READMODAL(c_, fields);
+  c_.confirm = confirm;
+  if (fields[0].exitState == console::GetExit::Escape) {
+    closeAll();
+    return false;
+  }
+  serial_ = static_cast<int>(storage::parseNumber(typed));
+  return true;
+}
+
+void PostingEngine::refuse(const std::string& line1) {
+  console::QKE(c_, line1, "PRZERYWAMY PRZENOSZENIE DANYCH !");
+  closeAll();
+}
+
+bool PostingEngine::beginDay(storage::Date day) {
+  storage::WorkArea& dok = *area("DOK");
+  const std::string dayText = day.toText(rt_.settings.dates);
+  if (dok.seek(Value::character(rules_.symbol), false)) {
+    for (; !dok.eof() && startsWith(dok.get("SYM_DOK").text(), rules_.symbol); dok.skip(1)) {
+      if (dok.get("DATA_DOK").dateValue() == day) {
+        refuse(std::string("Dzień "_cp) + dayText + std::string(" już został przeniesiony do dziennika "_cp) +
+               dok.get("SYM_DOK").text());
+        return false;
+      }
+    }
+  }
+  if (previousDayWritten_) ++serial_;
+  number_ = rules_.symbol + "/" + zeroPadded(serial_, serialWidth());
+  if (dok.seek(Value::character(number_), false)) {
+    refuse(std::string("Istnieje już zapis w dzienniku "_cp) + number_ + std::string(" za dzień "_cp) + dayText);
+    return false;
+  }
+  day_ = day;
+  dayWritten_ = false;
+  position_ = 0;
+  count_ = 0;
+  debitSum_ = creditSum_ = 0;
+  return true;
+}
+
+bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
+  storage::WorkArea& dkr = *area("DKR");
+  storage::WorkArea& dok = *area("DOK");
+  const std::string op = publicText("_OPERATOR");
+  bool any = false;
+  for (const Rule& rule : rules_.rules) {
+    rt_.workspace.select(sourceArea);
+    const Value amountValue = evalOr(rt_, rule.amount, Value::number(0));
+    const double amount = amountValue.isNumeric() ? amountValue.num() : 0.0;
+    if (storage::roundHalfAway(amount, 2) == 0) continue;
+    if (!any) ++position_;
+    any = true;
+    if (!dayWritten_) {
+      dok.append();
+      dok.put("SYM_DOK", Value::character(number_));
+      dok.put("DATA_DOK", Value::date(day_));
+      dok.put("TRESC_DOK", Value::character(std::string(journalText)));
+      dok.flush();
+      journalRecord_ = dok.recno();
+      dayWritten_ = true;
+    }
+    // Every expression is evaluated before the posting is appended, with the
+    // source document selected.
+    const Value text = evalOr(rt_, rule.text, Value::character(""));
+    const Value wn = evalOr(rt_, rule.debit, Value::character(blanks(15)));
+    const Value ma = evalOr(rt_, rule.credit, Value::character(blanks(15)));
+    const Value distinguisher = evalOr(rt_, rule.distinguisher, Value::character(blanks(10)));
+    const Value due = evalOr(rt_, rule.due, Value::date({}));
+    const Value date = evalOr(rt_, rule.date, Value::date({}));
+    dkr.append();
+    dkr.put("SYM_DOK", Value::character(number_));
+    dkr.put("POZ_DKR", Value::character(position()));
+    dkr.put("TRESC_DKR", text);
+    dkr.put("KWOTA", Value::number(amount));
+    dkr.put("WN", wn);
+    dkr.put("MA", ma);
+    dkr.put("WYROZNIK", distinguisher);
+    dkr.put("TERMIN", due);
+    dkr.put("DATA", date);
+    dkr.put("KOD_OPE", Value::character(op));
+    dkr.flush();
+    // The day's turnovers add up what the postings hold (the amount as
+    // stored, to 2 decimals), so that the journal document always agrees
+    // with its postings and with the account turnovers.
+    const double stored = dkr.get("KWOTA").num();
+    if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
+    if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
+    ++count_;
+    AKTU_LED(c_, rt_, plan_.month);
+    if (plan_.keepsRegister) rt_.variables.set("_NRR", Value::character(rule.registerNumber));
+  }
+  rt_.workspace.select(sourceArea);
+  return any;
+}
+
+std::string PostingEngine::position() const { return zeroPadded(position_, 4); }
+
+void PostingEngine::endDay() {
+  previousDayWritten_ = dayWritten_;
+  if (!dayWritten_) return;
+  storage::WorkArea& dok = *area("DOK");
+  dok.goTo(journalRecord_);
+  dok.put("LICZBA_DKR", Value::number(count_));
+  dok.put("OBROTY_WN", Value::number(debitSum_));
+  dok.put("OBROTY_MA", Value::number(creditSum_));
+  dok.flush();
+}
+
+}  // namespace transfer::posting
