@@ -12,6 +12,7 @@
 #include "console/program.h"
 #include "storage/codepage.h"
 #include "storage/runtime.h"
+#include "transfer/generators/built_generators.h"
 #include "transfer/startup.h"
 
 namespace {
@@ -61,6 +62,7 @@ int run(console::Console& c, std::vector<std::string>& args) {
   console::ErrorSystem es(c, rt);
   console::ERRORSYS(es);
   transfer::RunOptions options;
+  transfer::attachBuiltGenerators(options.steps);
   transfer::POBRANIE(es, storage::cp852::fromUtf8(a.label), options);
   rt.workspace.closeAll();
   return 0;

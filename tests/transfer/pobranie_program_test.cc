@@ -145,8 +145,9 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"NR_KAS1", "07"},
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
+  // The purchase question ("ZAKUPY" 1) is answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -178,8 +179,25 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &out),
             0)
       << out;
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}", "2026-05-14", "DEMO");
+  // Both purchase kinds are answered T with the offered journal numbers;
+  // the demo's one wrongly structured account is acknowledged.
+  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}",
+                       "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
+  EXPECT_NE(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
+  EXPECT_NE(r.lastFrame().find("UWAGA! Wystąpiły konta o błędnej strukturze !"), std::string::npos) << r.lastFrame();
+  std::string journal;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/LEDGO/DOK_05.DBF"), &journal),
+            0);
+  EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
+  EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
+  std::string check;
+  EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
+                                            dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +
+                                            " " + dir.file("demo/LEDGO/DKR_05_M.NTX") + " 2>&1",
+                                        &check),
+            0)
+      << check;
   EXPECT_NE(r.frames.find("POBRANIE DEKRETÓW z fakturo-u DEMO do FK LEDGO"), std::string::npos);
   EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();
   EXPECT_EQ(count(r.frames, "Brak zbior"), 0) << r.frames;
