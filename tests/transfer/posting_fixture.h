@@ -84,6 +84,14 @@ inline void expectIndexConsistent(const std::string& table, const std::string& i
   }
   EXPECT_EQ(seen.size(), a.lastRec());
   for (const std::string& k : keys) EXPECT_TRUE(a.seek(txt(k), false)) << "key '" << k << "' not found";
+  r.workspace.closeAll();
+  // The maintenance tool's full check agrees: structure, order, one key per
+  // record, each key equal to its expression.
+  std::string report;
+  EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check '" + table + ".DBF' '" + index + "' 2>&1",
+                                        &report),
+            0)
+      << report;
 }
 
 // Every index file of the ledger tables of the month in `ledger`.
