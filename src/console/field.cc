@@ -185,6 +185,10 @@ void Field::assign() {
   if (focus_) varPut(bufferValue());
 }
 
+void Field::updateBuffer() {
+  if (focus_) buffer_ = format(*eff_, varGet());
+}
+
 void Field::undo() {
   if (!focus_) return;
   // A refused validation may already have assigned the edited value.

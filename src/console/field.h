@@ -105,6 +105,8 @@ class Field {
   void assign();
   // Buffer and variable back to the value taken at focus.
   void undo();
+  // Buffer from the variable again (a validation may have changed it).
+  void updateBuffer();
 
   // --- edit state ----------------------------------------------------------
   const std::string& buffer() const { return buffer_; }

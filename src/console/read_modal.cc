@@ -105,7 +105,11 @@ bool GETPOSTVALIDATE(Console& c, Field& f) {
     if (c.activeRead) c.activeRead->updated = true;
   }
   if (!f.postBlock) return true;
-  return f.postBlock(f);
+  const bool valid = f.postBlock(f);
+  // The validation may have changed the variable (SZ, SP): the field shows,
+  // and later assigns, what it holds now.
+  f.updateBuffer();
+  return valid;
 }
 
 bool READKILL(Console& c, std::optional<bool> kill) {

@@ -26,7 +26,7 @@ int decimalsOf(std::string_view text) {
   return d;
 }
 
-void zeroFill(const FieldAccess& f) {
+void zeroFill(const TextAccess& f) {
   if (!f.get || !f.set) return;
   const std::string before = f.get();
   const std::string after = zeroFilled(before);
@@ -75,12 +75,12 @@ std::string zeroFilled(std::string_view text) {
   return (negative ? "-" : "") + std::string(room - body.size(), '0') + body;
 }
 
-bool SZ(const FieldAccess& variable) {
+bool SZ(const TextAccess& variable) {
   zeroFill(variable);
   return true;
 }
 
-bool SP(const FieldAccess& tableField) {
+bool SP(const TextAccess& tableField) {
   zeroFill(tableField);
   return true;
 }

@@ -27,14 +27,14 @@ std::string zeroFilled(std::string_view text);
 
 // The value the field reader is reading: its variable (SZ) or the table
 // field behind it (SP). Supplied by the field reader while it runs.
-struct FieldAccess {
+struct TextAccess {
   std::function<std::string()> get;
   std::function<void(const std::string&)> set;
 };
 
 // Zero-fill the field being read (its variable / its table field); true.
-bool SZ(const FieldAccess& variable);
-bool SP(const FieldAccess& tableField);
+bool SZ(const TextAccess& variable);
+bool SP(const TextAccess& tableField);
 
 // Puts the text (code page 852) into the keyboard buffer after what is
 // queued; without a text the buffer is cleared. True.

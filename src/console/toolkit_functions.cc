@@ -1,5 +1,9 @@
 #include "console/toolkit_functions.h"
 
+#include <optional>
+
+#include "console/read_modal.h"
+
 #include "console/file_browse.h"
 #include "console/text_convert.h"
 
@@ -104,12 +108,46 @@ std::span<const ToolkitEntry> toolkitFunctions() { return kEntries; }
 
 namespace console {
 
+namespace {
+
+// The variable and the table field of the field being read, as text.
+TextAccess activeVariable(Field& f) {
+  return {[&f] {
+            storage::Value v = f.varGet();
+            return v.isCharacter() ? v.text() : std::string();
+          },
+          [&f](const std::string& text) { f.varPut(storage::Value::character(text)); }};
+}
+
+TextAccess activeTableField(storage::Runtime& rt, const std::string& name) {
+  return {[&rt, name] {
+            storage::WorkArea* a = rt.workspace.current();
+            if (!a || a->fieldPos(name) == 0) return std::string();
+            storage::Value v = a->get(name);
+            return v.isCharacter() ? v.text() : std::string();
+          },
+          [&rt, name](const std::string& text) {
+            storage::WorkArea* a = rt.workspace.current();
+            if (a && a->fieldPos(name) != 0) a->put(name, storage::Value::character(text));
+          }};
+}
+
+}  // namespace
+
 void registerToolkitFunctions(Console& c, storage::Runtime& rt) {
   for (const ToolkitEntry& entry : toolkitFunctions()) {
     ToolkitFunction function = entry.function;
     rt.functions.add(entry.name, [&c, function](storage::Runtime& r, storage::Args args) {
       std::vector<storage::Value> values(args.begin(), args.end());
       ToolkitCall call{c, r, values};
+      // SZ and SP work on the field the reader is reading, when there is one.
+      std::optional<TextAccess> variable, tableField;
+      if (Field* active = GETACTIVE(c)) {
+        variable = activeVariable(*active);
+        tableField = activeTableField(r, active->name);
+        call.variable = &*variable;
+        call.tableField = &*tableField;
+      }
       return function(call);
     });
   }

@@ -19,8 +19,8 @@ struct ToolkitCall {
   storage::Runtime& runtime;
   std::vector<storage::Value>& args;
   // The field the field reader is reading, while it reads one (SZ, SP).
-  const FieldAccess* variable = nullptr;
-  const FieldAccess* tableField = nullptr;
+  const TextAccess* variable = nullptr;
+  const TextAccess* tableField = nullptr;
 };
 
 using ToolkitFunction = storage::Value (*)(ToolkitCall&);

@@ -123,15 +123,15 @@ TEST(ZeroFill, CodesGetLeadingZerosInTheirOwnLength) {
 
 TEST(ZeroFill, SzAndSpReplaceTheFieldBeingRead) {
   std::string variable = "12   ";
-  console::FieldAccess access{[&] { return variable; }, [&](const std::string& v) { variable = v; }};
+  console::TextAccess access{[&] { return variable; }, [&](const std::string& v) { variable = v; }};
   EXPECT_TRUE(console::SZ(access));
   EXPECT_EQ(variable, "00012");
   std::string field = "     ";
   int writes = 0;
-  console::FieldAccess fieldAccess{[&] { return field; }, [&](const std::string& v) { field = v; ++writes; }};
+  console::TextAccess fieldAccess{[&] { return field; }, [&](const std::string& v) { field = v; ++writes; }};
   EXPECT_TRUE(console::SP(fieldAccess));
   EXPECT_EQ(writes, 0);  // an empty field is left alone
-  EXPECT_TRUE(console::SZ(console::FieldAccess{}));  // nothing being read
+  EXPECT_TRUE(console::SZ(console::TextAccess{}));  // nothing being read
 }
 
 TEST(Key, PushesOrClearsTheKeyboardBuffer) {

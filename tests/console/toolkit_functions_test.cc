@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "console/read_modal.h"
 #include "headless_console.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
@@ -25,7 +26,7 @@ TEST(ToolkitFunctions, EveryEntryAnswersThroughTheTable) {
   testing_support::HeadlessConsole h("{Esc}");
   storage::Runtime rt;
   std::string variable = "7  ";
-  console::FieldAccess access{[&] { return variable; }, [&](const std::string& v) { variable = v; }};
+  console::TextAccess access{[&] { return variable; }, [&](const std::string& v) { variable = v; }};
   auto call = [&](std::string_view name, std::vector<Value> args) {
     console::ToolkitFunction fn = find(name);
     EXPECT_NE(fn, nullptr) << name;
@@ -53,4 +54,19 @@ TEST(ToolkitFunctions, StoredExpressionsCallThemByName) {
   storage::Value v = storage::expr::evaluate(rt, "LICZBA(5, 4) + MAZ_LAT(\"A\")");
   ASSERT_TRUE(v.isCharacter());
   EXPECT_EQ(v.text(), console::LICZBA(5, 4) + "A") << v.text();
+}
+
+// A validation text calling SZ() zero-fills the variable of the field the
+// reader is reading, as a stored form definition would use it.
+TEST(ToolkitFunctions, SzFromAValidationFillsTheFieldBeingRead) {
+  testing_support::HeadlessConsole h{"12{Enter}"};
+  storage::Runtime rt{storage::DriveMap{}};
+  console::registerToolkitFunctions(h.console, rt);
+  std::string value = "     ";
+  std::vector<console::Field> fields;
+  fields.emplace_back("NR", 5, 10, console::FieldAccess{[&value] { return storage::Value::character(value); },
+                                                        [&value](const storage::Value& v) { value = v.text(); }});
+  fields.back().postBlock = [&rt](console::Field&) { return storage::expr::evaluate(rt, "SZ()").logicalValue(); };
+  console::READMODAL(h.console, fields);
+  EXPECT_EQ(value, "00012");
 }
