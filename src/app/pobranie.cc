@@ -11,6 +11,7 @@
 #include "console/error_handler.h"
 #include "console/program.h"
 #include "storage/codepage.h"
+#include "storage/error.h"
 #include "storage/runtime.h"
 #include "transfer/generators/built_generators.h"
 #include "transfer/startup.h"
@@ -63,7 +64,17 @@ int run(console::Console& c, std::vector<std::string>& args) {
   console::ERRORSYS(es);
   transfer::RunOptions options;
   transfer::attachBuiltGenerators(options.steps);
-  transfer::POBRANIE(es, storage::cp852::fromUtf8(a.label), options);
+  try {
+    transfer::POBRANIE(es, storage::cp852::fromUtf8(a.label), options);
+  } catch (const storage::Error& e) {
+    // A table failure that no routine could recover from reaches the
+    // operator as the error alert; going on is no longer possible here, so
+    // the alert offers Quit, which writes the error report.
+    storage::ErrorDescription d = e.description();
+    d.canRetry = d.canDefault = d.canSubstitute = false;
+    es.handle(d);
+    throw;
+  }
   rt.workspace.closeAll();
   return 0;
 }

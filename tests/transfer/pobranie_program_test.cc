@@ -210,3 +210,34 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ledger table damaged on disk stops the run with the error alert; Quit
+// leaves the error report in the station directory and exit status 1, and
+// the damaged file is not written to.
+TEST(PobranieProgram, DamagedLedgerTableEndsInTheAlertAndTheReport) {
+  testing_support::TempDir dir;
+  std::string out;
+  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
+                                            " --date 2026-05-14 2>&1",
+                                        &out),
+            0)
+      << out;
+  const std::string damaged = dir.file("demo/LEDGO/DKR_05.DBF");
+  std::string bytes = testing_support::readFile(damaged);
+  bytes.resize(20);
+  testing_support::writeFile(damaged, bytes);
+  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}{Enter}{Enter}{Enter}",
+                       "2026-05-14T09:05", "DEMO");
+  EXPECT_EQ(r.status, 1) << r.output << r.frames;
+  EXPECT_NE(r.frames.find("Quit"), std::string::npos) << r.frames;
+  EXPECT_EQ(testing_support::readFile(damaged), bytes);
+  bool report = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("demo/LEDGO/#01")))
+    report |= e.path().filename() == "05140905.prn";
+  EXPECT_TRUE(report) << r.output;
+  EXPECT_NE(r.output.find("DKR_05"), std::string::npos) << r.output;
+}
+
+}  // namespace
