@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/keys.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 
 namespace console {
@@ -13,11 +14,7 @@ using namespace storage::literals;
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+std::string_view trim(std::string_view s) { return trimBlanks(s); }
 
 std::string padRight(std::string_view s, std::size_t w) {
   std::string out(s);

@@ -7,6 +7,7 @@
 
 #include "console/boxes.h"
 #include "console/keys.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/dos_path.h"
 
@@ -16,11 +17,7 @@ using namespace storage::literals;
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+std::string_view trim(std::string_view s) { return trimBlanks(s); }
 
 enum class Attempt { Open, Busy, Missing };
 
