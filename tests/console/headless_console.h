@@ -11,6 +11,20 @@
 
 namespace testing_support {
 
+// Every "--- frame N ---" block of a frames file, as 25 lines joined by '\n'.
+inline std::vector<std::string> framesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while ((pos = text.find("--- frame ", pos)) != std::string::npos) {
+    pos = text.find('\n', pos) + 1;
+    std::size_t end = pos;
+    for (int i = 0; i < console::Screen::kRows; ++i) end = text.find('\n', end) + 1;
+    out.push_back(text.substr(pos, end - pos));
+    pos = end;
+  }
+  return out;
+}
+
 class HeadlessConsole {
  public:
   explicit HeadlessConsole(const std::string& script)
@@ -18,17 +32,7 @@ class HeadlessConsole {
 
   // Every "--- frame N ---" block written so far, as 25 lines joined by '\n'.
   std::vector<std::string> frames() const {
-    std::vector<std::string> out;
-    std::string text = readFile(dir.file("frames.txt"));
-    std::size_t pos = 0;
-    while ((pos = text.find("--- frame ", pos)) != std::string::npos) {
-      pos = text.find('\n', pos) + 1;
-      std::size_t end = pos;
-      for (int i = 0; i < console::Screen::kRows; ++i) end = text.find('\n', end) + 1;
-      out.push_back(text.substr(pos, end - pos));
-      pos = end;
-    }
-    return out;
+    return framesOf(readFile(dir.file("frames.txt")));
   }
   std::string framesFile() const { return readFile(dir.file("frames.txt")); }
 

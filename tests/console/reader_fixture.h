@@ -29,17 +29,7 @@ class ReaderConsole {
 
   std::string framesFile() const { return readFile(dir.file("frames.txt")); }
   std::vector<std::string> frames() const {
-    std::vector<std::string> out;
-    std::string text = framesFile();
-    std::size_t pos = 0;
-    while ((pos = text.find("--- frame ", pos)) != std::string::npos) {
-      pos = text.find('\n', pos) + 1;
-      std::size_t end = pos;
-      for (int i = 0; i < console::Screen::kRows; ++i) end = text.find('\n', end) + 1;
-      out.push_back(text.substr(pos, end - pos));
-      pos = end;
-    }
-    return out;
+    return framesOf(framesFile());
   }
 
   // READMODAL; a script that runs out is reported as -1 (the read was still

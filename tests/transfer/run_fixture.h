@@ -114,6 +114,19 @@ inline RunResult runPobranie(const std::string& programDir, const std::string& k
   return r;
 }
 
+// Start-up reads the configuration relative to the program directory:
+// the current directory for the scope.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
 inline int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;

@@ -96,16 +96,6 @@ TEST(RunSteps, RegisterCodes) {
   EXPECT_EQ(codes, "123456789HIJKLMNOOO");
 }
 
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
 
 // Start-up and one whole run of an installation, keys from a script.
 struct WholeRun {
@@ -121,7 +111,7 @@ struct WholeRun {
       exitStatus = e.status;
     }
   }
-  InDirectory in;
+  run_test::InDirectory in;
   testing_support::HeadlessConsole con;
   storage::Runtime rt{storage::DriveMap{}};
   console::ErrorSystem es;

@@ -27,18 +27,6 @@ using run_test::TableWriter;
 using run_test::txt;
 using storage::Value;
 
-// Start-up reads the configuration relative to the program directory.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
-
 // A started program: console from a key script, runtime, error system.
 struct Started {
   explicit Started(const MiniInstall& inst, const std::string& keys = "")
@@ -46,7 +34,7 @@ struct Started {
     console::ERRORSYS(es);
     ok = transfer::STARTUP(es);
   }
-  InDirectory in;
+  run_test::InDirectory in;
   testing_support::HeadlessConsole con;
   storage::Runtime rt{storage::DriveMap{}};
   console::ErrorSystem es;
