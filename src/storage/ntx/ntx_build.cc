@@ -107,16 +107,30 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, const NtxDef
   keys.sort();
   if (def.unique) keys.keepFirstOfEachKey();
 
+  // The new index is built beside the old one and takes its name only when
+  // complete: a build cut short (a crash, a full disk) leaves the previous
+  // file, whose header still names its key for a rebuild, never a headless
+  // one.
+  const std::string building = path + ".tmp";
   {
     platform::File file;
-    if (int err = platform::File::create(path, &file))
+    if (int err = platform::File::create(building, &file))
       raise(GenCode::Create, "Create error", path, "create index", dosErrorCode(err));
     if (int err = file.truncate(0)) raise(GenCode::Create, "Create error", path, "create index", dosErrorCode(err));
-    writeTree(file, header, keys);
-    // The header goes last: a file cut short before it is no valid index.
-    auto bytes = header.encode();
-    if (int err = file.writeAt(0, bytes.data(), bytes.size()))
-      raise(GenCode::Write, "Write error", path, "create index", dosErrorCode(err));
+    try {
+      writeTree(file, header, keys);
+      auto bytes = header.encode();
+      if (int err = file.writeAt(0, bytes.data(), bytes.size()))
+        raise(GenCode::Write, "Write error", path, "create index", dosErrorCode(err));
+    } catch (...) {
+      file.close();
+      platform::removeFile(building);
+      throw;
+    }
+  }
+  if (int err = platform::renameFile(building, path)) {
+    platform::removeFile(building);
+    raise(GenCode::Create, "Create error", path, "create index", dosErrorCode(err));
   }
   return open(path, options);
 }

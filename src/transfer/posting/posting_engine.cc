@@ -168,7 +168,9 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
       dok.put("SYM_DOK", Value::character(number_));
       dok.put("DATA_DOK", Value::date(day_));
       dok.put("TRESC_DOK", Value::character(std::string(journalText)));
-      dok.flush();
+      // On disk before its first posting: after a crash the day check must
+      // find the day, or a second run would post it again.
+      dok.flushAll();
       journalRecord_ = dok.recno();
       dayWritten_ = true;
     }
@@ -191,7 +193,10 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     dkr.put("TERMIN", due);
     dkr.put("DATA", date);
     dkr.put("KOD_OPE", Value::character(op));
-    dkr.flush();
+    // The posting (record, count, index keys) is written before the totals
+    // take it in, so a crash can leave totals short of a posting but never
+    // a total without its posting.
+    dkr.flushAll();
     // The day's turnovers add up what the postings hold (the amount as
     // stored, to 2 decimals), so that the journal document always agrees
     // with its postings and with the account turnovers.
@@ -216,7 +221,9 @@ void PostingEngine::endDay() {
   dok.put("LICZBA_DKR", Value::number(count_));
   dok.put("OBROTY_WN", Value::number(debitSum_));
   dok.put("OBROTY_MA", Value::number(creditSum_));
-  dok.flush();
+  dok.flushAll();
+  for (const char* alias : {"REJ", "OBROTY", "ROZLICZ", "KONTA"})
+    if (storage::WorkArea* a = area(alias)) a->flushAll();
 }
 
 }  // namespace transfer::posting
