@@ -1,5 +1,8 @@
 #include "console/headless.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -74,6 +77,46 @@ HeadlessBackend::HeadlessBackend(std::vector<KeyEvent> keys, const std::string& 
 
 HeadlessBackend::~HeadlessBackend() {
   if (out_) std::fclose(out_);
+  if (stream_ >= 0) ::close(stream_);
+}
+
+void HeadlessBackend::followStream(int fd) {
+  if (stream_ >= 0) ::close(stream_);
+  stream_ = fd;
+}
+
+bool HeadlessBackend::receive(int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  while (stream_ >= 0 && keys_.empty()) {
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      wait = static_cast<int>(left.count());
+    }
+    pollfd p{stream_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return false;
+    char buf[4096];
+    const ssize_t n = ::read(stream_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The writer is done: what is left counts as a last line.
+      ::close(stream_);
+      stream_ = -1;
+      for (const KeyEvent& e : parseKeyEvents(partial_)) keys_.push_back(e);
+      partial_.clear();
+      break;
+    }
+    partial_.append(buf, static_cast<std::size_t>(n));
+    // Whole lines only, so that a key name or a letter is never cut in two.
+    const std::size_t end = partial_.rfind('\n');
+    if (end == std::string::npos) continue;
+    for (const KeyEvent& e : parseKeyEvents(std::string_view(partial_).substr(0, end + 1))) keys_.push_back(e);
+    partial_.erase(0, end + 1);
+  }
+  return !keys_.empty();
 }
 
 void HeadlessBackend::writeLine(const std::string& line) {
@@ -89,6 +132,9 @@ void HeadlessBackend::keyRequest(const Screen& screen) {
 
 std::optional<KeyEvent> HeadlessBackend::readKey(int timeoutMs) {
   if (timeoutMs == 0) return std::nullopt;
+  // A timed read with nothing typed in its time gets no key; a closed
+  // stream leaves the script's own rules.
+  if (keys_.empty() && stream_ >= 0 && !receive(timeoutMs) && stream_ >= 0) return std::nullopt;
   if (!keys_.empty()) {
     KeyEvent ev = keys_.front();
     keys_.pop_front();

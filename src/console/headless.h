@@ -36,6 +36,12 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(std::vector<KeyEvent> keys, const std::string& framesPath);
   ~HeadlessBackend() override;
 
+  // Further keys arrive on `fd` (a pipe) while the program runs, taken a
+  // complete line at a time; the backend owns the descriptor. A read finds
+  // the keys that have arrived by then: a blocking read waits for more
+  // until the writer closes the pipe, a timed read waits at most its time.
+  void followStream(int fd);
+
   void keyRequest(const Screen& screen) override;
   // The script feeds waiting reads only; a read that does not wait gets
   // nothing from it. Blocking with the script used up ends the program with
@@ -52,8 +58,13 @@ class HeadlessBackend : public Backend {
 
  private:
   void writeLine(const std::string& line);
+  // Waits up to timeoutMs (forever when negative) for keys on the stream;
+  // false once it is closed or the time is up with none.
+  bool receive(int timeoutMs);
 
   std::deque<KeyEvent> keys_;
+  int stream_ = -1;
+  std::string partial_;
   std::FILE* out_ = nullptr;
   int frames_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "console/program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -40,6 +43,16 @@ ConsoleOptions takeConsoleOptions(std::vector<std::string>& args) {
 
 std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
   if (!options.keysPath) return std::make_unique<TerminalBackend>();
+  // A named pipe is typed into while the program runs (a test playing a
+  // second operator); a file is the whole script.
+  struct stat st{};
+  if (::stat(options.keysPath->c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    const int fd = ::open(options.keysPath->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw UsageError("cannot read key script " + *options.keysPath);
+    auto backend = std::make_unique<HeadlessBackend>(std::vector<KeyEvent>(), options.framesPath);
+    backend->followStream(fd);
+    return backend;
+  }
   std::ifstream in(*options.keysPath, std::ios::binary);
   if (!in) throw UsageError("cannot read key script " + *options.keysPath);
   std::ostringstream text;

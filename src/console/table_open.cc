@@ -126,6 +126,17 @@ bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_v
     }
   };
 
+  try {
+    return waitWithNotice(c, rt, file, cancellable, attempt, where);
+  } catch (ErrorAnswer) {
+    return false;
+  }
+}
+
+bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, bool cancellable,
+                 const std::function<bool()>& attempt, std::source_location where) {
+  ConsoleStateGuard state(c);
+  file = trim(file);
   const std::string line1 = waitingLine(cancellable);
   const std::string line2 = blockedFileLine(file);
   const int w = static_cast<int>(std::max(line1.size(), line2.size()));
@@ -138,37 +149,33 @@ bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_v
     s.write(12, col + (w - static_cast<int>(line2.size())) / 2, line2, attr);
   };
 
-  try {
-    const SavedRect saved = s.save(10, col - 1, 13, col + w);
-    if (attempt()) return true;
-    c.setCursorShape(kCursorHidden);
-    drawNotice();
-    for (;;) {
-      int k = c.waitKey(1.0);
-      if (k == key::Esc) {
-        if (cancellable) {
-          s.restore(saved);
-          return false;
-        }
+  const SavedRect saved = s.save(10, col - 1, 13, col + w);
+  if (attempt()) return true;
+  c.setCursorShape(kCursorHidden);
+  drawNotice();
+  for (;;) {
+    int k = c.waitKey(1.0);
+    if (k == key::Esc) {
+      if (cancellable) {
         s.restore(saved);
-        if (QTN(c, "Awaryjne wyjście z programu ?"_cp) && c.emergencyPassword && c.emergencyPassword(c)) {
-          rt.workspace.closeAll();
-          s.clear(c.standard());
-          s.setCursor(0, 0);
-          if (c.emergencyLog)
-            c.emergencyLog(std::string("Blokada dostępu do zbioru "_cp) + std::string(trim(file)) + ".",
-                           Caller{where.function_name(), static_cast<int>(where.line())});
-          throw ProgramExit{1};
-        }
-        drawNotice();
+        return false;
       }
-      if (attempt()) {
-        s.restore(saved);
-        return true;
+      s.restore(saved);
+      if (QTN(c, "Awaryjne wyjście z programu ?"_cp) && c.emergencyPassword && c.emergencyPassword(c)) {
+        rt.workspace.closeAll();
+        s.clear(c.standard());
+        s.setCursor(0, 0);
+        if (c.emergencyLog)
+          c.emergencyLog(std::string("Blokada dostępu do zbioru "_cp) + std::string(file) + ".",
+                         Caller{where.function_name(), static_cast<int>(where.line())});
+        throw ProgramExit{1};
       }
+      drawNotice();
     }
-  } catch (ErrorAnswer) {
-    return false;
+    if (attempt()) {
+      s.restore(saved);
+      return true;
+    }
   }
 }
 

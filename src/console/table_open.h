@@ -4,6 +4,7 @@
 #pragma once
 
 #include <source_location>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ namespace console {
 // ends the program (ProgramExit, status 1).
 bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode,
           std::string_view alias = {}, std::source_location where = std::source_location::current());
+
+// The wait of USE_ for any attempt on a table another station holds: tries
+// `attempt`, and while it fails shows the two-line notice naming `file` and
+// tries again once a second, with USE_'s Esc handling (false when a
+// cancellable wait is given up).
+bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, bool cancellable,
+                    const std::function<bool()>& attempt,
+                    std::source_location where = std::source_location::current());
 
 // Return only once the current record / the current table is locked, or a
 // blank record has been appended (current and locked), showing a notice

@@ -22,6 +22,8 @@ constexpr int kProgressWidth = 30;
 
 struct GaveUp {};
 
+constexpr int kSharingViolation = 32;
+
 class Copier {
  public:
   Copier(console::Console& c, storage::Runtime& rt, std::vector<std::string>* log)
@@ -46,7 +48,22 @@ class Copier {
       throw GaveUp{};
     }
     auto path = rt_.workspace.resolveTable(work_ + to);
-    if (path) rt_.workspace.current()->copyTo(*path, {});
+    // Another station copying into the same work directory holds the copy
+    // open while it uses it: wait for it as for any table in use.
+    auto attempt = [&] {
+      try {
+        if (path) rt_.workspace.current()->copyTo(*path, {});
+        return true;
+      } catch (const storage::Error& e) {
+        if (e.description().osCode != kSharingViolation) throw;
+        return false;
+      }
+    };
+    if (!console::waitWithNotice(c_, rt_, work_ + to, true, attempt)) {
+      rt_.workspace.close();
+      rt_.workspace.select(previous);
+      throw GaveUp{};
+    }
     rt_.workspace.close();
     rt_.workspace.select(previous);
     copied_.insert(to);

@@ -1,14 +1,14 @@
-// A whole transfer over the demo installation killed (SIGKILL) between two
-// writes, at points spread over the run. After every kill the books must be
-// usable: each table reads cleanly and its record count agrees with its
-// size, each index passes the check or is reported by it and repaired by a
-// rebuild, no journal document claims more postings than the posting table
-// holds, and running the transfer again writes no day twice.
+// What every whole-program test of this folder checks on an installation
+// after it ran, was killed or ran beside another station: the tables of
+// the books read cleanly, the indexes pass the check (or are reported and
+// repaired), and the journal agrees with its postings. Also running the real
+// program over an installation with the write trap preloaded.
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -18,7 +18,11 @@
 #include "support/temp_dir.h"
 #include "transfer/demo_fixture.h"
 
-namespace {
+namespace books_check {
+
+using demo_test::readRows;
+using demo_test::trimmed;
+using testing_support::shellQuoted;
 
 namespace fs = std::filesystem;
 using demo_test::readRows;
@@ -27,37 +31,37 @@ using testing_support::shellQuoted;
 
 // Answers every question of the demo's run with the offered values; the
 // run posts every kind the demo switches on.
-const char* const kRunKeys = "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}";
+inline const char* const kRunKeys = "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}";
 
 struct Transfer {
   int status = 0;
   std::string output;
 };
 
-Transfer transfer(const std::string& root, const std::string& environment) {
+inline Transfer runTransfer(const std::string& root, const std::string& environment) {
   const std::string keys = root + "/keys.txt";
   testing_support::writeFile(keys, kRunKeys);
   Transfer r;
   r.status = testing_support::runCommand("cd " + shellQuoted(root + "/PROGRAM") + " && " + environment +
                                              " POBRANIE_TONES=0 POBRANIE_NOW=2026-05-14 LD_PRELOAD=" +
-                                             shellQuoted(KILL_AFTER_WRITES_PATH) + " " + shellQuoted(POBRANIE_PATH) +
+                                             shellQuoted(WRITE_TRAP_PATH) + " " + shellQuoted(POBRANIE_PATH) +
                                              " --keys " + shellQuoted(keys) + " --frames " +
                                              shellQuoted(root + "/frames.txt") + " DEMO 2>&1",
                                          &r.output);
   return r;
 }
 
-std::uint32_t le(const std::string& b, std::size_t at, int bytes) {
+inline std::uint32_t le(const std::string& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
   for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
   return v;
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
+inline bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::vector<fs::path> filesEnding(const std::string& root, const std::string& extension) {
+inline std::vector<fs::path> filesEnding(const std::string& root, const std::string& extension) {
   std::vector<fs::path> out;
   for (const auto& e : fs::recursive_directory_iterator(root))
     if (e.is_regular_file() && endsWith(e.path().filename().string(), extension)) out.push_back(e.path());
@@ -68,7 +72,7 @@ std::vector<fs::path> filesEnding(const std::string& root, const std::string& ex
 // run) agrees with its size: the records its header counts are all there,
 // and any bytes after them are an unfinished append that no reader sees and
 // the next append overwrites.
-void expectTablesRead(const std::string& root) {
+inline void expectTablesRead(const std::string& root) {
   std::vector<fs::path> tables = filesEnding(root + "/LEDGO", ".DBF");
   for (const fs::path& t : filesEnding(root + "/PROGRAM", ".DBF")) tables.push_back(t);
   for (const fs::path& table : tables) {
@@ -88,7 +92,7 @@ void expectTablesRead(const std::string& root) {
 
 // The table of an index: the longest name before an underscore that names
 // a table in the same directory (DKR_05_N -> DKR_05, FIRMY_NR -> FIRMY).
-std::string tableOf(const fs::path& index) {
+inline std::string tableOf(const fs::path& index) {
   std::string stem = index.stem().string();
   while (true) {
     const fs::path table = index.parent_path() / (stem + ".DBF");
@@ -99,7 +103,7 @@ std::string tableOf(const fs::path& index) {
   }
 }
 
-int check(const std::string& table, const std::string& index, std::string* out) {
+inline int check(const std::string& table, const std::string& index, std::string* out) {
   return testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + shellQuoted(table) + " " +
                                          shellQuoted(index) + " 2>&1",
                                      out);
@@ -107,7 +111,7 @@ int check(const std::string& table, const std::string& index, std::string* out) 
 
 // Indexes of the ledger and the program: each passes the check, or the
 // check reports it and a rebuild repairs it. Returns how many were rebuilt.
-int expectIndexesSoundOrRepaired(const std::string& root) {
+inline int expectIndexesSoundOrRepaired(const std::string& root) {
   int rebuilt = 0;
   for (const std::string dir : {"/LEDGO", "/PROGRAM"}) {
     for (const fs::path& index : filesEnding(root + dir, ".NTX")) {
@@ -133,7 +137,7 @@ int expectIndexesSoundOrRepaired(const std::string& root) {
 // Every posting belongs to a journal document, no journal document claims
 // more postings, or other turnovers, than the posting table holds for it,
 // and a journal (symbol) holds each day once.
-void expectJournalAgrees(const std::string& ledger) {
+inline void expectJournalAgrees(const std::string& ledger) {
   struct Held {
     int count = 0;
     double debit = 0, credit = 0;
@@ -162,52 +166,25 @@ void expectJournalAgrees(const std::string& ledger) {
   }
 }
 
-int writesOfWholeRun(const std::string& pristine, const std::string& scratch) {
-  fs::copy(pristine, scratch, fs::copy_options::recursive);
-  const std::string counted = scratch + "/writes.txt";
-  const Transfer r = transfer(scratch, "WRITE_COUNT_FILE=" + shellQuoted(counted));
-  EXPECT_EQ(r.status, 0) << r.output;
-  return std::stoi(testing_support::readFile(counted));
-}
-
-TEST(CrashSafety, KilledTransferLeavesTheBooksUsable) {
-  testing_support::TempDir dir;
-  const std::string pristine = dir.file("pristine");
+inline std::string pristineDemo(const testing_support::TempDir& dir) {
+  const std::string root = dir.file("pristine");
   std::string out;
-  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + shellQuoted(pristine) +
+  EXPECT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + shellQuoted(root) +
                                             " --date 2026-05-14 2>&1",
                                         &out),
             0)
       << out;
-  const int total = writesOfWholeRun(pristine, dir.file("whole"));
-  ASSERT_GT(total, 50);
-
-  // Points spread evenly over the run, plus the first writes.
-  std::set<int> points = {1, 2, 3, 5, 8};
-  const int spread = 24;
-  for (int i = 1; i < spread; ++i) points.insert(total * i / spread);
-  int rebuilt = 0;
-  for (int point : points) {
-    SCOPED_TRACE("killed before write " + std::to_string(point + 1) + " of " + std::to_string(total));
-    const std::string root = dir.file("kill" + std::to_string(point));
-    fs::copy(pristine, root, fs::copy_options::recursive);
-    const Transfer killed = transfer(root, "KILL_AFTER_WRITES=" + std::to_string(point));
-    EXPECT_TRUE(killed.status == 137 || killed.status == -1) << killed.status << "\n" << killed.output;
-
-    expectTablesRead(root);
-    rebuilt += expectIndexesSoundOrRepaired(root);
-    expectJournalAgrees(root + "/LEDGO/");
-
-    // The operator starts the transfer again: days already in a journal are
-    // refused, nothing is written twice and every index stays sound.
-    const Transfer again = transfer(root, "");
-    EXPECT_TRUE(again.status == 0 || again.status == 3) << again.status << "\n" << again.output;
-    expectTablesRead(root);
-    EXPECT_EQ(expectIndexesSoundOrRepaired(root), 0);
-    expectJournalAgrees(root + "/LEDGO/");
-    fs::remove_all(root);
-  }
-  RecordProperty("indexes_rebuilt", rebuilt);
+  return root;
 }
 
-}  // namespace
+// A copy of the installation that ran the whole transfer; the number of
+// writes the run made.
+inline int writesOfWholeRun(const std::string& pristine, const std::string& scratch) {
+  fs::copy(pristine, scratch, fs::copy_options::recursive);
+  const std::string counted = scratch + "/writes.txt";
+  const Transfer r = runTransfer(scratch, "WRITE_COUNT_FILE=" + shellQuoted(counted));
+  EXPECT_EQ(r.status, 0) << r.output;
+  return std::stoi(testing_support::readFile(counted));
+}
+
+}  // namespace books_check

@@ -1,8 +1,9 @@
 // Preloaded into a program under test: counts the positioned writes the
-// storage layer makes and kills the process with SIGKILL just before the
-// write number KILL_AFTER_WRITES + 1, so a test can stop a run between any
-// two writes. With WRITE_COUNT_FILE set, the number of writes is stored
-// there when the program ends normally.
+// storage layer makes and, just before write number N + 1, kills the
+// process with SIGKILL (KILL_AFTER_WRITES=N) or stops it with SIGSTOP
+// (STOP_AFTER_WRITES=N, holding every lock it has until a SIGCONT), so a
+// test can interrupt a run between any two writes. With WRITE_COUNT_FILE
+// set, the number of writes is stored there when the program ends normally.
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -18,17 +19,22 @@ using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
 
 std::atomic<long> writes{0};
 long limit = -1;
+int trapSignal = SIGKILL;
 
 PwriteFn next(const char* name) { return reinterpret_cast<PwriteFn>(dlsym(RTLD_NEXT, name)); }
 
 ssize_t counted(PwriteFn real, int fd, const void* buf, size_t n, off_t offset) {
-  if (limit >= 0 && writes.load() >= limit) kill(getpid(), SIGKILL);
+  if (limit >= 0 && writes.load() == limit) kill(getpid(), trapSignal);
   ++writes;
   return real(fd, buf, n, offset);
 }
 
 __attribute__((constructor)) void start() {
   if (const char* s = std::getenv("KILL_AFTER_WRITES")) limit = std::atol(s);
+  if (const char* s = std::getenv("STOP_AFTER_WRITES")) {
+    limit = std::atol(s);
+    trapSignal = SIGSTOP;
+  }
 }
 
 __attribute__((destructor)) void finish() {
