@@ -46,6 +46,22 @@ TEST_F(ContractorUpdate, ThreePurchasesOfOneNewContractorAddItOnceAfterTheHighes
   expectDictionaryConsistent();
 }
 
+TEST_F(ContractorUpdate, NoContractorIsAddedOnceTheFiveDigitNumbersRunOut) {
+  writeFirmy({{"99998", "Alfa", "123-456-78-90"}});
+  writeKon({{"00005", "Nowa", "999-888-77-66"}, {"00006", "Druga", "222-333-44-55"}, {"00007", "Trzecia", "777"}});
+  writePurchases({{"00005", may(2)}, {"00006", may(3)}});
+  writeSales({{"00007", may(3)}});
+  vars["_SPR"] = "1";
+  const Outcome o = run("{Enter}{Enter}");
+  EXPECT_TRUE(o.goOn);
+  EXPECT_EQ(summary(dictionary()), (Strings{"99998 123-456-78-90", "99999 999-888-77-66"}));
+  // Said once for each source table that meets a contractor without a number.
+  ASSERT_EQ(o.frames.size(), 2u);
+  for (const auto& f : o.frames) EXPECT_NE(f.find("Brak wolnego numeru kontrahenta w słowniku FIRMY !"), std::string::npos) << f;
+  EXPECT_EQ(o.nowyNr, 100000);
+  expectDictionaryConsistent();
+}
+
 TEST_F(ContractorUpdate, EmptyDictionaryNumbersFromOne) {
   writeKon({{"00005", "Nowa", "999-888-77-66"}, {"00006", "Druga", "222-333-44-55"}});
   writePurchases({{"00006", may(2)}, {"00005", may(3)}});

@@ -4,10 +4,12 @@
 
 #include "console/boxes.h"
 #include "console/table_open.h"
+#include "storage/codepage.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer::contractors {
 
+using namespace storage::literals;
 using storage::Value;
 
 namespace {
@@ -26,14 +28,20 @@ storage::WorkArea& areaOf(storage::Runtime& rt, std::string_view alias) {
   return *a;
 }
 
-void addContractor(console::Console& c, storage::Runtime& rt, std::string_view code) {
+// Contractor numbers have five digits.
+constexpr double kHighestNumber = 99999;
+
+// False when the dictionary has no free number left: the contractor is not
+// added (a row of asterisks would be one number for all of them).
+bool addContractor(console::Console& c, storage::Runtime& rt, std::string_view code) {
   storage::WorkArea& kon = areaOf(rt, "KON");
+  const double next = varNumber(rt, "_NOWY_NR");
+  if (next > kHighestNumber) return false;
   c.screen().write(kProgressRow, 0,
                    kon.get("NR_KON").text() + " " + kon.get("ID_KON").text() + " - " + kon.get("NAZWA_KON").text() +
                        std::string(20, ' '),
                    c.standard());
   c.refresh();
-  const double next = varNumber(rt, "_NOWY_NR");
   const Value number = Value::character(console::TRANS0(next, 5));
 
   const int previous = rt.workspace.selected();
@@ -56,6 +64,7 @@ void addContractor(console::Console& c, storage::Runtime& rt, std::string_view c
   rt.workspace.select(previous);
 
   rt.variables.setPublic("_NOWY_NR", Value::number(next + 1));
+  return true;
 }
 
 }  // namespace
@@ -78,6 +87,7 @@ void NOWY_KON(console::Console& c, storage::Runtime& rt, std::string_view code, 
   rt.workspace.select(rt.workspace.areaOf("FAKTURO"));
   rt.workspace.setRelation("KON", "NR_KON");
 
+  bool numbersLeft = true;
   frame.setLine(2);
   documents.seek(Value::character(first.dtos()), true);
   for (; !documents.eof(); documents.skip(1)) {
@@ -89,7 +99,10 @@ void NOWY_KON(console::Console& c, storage::Runtime& rt, std::string_view code, 
     if (kon.eof()) continue;
     if (!firmy.seek(Value::character(taxKeyPrefix(kon.get("ID_KON").text())), false)) {
       frame.setLine(3);
-      addContractor(c, rt, code);
+      if (!addContractor(c, rt, code) && numbersLeft) {
+        numbersLeft = false;
+        console::QKE(c, "Brak wolnego numeru kontrahenta w słowniku FIRMY !"_cp);
+      }
     }
   }
   documents.clearRelations();
