@@ -62,6 +62,16 @@ TEST_F(ContractorUpdate, NoContractorIsAddedOnceTheFiveDigitNumbersRunOut) {
   expectDictionaryConsistent();
 }
 
+TEST_F(ContractorUpdate, EachUpdateStartsANewListAndFindsWhatTheLastOneAdded) {
+  writeKon({{"00005", "Nowa", "999-888-77-66"}});
+  writePurchases({{"00005", may(2)}});
+  run();
+  EXPECT_EQ(summary(newList()), (Strings{"00001 999-888-77-66"}));
+  run();
+  EXPECT_TRUE(newList().empty());
+  EXPECT_EQ(dictionary().size(), 1u);
+}
+
 TEST_F(ContractorUpdate, EmptyDictionaryNumbersFromOne) {
   writeKon({{"00005", "Nowa", "999-888-77-66"}, {"00006", "Druga", "222-333-44-55"}});
   writePurchases({{"00006", may(2)}, {"00005", may(3)}});
