@@ -13,6 +13,7 @@
 #include "storage/codepage.h"
 #include "storage/error.h"
 #include "storage/runtime.h"
+#include "transfer/contractors/contractor_update.h"
 #include "transfer/generators/built_generators.h"
 #include "transfer/startup.h"
 
@@ -64,6 +65,7 @@ int run(console::Console& c, std::vector<std::string>& args) {
   console::ERRORSYS(es);
   transfer::RunOptions options;
   transfer::attachBuiltGenerators(options.steps);
+  options.contractorUpdate = transfer::contractors::contractorUpdateStep;
   try {
     transfer::POBRANIE(es, storage::cp852::fromUtf8(a.label), options);
   } catch (const storage::Error& e) {

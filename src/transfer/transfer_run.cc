@@ -44,8 +44,9 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   RunContext ctx{c, rt, ' ', period->monthText, period->from, period->to, {}};
   if (options.contractorUpdate && !varIs(rt, "_WSP_FIR", "T")) {
     frame.setLine(8);
-    options.contractorUpdate(ctx);
+    const bool goOn = options.contractorUpdate(ctx);
     rt.workspace.closeAll();
+    if (!goOn) return;
     clearRows(c, 4, 24);
   }
 

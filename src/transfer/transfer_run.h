@@ -15,8 +15,9 @@ namespace transfer {
 
 struct RunOptions {
   std::vector<Step> steps = standardSteps();
-  // The contractor dictionary update; skipped while empty.
-  std::function<void(RunContext&)> contractorUpdate;
+  // The contractor dictionary update; skipped while empty. False ends the
+  // run (the operator refused to go on without it).
+  std::function<bool(RunContext&)> contractorUpdate;
 };
 
 // Title of row 0 for a run label (code page 852).

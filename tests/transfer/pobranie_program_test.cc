@@ -113,7 +113,8 @@ TEST(PobranieProgram, EscInEitherDialogEndsWithNothingWritten) {
   inst.sourceTable(transfer::tables::sourceContractors());
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}{Enter}", "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(inst.workFiles(), std::vector<std::string>{"KON.DBF"});
+  // The contractor update leaves its (empty) list and the KON index.
+  EXPECT_EQ(inst.workFiles(), (std::vector<std::string>{"FIR.DBF", "KON.DBF", "KON_RR.NTX"}));
   EXPECT_EQ(r.frames.find("tone 880 Hz, 5 ticks"), r.frames.rfind("tone")) << r.frames;
 }
 
@@ -145,9 +146,10 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"NR_KAS1", "07"},
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
-  // The purchase question ("ZAKUPY" 1) is answered N.
+  // Without KON the contractor update asks whether to go on (T); the
+  // purchase question ("ZAKUPY" 1) is answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}N{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -157,6 +159,7 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
       "Brak zbiorów dot. DOSTAW !",
       "Brak zbioru SŁOWNIK MAGAZYNÓW !",
       "Brak zbioru dot. ZAPŁAT !",
+      "Kontynuacja programu bez aktualizacji słownika ?",
       "Brak zbioru dot. FAKTUR ZALICZKOWYCH SPRZEDAŻY !",  // advance values: no SPR_T in the work directory
       "KONIEC dołączanie dekretów !",
   };
@@ -168,7 +171,7 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
   }
   // Several registers are only copied when SPR_N and DOS_N exist: no message.
   EXPECT_EQ(r.frames.find("RAPORTÓW KASOWYCH"), std::string::npos);
-  EXPECT_TRUE(inst.workFiles().empty());
+  EXPECT_EQ(inst.workFiles(), std::vector<std::string>{"FIR.DBF"});
 }
 
 TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
@@ -179,13 +182,20 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &out),
             0)
       << out;
-  // Both purchase kinds are answered T with the offered journal numbers;
-  // the demo's one wrongly structured account is acknowledged.
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}",
+  // Both purchase kinds are answered T with the offered journal numbers.
+  // The contractor update has brought the source system's contractors
+  // 00008 to 00010 into FIRMY first, so every supplier account is whole.
+  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}",
                        "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
-  EXPECT_NE(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
-  EXPECT_NE(r.lastFrame().find("UWAGA! Wystąpiły konta o błędnej strukturze !"), std::string::npos) << r.lastFrame();
+  EXPECT_EQ(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
+  EXPECT_EQ(r.lastFrame().find("UWAGA!"), std::string::npos) << r.lastFrame();
+  std::string added;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/ROBOCZY/FIR.DBF"), &added), 0);
+  EXPECT_NE(added.find("00109|Energetyka Krakowska S.A."), std::string::npos) << added;
+  EXPECT_NE(added.find("00110|Delikatesy ŻABKA-MAX Sp. j."), std::string::npos) << added;
+  EXPECT_NE(added.find("00111|BALTICA Export-Import GmbH"), std::string::npos) << added;
+  EXPECT_EQ(count(added, "\n"), 4) << added;
   std::string journal;
   ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/LEDGO/DOK_05.DBF"), &journal),
             0);

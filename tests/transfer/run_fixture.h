@@ -52,6 +52,7 @@ class MiniInstall {
     }
     transfer::tables::writeEmpty(rt, program(), transfer::tables::columnLayouts());
     transfer::tables::writeEmpty(rt, program(), transfer::tables::cashTemplate());
+    transfer::tables::writeEmpty(rt, ledger(), transfer::tables::contractorDictionary());
     {
       TableWriter plan(rt, ledger(), transfer::tables::chartOfAccounts());
       plan.add({{"KONTO_SYN", txt("201")}, {"ROZLICZANE", txt("T")}});
