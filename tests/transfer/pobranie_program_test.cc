@@ -145,9 +145,10 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"NR_KAS1", "07"},
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
-  // The purchase question ("ZAKUPY" 1) is answered N.
+  // The purchase question ("ZAKUPY" 1) and the receipts by goods group
+  // ("PZ_POZ" T) are answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NN{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -179,9 +180,12 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &out),
             0)
       << out;
-  // Both purchase kinds are answered T with the offered journal numbers;
-  // the demo's one wrongly structured account is acknowledged.
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}",
+  // Both purchase kinds and the six warehouse kinds are answered T with the
+  // offered journal numbers; the demo's one wrongly structured account is
+  // acknowledged.
+  auto r = runPobranie(dir.file("demo/PROGRAM"),
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}"
+                       "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}{Enter}",
                        "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
@@ -191,6 +195,15 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
             0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
+  // The warehouse kinds: a journal document per day with postings.
+  for (const auto& [symbol, days] : std::map<std::string, int>{
+           {"\nQ/0000", 5}, {"\nP/0000", 1}, {"\nM/0000", 4}, {"\nN/000", 10}, {"\nF/0000", 1}})
+    EXPECT_EQ(count(journal, symbol), days) << symbol << journal;
+  std::string ownJournal;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/PROGRAM/DOK_05.DBF"),
+                                        &ownJournal),
+            0);
+  EXPECT_EQ(count(ownJournal, "\nX/0000"), 3) << ownJournal;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +
