@@ -343,6 +343,43 @@ TEST_F(Warehouse, InternalIssuesPostIntoTheirOwnJournal) {
     for (const auto& index : def.indexes) expectIndexConsistent(program + def.name, program + index.file, index.key);
 }
 
+// Rows reach their contractor as the purchases do: by number in a shared
+// dictionary, by tax identifier through KON with separate ones. The
+// internal issues' own journal has no source contractors beside it: with
+// separate dictionaries their rows reach no contractor.
+TEST_F(Warehouse, RowsReachTheirContractorByModeOfSharing) {
+  writeKon({{"00002", "Alfa zrodlowa", "Krakow", "1234567890"}});
+  auto rules = warehouseRules();
+  for (auto& r : rules)
+    if (r.kod == "P" || r.kod == "X") r.tresc = "NR_DOK+\" \"+TRIM(FIRMY->NAZWA_KON)";
+  writeRules(rules);
+  writeDocuments({{"PZ", "001", "00001", may(5), 10, "", "00002"}, {"RW", "001", "00002", may(5), 10, "", "00002"}});
+  struct Case {
+    bool shared;
+    Call call;
+    bool own;
+    const char* text;
+  };
+  const Case cases[] = {
+      {true, receipts(), false, "00001 Beta"},
+      {false, receipts(), false, "00001 Alfa"},
+      {true, internalIssues("RW"), true, "00002 Gamma"},
+      {false, internalIssues("RW"), true, "00002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.shared ? " shared" : " separate"));
+    resetLedger();
+    writeOwnJournal();
+    writeContractors(program, tables::contractorDictionary(), {{"00002", "Gamma", "Lodz", "999-999-99-99"}});
+    sharedDictionary = c.shared;
+    Outcome o = runWarehouse("{Enter}", c.call);
+    ASSERT_TRUE(o.result) << frameText(o);
+    auto dkr = c.own ? programRows("DKR_05") : rows("DKR_05");
+    ASSERT_EQ(dkr.size(), 1u);
+    EXPECT_EQ(trimmed(dkr[0]["TRESC_DKR"]), c.text);
+  }
+}
+
 TEST_F(Warehouse, NothingInThePeriodStopsWithTheGeneratorsMessage) {
   writeDocuments({{"WZ", "001", "00001", may(5), 10}, {"PZ", "001", "00002", Date::fromYmd(2026, 6, 1), 10}},
                  {{"WZ", "001", "00001", may(5), "SER", 1, 10}});
