@@ -254,10 +254,10 @@ TEST_F(Warehouse, ReceiptsByGoodsGroup) {
   expectIndexesConsistent();
 }
 
-// Group rows come in document-number order: a day met again after another
-// day is refused by the day check; a row of the period's last day ends the
-// loop, and the rows after it are not posted.
-TEST_F(Warehouse, ReceiptsByGoodsGroupOutOfDateOrder) {
+// Receipts whose numbers are not in date order: a receipt entered late
+// does not split its day (each day is one journal document), and one of
+// the period's last day does not hide the receipts numbered after it.
+TEST_F(Warehouse, ReceiptsByGoodsGroupArePostedInDateOrder) {
   auto receipt = [](const char* nr, int day) { return WarehouseDoc{"PZ", "001", nr, may(day), 0}; };
   auto line = [](const char* nr, int day, double value) {
     return StockLine{"PZ", "001", nr, may(day), "SER", 1, value};
@@ -266,36 +266,43 @@ TEST_F(Warehouse, ReceiptsByGoodsGroupOutOfDateOrder) {
     const char* name;
     std::vector<int> days;  // of receipts 00001, 00002, 00003
     int to;
-    bool result;
     Postings want;
-    const char* message;
   };
   const Case cases[] = {
-      {"day met twice", {5, 6, 5}, 31, false,
-       {{"Q/00001", "0001", "00001 gr.NAB", 1}, {"Q/00002", "0001", "00002 gr.NAB", 2}},
-       "Dzień 05.05.26 już został przeniesiony do dziennika Q/00001"},
-      {"last day first", {20, 10, 12}, 20, true, {{"Q/00001", "0001", "00001 gr.NAB", 1}}, nullptr},
-      {"last day later", {10, 20, 12}, 20, true,
-       {{"Q/00001", "0001", "00001 gr.NAB", 1}, {"Q/00002", "0001", "00002 gr.NAB", 2}}, nullptr},
-      {"whole month", {20, 10, 12}, 31, true,
-       {{"Q/00001", "0001", "00001 gr.NAB", 1}, {"Q/00002", "0001", "00002 gr.NAB", 2},
-        {"Q/00003", "0001", "00003 gr.NAB", 3}}, nullptr},
+      {"a day separated by another", {5, 6, 5}, 31,
+       {{"Q/00001", "0001", "00001 gr.NAB", 1}, {"Q/00001", "0002", "00003 gr.NAB", 3},
+        {"Q/00002", "0001", "00002 gr.NAB", 2}}},
+      {"the last day numbered first", {20, 10, 12}, 20,
+       {{"Q/00001", "0001", "00002 gr.NAB", 2}, {"Q/00002", "0001", "00003 gr.NAB", 3},
+        {"Q/00003", "0001", "00001 gr.NAB", 1}}},
+      {"a day after the period", {21, 10, 12}, 20,
+       {{"Q/00001", "0001", "00002 gr.NAB", 2}, {"Q/00002", "0001", "00003 gr.NAB", 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetLedger();
     writeDocuments({receipt("00001", c.days[0]), receipt("00002", c.days[1]), receipt("00003", c.days[2])},
                    {line("00001", c.days[0], 1), line("00002", c.days[1], 2), line("00003", c.days[2], 3)});
-    Outcome o = runWarehouse(c.result ? "{Enter}" : "{Enter}{Enter}", receiptsByGroup(), 1, c.to);
-    EXPECT_EQ(o.result, c.result) << frameText(o);
+    Outcome o = runWarehouse("{Enter}", receiptsByGroup(), 1, c.to);
+    EXPECT_TRUE(o.result) << frameText(o);
     EXPECT_EQ(postingsOf(rows("DKR_05")), c.want);
-    if (c.message) {
-      const std::string frames = frameText(o);
-      EXPECT_NE(frames.find(c.message), std::string::npos) << frames;
-      EXPECT_NE(frames.find("PRZERYWAMY PRZENOSZENIE DANYCH !"), std::string::npos);
-    }
     expectIndexesConsistent();
   }
+}
+
+// A day already in the journal is refused by the day check: the days
+// before it stay written.
+TEST_F(Warehouse, ADayAlreadyTransferredStopsTheGenerator) {
+  writeDocuments({{"PZ", "001", "00001", may(5), 0}, {"PZ", "001", "00002", may(7), 0}},
+                 {{"PZ", "001", "00001", may(5), "SER", 1, 4}, {"PZ", "001", "00002", may(7), "SER", 1, 6}});
+  writeJournal({{"Q/00001", may(7)}});
+  Outcome o = runWarehouse("{Enter}{Enter}", receiptsByGroup());
+  EXPECT_FALSE(o.result);
+  const std::string frames = frameText(o);
+  EXPECT_NE(frames.find("Dzień 07.05.26 już został przeniesiony do dziennika Q/00001"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("PRZERYWAMY PRZENOSZENIE DANYCH !"), std::string::npos);
+  EXPECT_EQ(postingsOf(rows("DKR_05")), (Postings{{"Q/00002", "0001", "00001 gr.NAB", 4}}));
+  expectIndexesConsistent();
 }
 
 // Internal issues go into the program directory's own journal: 5-digit

@@ -86,8 +86,7 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
     showRow(c, 20, std::string("do dok. księg.: "_cp) + engine.documentNumber());
     for (; !rows.eof() && rows.get("DATA_DOK").dateValue() == day; rows.skip(1)) engine.postDocument(area, plan.journal);
     engine.endDay();
-    // Rows out of date order (receipts by goods group) may follow a day
-    // at the end of the period: they are not posted.
+    // The loop ends with the period's last day, whatever rows follow.
     if (day >= period.to) break;
   }
   if (plan.ownJournal) {

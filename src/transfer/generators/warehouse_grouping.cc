@@ -99,7 +99,13 @@ Valued valueReceiptsByGroup(console::Console& c, storage::Runtime& rt, const std
     rt.workspace.select(alias);
     rt.workspace.close();
   }
+  // The rows are posted in date order. In receipt-number order a receipt
+  // entered late splits its day in two, and the day check then refuses the
+  // second part; a receipt of the period's last day ends the daily loop, so
+  // the receipts numbered after it would be left out of a run that reports
+  // success.
   rt.workspace.select(fakturoArea);
+  rt.workspace.createIndex(work + "FAKT_RD", "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+NR_DOK+GRUPA_TOW");
   fakturo.goTop();
   return Valued::Rows;
 }

@@ -17,8 +17,8 @@ enum class Valued { Rows, NoReceipts, Failed };
 // the period and FAKT_R (from QDOKP) with one row per receipt and goods
 // group, WART_ZAK summed from the receipt lines (ILOSC × CENA_ZAK) of
 // DOK001P; lines of an item missing from TOW count under a blank group.
-// Rows: FAKT_R is left open under FAKTURO, selected, in the order of its
-// index (receipt, then goods group), at its top; every other table is
+// Rows: FAKT_R is left open under FAKTURO, selected, at its top, in date
+// order (index FAKT_RD: day, receipt, goods group); every other table is
 // closed. NoReceipts: FAKTURO is left open, empty. Failed: a table could
 // not be opened (every table closed).
 Valued valueReceiptsByGroup(console::Console& c, storage::Runtime& rt, const std::string& programDir,
