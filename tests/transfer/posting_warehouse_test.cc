@@ -387,6 +387,62 @@ TEST_F(Warehouse, RowsReachTheirContractorByModeOfSharing) {
   }
 }
 
+// Each generator's screen texts: rows 5 and 7 beside the starting number,
+// rows 18 and 19 when its first day meets a day already in its journal.
+TEST_F(Warehouse, ScreenTextsOfEachGenerator) {
+  writeDocuments({{"PZ", "001", "00001", may(5), 10},
+                  {"MM", "001", "00001", may(5), 10, "002"},
+                  {"PW", "001", "00001", may(5), 10},
+                  {"RW", "001", "00001", may(5), 10}},
+                 {{"PZ", "001", "00001", may(5), "SER", 1, 10}});
+  writeJournal({{"Q/00001", may(5)}, {"P/00001", may(5)}, {"M/00001", may(5)}, {"F/00001", may(5)}});
+  writeOwnJournal();
+  {
+    tables::TableWriter w(rt, program, tables::journalDocuments("05"));
+    w.add({{"SYM_DOK", txt("X/00001")}, {"DATA_DOK", Value::date(may(5))}});
+    w.finish();
+  }
+  struct Case {
+    const char* name;
+    Call call;
+    const char* row5;
+    const char* row7;
+    const char* row18;
+    std::size_t stars;
+    const char* journal;
+  };
+  const char* plain7 = "Dołączenie zbioru dekretów do LEDGO-a";
+  const Case cases[] = {
+      {"PZ_KI_POZ", receiptsByGroup(), "DOKUMENTY MAGAZYNOWE PZ - ki wg pozycji", plain7,
+       "Przenosimy dok. mag. PZ wg pozycji z dnia 05.05.26", 46, "Q/00001"},
+      {"PZ_KI", receipts(), "DOKUMENTY MAGAZYNOWE PZ - ki", "Doĺćczenie zbioru dekretów do LEDGO-a",
+       "Przenosimy dok. mag. PZ  z dnia 05.05.26", 46, "P/00001"},
+      {"MM_KI", transfers('M', "MM"), "DOKUMENTY MAGAZYNOWE", plain7, "Przenosimy dok. mag. z dnia 05.05.26", 50,
+       "M/00001"},
+      {"INNE_KI", others("PW", "", "", ""), "DOKUMENTY MAGAZYNOWE", plain7, "Przenosimy dok. mag. z dnia 05.05.26",
+       50, "F/00001"},
+      {"RW_KI", internalIssues("RW,PW"), "DOKUMENTY MAGAZYNOWE RW,PW", plain7,
+       "Przenosimy dok. mag. z dnia 05.05.26", 50, "X/00001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = runWarehouse("{Enter}{Enter}", c.call);
+    EXPECT_FALSE(o.result);
+    ASSERT_GE(o.frames.size(), 2u);
+    const std::string& first = o.frames.front();
+    const std::string& last = o.frames.back();
+    EXPECT_EQ(HeadlessConsole::row(first, 5), c.row5);
+    EXPECT_EQ(HeadlessConsole::row(first, 7), c.row7);
+    EXPECT_EQ(HeadlessConsole::row(last, 18), c.row18);
+    EXPECT_EQ(HeadlessConsole::row(last, 19), std::string(c.stars, '*'));
+    EXPECT_NE(last.find(std::string("Dzień 05.05.26 już został przeniesiony do dziennika ") + c.journal),
+              std::string::npos)
+        << last;
+  }
+  EXPECT_TRUE(rows("DKR_05").empty());
+  EXPECT_TRUE(programRows("DKR_05").empty());
+}
+
 TEST_F(Warehouse, NothingInThePeriodStopsWithTheGeneratorsMessage) {
   writeDocuments({{"WZ", "001", "00001", may(5), 10}, {"PZ", "001", "00002", Date::fromYmd(2026, 6, 1), 10}},
                  {{"WZ", "001", "00001", may(5), "SER", 1, 10}});
