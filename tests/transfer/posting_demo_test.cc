@@ -159,7 +159,9 @@ TEST(PostingDemo, DemoWarehouseDocumentsPostUnderEveryWarehouseKind) {
   using Call = std::function<bool(console::Console&, storage::Runtime&)>;
   auto var = [](storage::Runtime& rt, const char* name) { return rt.variables.find(name)->text(); };
   const std::vector<std::pair<char, Call>> kinds = {
-      {'Q', [&](auto& c, auto& rt) { return gen::PZ_KI_POZ(c, rt, period, var(rt, "_MAG_POZ"), var(rt, "_OPROCZ_POZ")); }},
+      {'Q', [&](auto& c, auto& rt) {
+         return gen::PZ_KI_POZ(c, rt, period, var(rt, "_MAG_POZ"), var(rt, "_OPROCZ_POZ"));
+       }},
       {'P', [&](auto& c, auto& rt) { return gen::PZ_KI(c, rt, period, var(rt, "_MAG_PZ"), var(rt, "_OPROCZ_PZ")); }},
       {'M', [&](auto& c, auto& rt) {
          return gen::MM_KI(c, rt, period, 'M', var(rt, "_RODZ1_DOK"), var(rt, "_MAG1_MM"), var(rt, "_OPROCZ1_MM"));

@@ -14,7 +14,10 @@ WarehouseTest::Call receipts(std::string list = "", std::string excluded = "") {
   return [=](console::Console& c, storage::Runtime& r, const Period& p) { return gen::PZ_KI(c, r, p, list, excluded); };
 }
 WarehouseTest::Call receiptsByGroup() {
-  return [](console::Console& c, storage::Runtime& r, const Period& p) { return gen::PZ_KI_POZ(c, r, p, "002", "001"); };
+  // The list and the excluded warehouse have no effect: warehouse 001 is read.
+  return [](console::Console& c, storage::Runtime& r, const Period& p) {
+    return gen::PZ_KI_POZ(c, r, p, "002", "001");
+  };
 }
 WarehouseTest::Call transfers(char kind, std::string kinds, std::string list = "", std::string excluded = "") {
   return [=](console::Console& c, storage::Runtime& r, const Period& p) {

@@ -93,8 +93,8 @@ class WarehouseTest : public PostingTest {
       for (const auto& l : lines)
         if (l.mag == mag)
           p.add({{"RODZAJ_DOK", txt(l.kind)}, {"ROK_DOK", txt("2026")}, {"NR_MAG", txt(l.mag)}, {"NR_DOK", txt(l.nr)},
-                 {"DATA_DOK", Value::date(l.date)}, {"INDEKS", txt(l.index)}, {"ILOSC", Value::number(l.quantity, 12, 3)},
-                 {"CENA_ZAK", n(l.price)}});
+                 {"DATA_DOK", Value::date(l.date)}, {"INDEKS", txt(l.index)},
+                 {"ILOSC", Value::number(l.quantity, 12, 3)}, {"CENA_ZAK", n(l.price)}});
       p.finish();
     }
   }

@@ -21,7 +21,9 @@ generators::GeneratorPeriod period(const RunContext& ctx) { return {ctx.month, c
 
 // Warehouse kinds: the step passes the lists and exclusions of its
 // configuration (after the kind letter where the generator serves several).
-bool receiptsByGroup(RunContext& ctx) { return generators::PZ_KI_POZ(ctx.c, ctx.rt, period(ctx), arg(ctx, 0), arg(ctx, 1)); }
+bool receiptsByGroup(RunContext& ctx) {
+  return generators::PZ_KI_POZ(ctx.c, ctx.rt, period(ctx), arg(ctx, 0), arg(ctx, 1));
+}
 bool receipts(RunContext& ctx) { return generators::PZ_KI(ctx.c, ctx.rt, period(ctx), arg(ctx, 0), arg(ctx, 1)); }
 bool transfers(RunContext& ctx) {
   return generators::MM_KI(ctx.c, ctx.rt, period(ctx), ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3));

@@ -84,7 +84,8 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
     showRow(c, 19, stars);
     if (!engine.beginDay(day)) return false;
     showRow(c, 20, std::string("do dok. księg.: "_cp) + engine.documentNumber());
-    for (; !rows.eof() && rows.get("DATA_DOK").dateValue() == day; rows.skip(1)) engine.postDocument(area, plan.journal);
+    for (; !rows.eof() && rows.get("DATA_DOK").dateValue() == day; rows.skip(1))
+      engine.postDocument(area, plan.journal);
     engine.endDay();
     // The loop ends with the period's last day, whatever rows follow.
     if (day >= period.to) break;

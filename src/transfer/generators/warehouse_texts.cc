@@ -21,7 +21,8 @@ const WarehouseTexts& warehouseTexts(WarehouseGenerator g) {
   // Indexed by WarehouseGenerator. PZ_KI's row 7 is the installed program's
   // own spelling, letters differing from the others'.
   static const std::array<WarehouseTexts, 5> texts = {{
-      {cp("DOKUMENTY MAGAZYNOWE PZ - ki wg pozycji "_cp), cp("Dołączenie zbioru dekretów do LEDGO-a              "_cp),
+      {cp("DOKUMENTY MAGAZYNOWE PZ - ki wg pozycji "_cp),
+       cp("Dołączenie zbioru dekretów do LEDGO-a              "_cp),
        cp("Przenosimy dok. mag. PZ wg pozycji z dnia "_cp), 46, cp("DOK.MAG. PZ WG POZYCJI"_cp), receiptsNothing},
       {cp("DOKUMENTY MAGAZYNOWE PZ - ki "_cp), cp("Doĺćczenie zbioru dekretów do LEDGO-a  "_cp),
        cp("Przenosimy dok. mag. PZ  z dnia "_cp), 46, cp("DOK. MAGAZYNOWE PZ"_cp), receiptsNothing},
