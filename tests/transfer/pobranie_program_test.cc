@@ -147,9 +147,10 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
   // Without KON the contractor update asks whether to go on (T); the
-  // purchase question ("ZAKUPY" 1) is answered N.
+  // purchase question ("ZAKUPY" 1) and the receipts by goods group
+  // ("PZ_POZ" T) are answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}N{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}NN{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -182,10 +183,13 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &out),
             0)
       << out;
-  // Both purchase kinds are answered T with the offered journal numbers.
-  // The contractor update has brought the source system's contractors
-  // 00008 to 00010 into FIRMY first, so every supplier account is whole.
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}",
+  // Both purchase kinds and the six warehouse kinds are answered T with the
+  // offered journal numbers. The contractor update has brought the source
+  // system's contractors 00008 to 00010 into FIRMY first, so every supplier
+  // account is whole.
+  auto r = runPobranie(dir.file("demo/PROGRAM"),
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}"
+                       "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}{Enter}",
                        "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_EQ(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
@@ -201,6 +205,15 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
             0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
+  // The warehouse kinds: a journal document per day with postings.
+  for (const auto& [symbol, days] : std::map<std::string, int>{
+           {"\nQ/0000", 5}, {"\nP/0000", 1}, {"\nM/0000", 4}, {"\nN/000", 10}, {"\nF/0000", 1}})
+    EXPECT_EQ(count(journal, symbol), days) << symbol << journal;
+  std::string ownJournal;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/PROGRAM/DOK_05.DBF"),
+                                        &ownJournal),
+            0);
+  EXPECT_EQ(count(ownJournal, "\nX/0000"), 3) << ownJournal;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +

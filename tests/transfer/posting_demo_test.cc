@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "../console/headless_console.h"
 #include "demo_fixture.h"
 #include "posting_fixture.h"
 #include "transfer/generators/purchases.h"
+#include "transfer/generators/warehouse.h"
 #include "transfer/tables/program_tables.h"
 
 namespace {
@@ -110,6 +112,99 @@ TEST(PostingDemo, DemoPurchasesPostUnderBothKinds) {
   for (const auto& i : invoices) received += i["DATA_WPL"].dateValue().month() == 5 ? 1 : 0;
   const auto rej = readRows(l.ledger + "REJ_05.DBF");
   EXPECT_EQ(rej.size(), received);
+  posting_test::expectLedgerIndexesConsistent(l.ledger);
+}
+
+
+// Each journal document of a directory's DOK_05 agrees with its postings in
+// DKR_05; returns the number of journal documents per symbol letter.
+std::map<char, int> expectJournalsAgree(const std::string& dir) {
+  std::map<std::string, std::pair<double, double>> sums;
+  std::map<std::string, int> counts;
+  for (const auto& p : readRows(dir + "DKR_05.DBF")) {
+    const std::string sym = p["SYM_DOK"].text();
+    if (!trimmed(p["WN"]).empty()) sums[sym].first += p["KWOTA"].num();
+    if (!trimmed(p["MA"]).empty()) sums[sym].second += p["KWOTA"].num();
+    ++counts[sym];
+  }
+  std::map<char, int> perKind;
+  for (const auto& d : readRows(dir + "DOK_05.DBF")) {
+    const std::string sym = d["SYM_DOK"].text();
+    SCOPED_TRACE(sym);
+    ++perKind[sym[0]];
+    EXPECT_EQ(d["LICZBA_DKR"].num(), counts[sym]);
+    EXPECT_NEAR(d["OBROTY_WN"].num(), sums[sym].first, 0.001);
+    EXPECT_NEAR(d["OBROTY_MA"].num(), sums[sym].second, 0.001);
+  }
+  return perKind;
+}
+
+// The demo's warehouse documents under all six warehouse kinds, with the
+// configuration's lists: receipts of warehouse 001 per goods group and of
+// the others per document, transfers and issues summed, surpluses outside
+// the packaging group, internal issues into the program directory's journal.
+TEST(PostingDemo, DemoWarehouseDocumentsPostUnderEveryWarehouseKind) {
+  testing_support::TempDir dir;
+  const auto inst = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
+  const auto& l = inst.layout;
+  for (const auto& e : std::filesystem::directory_iterator(l.source)) {
+    const std::string name = e.path().filename().string();
+    if (name == "SL_MAG.DBF" || name == "TOW.DBF" || name.rfind("DOK", 0) == 0)
+      std::filesystem::copy_file(e.path(), l.work + name);
+  }
+  std::filesystem::copy_file(l.source + "KON.DBF", l.work + "KON.DBF");
+  CurrentDirectory cd(l.program);
+  namespace gen = transfer::generators;
+  const gen::GeneratorPeriod period{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""};
+  using Call = std::function<bool(console::Console&, storage::Runtime&)>;
+  auto var = [](storage::Runtime& rt, const char* name) { return rt.variables.find(name)->text(); };
+  const std::vector<std::pair<char, Call>> kinds = {
+      {'Q', [&](auto& c, auto& rt) {
+         return gen::PZ_KI_POZ(c, rt, period, var(rt, "_MAG_POZ"), var(rt, "_OPROCZ_POZ"));
+       }},
+      {'P', [&](auto& c, auto& rt) { return gen::PZ_KI(c, rt, period, var(rt, "_MAG_PZ"), var(rt, "_OPROCZ_PZ")); }},
+      {'M', [&](auto& c, auto& rt) {
+         return gen::MM_KI(c, rt, period, 'M', var(rt, "_RODZ1_DOK"), var(rt, "_MAG1_MM"), var(rt, "_OPROCZ1_MM"));
+       }},
+      {'N', [&](auto& c, auto& rt) {
+         return gen::MM_KI(c, rt, period, 'N', var(rt, "_RODZ2_DOK"), var(rt, "_MAG2_DOK"), var(rt, "_OPROCZ2_DOK"));
+       }},
+      {'F', [&](auto& c, auto& rt) {
+         return gen::INNE_KI(c, rt, period, 'F', var(rt, "_RODZ3_DOK"), var(rt, "_MAG3_DOK"), var(rt, "_OPROCZ3_DOK"),
+                             var(rt, "_OPROCZ3_GRU"));
+       }},
+      {'X', [&](auto& c, auto& rt) { return gen::RW_KI(c, rt, period, 'X', var(rt, "_RODZ_RW")); }},
+  };
+  for (const auto& [kind, call] : kinds) {
+    SCOPED_TRACE(std::string(1, kind));
+    testing_support::HeadlessConsole hc("{Enter}");
+    storage::Runtime rt{storage::DriveMap{}};
+    loadConfiguration(rt, l);
+    rt.variables.setPublic("_MM", Value::character("DEMO"));
+    ASSERT_TRUE(call(hc.console, rt)) << hc.framesFile();
+    EXPECT_FALSE(rt.variables.find("_BLAD")->logicalValue());
+  }
+
+  const std::map<char, int> ledgerKinds = expectJournalsAgree(l.ledger);
+  EXPECT_EQ(ledgerKinds, (std::map<char, int>{{'Q', 5}, {'P', 1}, {'M', 4}, {'N', 10}, {'F', 1}}));
+  EXPECT_EQ(expectJournalsAgree(l.program), (std::map<char, int>{{'X', 3}}));
+
+  // What each kind took from the warehouse documents, by value.
+  std::map<std::string, double> receipts001, documents;  // by kind and warehouse
+  for (const char* mag : {"001", "002", "003"}) {
+    for (const auto& h : readRows(l.work + "DOK" + mag + "N.DBF"))
+      documents[h["RODZAJ_DOK"].text() + mag] += h["WART_ZAK"].num();
+  }
+  std::map<char, double> posted;
+  for (const auto& p : readRows(l.ledger + "DKR_05.DBF")) posted[p["SYM_DOK"].text()[0]] += p["KWOTA"].num();
+  for (const auto& p : readRows(l.program + "DKR_05.DBF")) posted[p["SYM_DOK"].text()[0]] += p["KWOTA"].num();
+  EXPECT_NEAR(posted['Q'], documents["PZ001"], 0.001);
+  EXPECT_NEAR(posted['P'], documents["PZ003"], 0.001);
+  EXPECT_NEAR(posted['M'], documents["MM001"], 0.001);
+  EXPECT_NEAR(posted['N'], documents["WZ001"] + documents["WZ002"], 0.001);
+  EXPECT_NEAR(posted['F'], documents["PW001"] + documents["PW002"], 0.001);
+  EXPECT_NEAR(posted['X'], documents["RW002"] + documents["RW003"], 0.001);
+  EXPECT_GT(documents["PW003"], 0);  // left out with its warehouse group
   posting_test::expectLedgerIndexesConsistent(l.ledger);
 }
 

@@ -29,6 +29,9 @@ void addOwnDocuments(const Calendar& cal, WarehouseBook& book) {
   doc("RW", "003", "", 22, "Zużycie opakowań", {{"KARTON-60", 90}, {"WORKI-60", 4}});
   doc("RW", "002", "", 15, "Zużycie na potrzeby sklepu", {{"PLYN-NACZ", 2}});
   doc("PW", "001", "", 15, "Nadwyżka inwentaryzacyjna", {{"HERB-100", 4}});
+  // Packaging surpluses are not posted as other documents: the
+  // configuration leaves out the warehouse group OP.
+  doc("PW", "003", "", 29, "Nadwyżka inwentaryzacyjna", {{"KARTON-60", 15}});
 }
 
 }  // namespace

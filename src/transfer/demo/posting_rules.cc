@@ -94,15 +94,20 @@ std::vector<PostingRule> demoPostingRules() {
   purchaseRules(out, "Z", "T", "300-01", "Zakup towarów");
   purchaseRules(out, "Y", "U", "402", "Zakup usług");
 
+  // Receipts of the main warehouse are posted per goods group ("Q"); the
+  // other warehouses' receipts per document ("P"), packaging as materials.
+  const std::string stock = "IIF(NR_MAG=\"003\",\"310-\",\"330-\")+NR_MAG";
   warehouseRule(out, "Q", "\"330-\"+NR_MAG", "\"300-01\"",
                 "\"PZ \"+NR_DOK+\"/\"+NR_MAG+\" gr. \"+GRUPA_TOW");
-  warehouseRule(out, "P", "\"330-\"+NR_MAG", "\"300-01\"", "\"PZ \"+NR_DOK+\"/\"+NR_MAG");
+  add(out, {"P", "P", "IIF(NR_MAG=\"001\",0,WART_ZAK)", stock, "\"300-01\"", "\"PZ \"+NR_DOK+\"/\"+NR_MAG", "", "",
+            "DATA_DOK", ""});
+  // Transfers and issues come summed per day and warehouse pair.
   warehouseRule(out, "M", "\"330-\"+DO_MAG", "\"330-\"+NR_MAG",
-                "\"Przesunięcie MM z mag. \"+NR_MAG+\" do \"+DO_MAG");
-  warehouseRule(out, "N", "\"731-\"+NR_MAG", "\"330-\"+NR_MAG", "\"Wydanie \"+RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG");
+                "\"Przesunięcia MM z mag. \"+NR_MAG+\" do \"+DO_MAG");
+  warehouseRule(out, "N", "\"731-\"+NR_MAG", "\"330-\"+NR_MAG", "\"Wydania \"+RODZAJ_DOK+\" z mag. \"+NR_MAG");
   warehouseRule(out, "F", "\"330-\"+NR_MAG", "\"490\"",
                 "\"Przyjęcie \"+RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG+\" gr. \"+GRUPA_MAG");
-  warehouseRule(out, "X", "\"401\"", "\"310-\"+NR_MAG", "\"Rozchód wewnętrzny \"+RODZAJ_DOK+\" \"+NR_DOK");
+  warehouseRule(out, "X", "\"401\"", stock, "\"Rozchód wewnętrzny \"+RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG");
 
   salesRules(out, "S", "Sprzedaż hurtowa");
   salesRules(out, "G", "Sprzedaż detaliczna");

@@ -1,6 +1,7 @@
 #include "transfer/generators/built_generators.h"
 
 #include "transfer/generators/purchases.h"
+#include "transfer/generators/warehouse.h"
 
 namespace transfer {
 
@@ -12,11 +13,38 @@ bool purchases(RunContext& ctx) {
   return generators::ZAKUPY(ctx.c, ctx.rt, generators::GeneratorPeriod{ctx.month, ctx.from, ctx.to, {}}, ctx.kind, name);
 }
 
+std::string arg(const RunContext& ctx, std::size_t i) {
+  return ctx.args.size() > i && ctx.args[i].isCharacter() ? ctx.args[i].text() : std::string();
+}
+
+generators::GeneratorPeriod period(const RunContext& ctx) { return {ctx.month, ctx.from, ctx.to, {}}; }
+
+// Warehouse kinds: the step passes the lists and exclusions of its
+// configuration (after the kind letter where the generator serves several).
+bool receiptsByGroup(RunContext& ctx) {
+  return generators::PZ_KI_POZ(ctx.c, ctx.rt, period(ctx), arg(ctx, 0), arg(ctx, 1));
+}
+bool receipts(RunContext& ctx) { return generators::PZ_KI(ctx.c, ctx.rt, period(ctx), arg(ctx, 0), arg(ctx, 1)); }
+bool transfers(RunContext& ctx) {
+  return generators::MM_KI(ctx.c, ctx.rt, period(ctx), ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3));
+}
+bool otherDocuments(RunContext& ctx) {
+  return generators::INNE_KI(ctx.c, ctx.rt, period(ctx), ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3),
+                             arg(ctx, 4));
+}
+bool internalIssues(RunContext& ctx) { return generators::RW_KI(ctx.c, ctx.rt, period(ctx), ctx.kind, arg(ctx, 1)); }
+
 }  // namespace
 
 void attachBuiltGenerators(std::vector<Step>& steps) {
   attachGenerator(steps, 'Z', purchases);
   attachGenerator(steps, 'Y', purchases);
+  attachGenerator(steps, 'Q', receiptsByGroup);
+  attachGenerator(steps, 'P', receipts);
+  attachGenerator(steps, 'M', transfers);
+  attachGenerator(steps, 'N', transfers);
+  attachGenerator(steps, 'F', otherDocuments);
+  attachGenerator(steps, 'X', internalIssues);
 }
 
 }  // namespace transfer

@@ -106,4 +106,16 @@ void AKTU_LED(console::Console& c, storage::Runtime& rt, std::string_view month)
   if (!rtrim(ma).empty()) updateSide(c, rt, month, ma, amount, distinguisher, -1);
 }
 
+void addPostedAccounts(storage::Runtime& rt) {
+  storage::WorkArea& dkr = areaOf(rt, "DKR");
+  storage::WorkArea& konta = areaOf(rt, "KONTA");
+  for (const char* side : {"WN", "MA"}) {
+    const std::string account = rtrim(dkr.get(side).text());
+    if (account.empty()) continue;
+    const std::string konto = padded(account, 15);
+    findOrAppend(konta, konto, {{"KONTO", konto}});
+    konta.flush();
+  }
+}
+
 }  // namespace transfer::posting

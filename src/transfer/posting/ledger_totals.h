@@ -20,6 +20,11 @@ namespace transfer::posting {
 // written all the same.
 void AKTU_LED(console::Console& c, storage::Runtime& rt, std::string_view month);
 
+// The totals of a journal kept outside the ledger: each non-blank account
+// of the current DKR record missing from KONTA is appended to it; nothing
+// else is updated or checked. REQUIRES: DKR and KONTA (indexed) open.
+void addPostedAccounts(storage::Runtime& rt);
+
 // Whether the account has the shape the chart prescribes for its synthetic
 // account (first three characters); false when the chart has no such entry.
 bool KONTO_OK(storage::Runtime& rt, std::string_view account);

@@ -53,6 +53,7 @@ bool PostingEngine::open(const LedgerPlan& plan) {
   plan_ = plan;
   serial_ = 1;
   previousDayWritten_ = false;
+  if (plan.ownJournal) return openOwnJournal();
   const std::string fk = publicText("_SCIE_FK");
   const std::string mm = plan.month;
   const bool shared = publicText("_WSP_FIR") == "T";
@@ -81,13 +82,30 @@ bool PostingEngine::open(const LedgerPlan& plan) {
     rt_.workspace.createIndex(work + "KON_RR", "NR_KON");
     rt_.workspace.setRelation("FIRMY", "strtran(ID_KON,\"-\")");
   }
-  if (!use(plan.programDir + "POBDEK", "R!", "POBDEK", {})) {
+  const Value* width = rt_.variables.find("_SYM_DOK2");
+  return openRules(width && width->isNumeric() ? static_cast<int>(width->num()) : 1);
+}
+
+bool PostingEngine::openOwnJournal() {
+  const std::string dir = plan_.programDir;
+  const std::string dkr = dir + "DKR_" + plan_.month, dok = dir + "DOK_" + plan_.month;
+  const bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) &&
+                  use(dok, "E", "DOK", {dok + "_N"}) &&
+                  use(dir + "FIRMY", plan_.contractorMode, "FIRMY", {dir + "FIRMY_NR"}) &&
+                  use(dir + "KONTA", "E", "KONTA", {dir + "KONTA"});
+  if (!ok) {
     closeAll();
     return false;
   }
-  const Value* width = rt_.variables.find("_SYM_DOK2");
-  const int symbolWidth = width && width->isNumeric() ? static_cast<int>(width->num()) : 1;
-  rules_ = loadRuleGroup(rt_, rt_.workspace.areaOf("POBDEK"), plan.kind, symbolWidth);
+  return openRules(1);
+}
+
+bool PostingEngine::openRules(int symbolWidth) {
+  if (!use(plan_.programDir + "POBDEK", "R!", "POBDEK", {})) {
+    closeAll();
+    return false;
+  }
+  rules_ = loadRuleGroup(rt_, rt_.workspace.areaOf("POBDEK"), plan_.kind, symbolWidth);
   return true;
 }
 
@@ -100,7 +118,7 @@ int PostingEngine::nextSerial() {
   return static_cast<int>(storage::parseNumber(number.substr(std::min(number.size(), rules_.symbol.size() + 1)))) + 1;
 }
 
-bool PostingEngine::chooseJournalNumber() {
+bool PostingEngine::chooseJournalNumber(bool confirmField) {
   const int width = serialWidth();
   std::string typed = zeroPadded(nextSerial(), width);
   const std::string label = std::string("Zapis w dzienniku : ") + rules_.symbol + " od pozycji :";
@@ -109,7 +127,7 @@ bool PostingEngine::chooseJournalNumber() {
   fields.emplace_back("NR", 9, static_cast<int>(label.size()) + 1, console::valueAccess(typed),
                       std::string(static_cast<std::size_t>(width), '9'));
   const bool confirm = c_.confirm;
-  c_.confirm = true;
+  c_.confirm = confirmField;
   console::READMODAL(c_, fields);
   c_.confirm = confirm;
   if (fields[0].exitState == console::GetExit::Escape) {
@@ -192,7 +210,7 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     dkr.put("WYROZNIK", distinguisher);
     dkr.put("TERMIN", due);
     dkr.put("DATA", date);
-    dkr.put("KOD_OPE", Value::character(op));
+    if (!plan_.ownJournal) dkr.put("KOD_OPE", Value::character(op));
     // The posting (record, count, index keys) is written before the totals
     // take it in, so a crash can leave totals short of a posting but never
     // a total without its posting.
@@ -204,7 +222,8 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
     if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
     ++count_;
-    AKTU_LED(c_, rt_, plan_.month);
+    if (plan_.ownJournal) addPostedAccounts(rt_);
+    else AKTU_LED(c_, rt_, plan_.month);
     if (plan_.keepsRegister) rt_.variables.set("_NRR", Value::character(rule.registerNumber));
   }
   rt_.workspace.select(sourceArea);

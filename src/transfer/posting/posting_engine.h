@@ -29,6 +29,12 @@ struct LedgerPlan {
   bool withRegister = false;     // ... and its register switch is on: open REJ_<mm>
   std::string contractorMode;    // open mode of FIRMY: "F!" purchases, "R" sales
   std::string programDir;        // directory of POBDEK; empty: the working directory
+  // A journal of the kind's own outside the ledger (internal issues, "X"):
+  // DKR_<mm>, DOK_<mm>, FIRMY (by number) and KONTA come from programDir;
+  // OBROTY, ROZLICZ, PLAN and KON are not opened. The symbol is always one
+  // character with 5-digit numbers; postings carry no operator code and,
+  // instead of AKTU_LED, only add their accounts to KONTA (no shape test).
+  bool ownJournal = false;
 };
 
 class PostingEngine {
@@ -47,7 +53,8 @@ class PostingEngine {
   // there is none).
   int nextSerial();
   // The starting-number dialog on row 9. False on Esc (everything closed).
-  bool chooseJournalNumber();
+  // With `confirm` false the field is left as soon as it fills up.
+  bool chooseJournalNumber(bool confirm = true);
   int serial() const { return serial_; }
 
   // Day check and the day's document number; false (message shown,
@@ -78,6 +85,8 @@ class PostingEngine {
   std::string publicText(std::string_view name);
   int serialWidth() const { return 6 - static_cast<int>(rules_.symbol.size()); }
   void refuse(const std::string& line1);
+  bool openOwnJournal();
+  bool openRules(int symbolWidth);
 
   console::Console& c_;
   storage::Runtime& rt_;

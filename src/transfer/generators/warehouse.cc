@@ -1,0 +1,222 @@
+#include "transfer/generators/warehouse.h"
+
+#include "console/boxes.h"
+#include "console/table_open.h"
+#include "storage/codepage.h"
+#include "transfer/generators/warehouse_collect.h"
+#include "transfer/generators/warehouse_grouping.h"
+#include "transfer/generators/warehouse_lists.h"
+#include "transfer/generators/warehouse_texts.h"
+#include "transfer/posting/posting_engine.h"
+
+namespace transfer::generators {
+
+using namespace storage::literals;
+using storage::Value;
+
+namespace {
+
+const char* const kByDocument = "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+NR_DOK";
+const char* const kByTarget = "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+DO_MAG+NR_DOK";
+
+std::string publicText(storage::Runtime& rt, std::string_view name) {
+  const Value* v = rt.variables.find(name);
+  return v && v->isCharacter() ? v->text() : std::string();
+}
+
+void showRow(console::Console& c, int row, const std::string& text) {
+  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
+  c.screen().write(row, 0, text, c.standard());
+}
+
+Value textArray(const std::vector<std::string>& entries) {
+  auto array = std::make_shared<storage::Array>();
+  for (const std::string& e : entries) array->push_back(Value::character(e));
+  return Value::array(array);
+}
+
+// How one generator posts its work table.
+struct PostingPlan {
+  WarehouseGenerator generator;
+  char kind;
+  std::string row5, journal;
+  bool confirmNumber = true;  // PZ_KI leaves the number field once it is full
+  bool ownJournal = false;    // RW_KI
+};
+
+bool stop(console::Console& c, storage::Runtime& rt, const std::string& line1, const std::string& line2 = {}) {
+  console::QKE(c, line1, line2);
+  rt.workspace.closeAll();
+  return false;
+}
+
+// The ledger side and the daily loop over the work table open under
+// FAKTURO, in its controlling order.
+bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, const PostingPlan& plan) {
+  const WarehouseTexts& texts = warehouseTexts(plan.generator);
+  showRow(c, 5, plan.row5);
+  showRow(c, 7, texts.row7);
+  posting::PostingEngine engine(c, rt);
+  if (!engine.open({period.month, plan.kind, false, false, "R", period.programDir, plan.ownJournal})) return false;
+  if (engine.rules().rules.empty())
+    return stop(c, rt, undefinedKindMessage(plan.kind), std::string("PRZERYWAMY PRZENOSZENIE DANYCH !"_cp));
+  if (!engine.chooseJournalNumber(plan.confirmNumber)) return false;
+
+  rt.workspace.select("FAKTURO");
+  const int area = rt.workspace.selected();
+  storage::WorkArea& rows = *rt.workspace.current();
+  if (publicText(rt, "_WSP_FIR") == "T") {
+    rt.workspace.setRelation("FIRMY", "NR_KON");
+  } else if (!plan.ownJournal) {
+    rt.workspace.setRelation("KON", "NR_KON");
+  } else {
+    // Its own journal has no source contractors beside it: internal issues
+    // carry no contractor, so FIRMY stays on no record (blank fields).
+    storage::WorkArea& firmy = *engine.area("FIRMY");
+    firmy.goBottom();
+    firmy.skip(1);
+  }
+
+  const std::string stars(static_cast<std::size_t>(texts.stars), '*');
+  for (rows.goTop(); !rows.eof();) {
+    const storage::Date day = rows.get("DATA_DOK").dateValue();
+    showRow(c, 18, texts.progress + day.toText(rt.settings.dates));
+    showRow(c, 19, stars);
+    if (!engine.beginDay(day)) return false;
+    showRow(c, 20, std::string("do dok. księg.: "_cp) + engine.documentNumber());
+    for (; !rows.eof() && rows.get("DATA_DOK").dateValue() == day; rows.skip(1))
+      engine.postDocument(area, plan.journal);
+    engine.endDay();
+    // The loop ends with the period's last day, whatever rows follow.
+    if (day >= period.to) break;
+  }
+  if (plan.ownJournal) {
+    for (const char* alias : {"FAKTURO", "DKR", "DOK", "FIRMY", "KONTA", "POBDEK"}) {
+      if (rt.workspace.select(alias)) rt.workspace.close();
+    }
+  } else {
+    engine.closeAll();
+  }
+  return true;
+}
+
+// DOK_R from the template, open as FAKTURO, filled from the warehouses and
+// indexed. False (message shown, everything closed) when nothing was
+// collected or a table could not be opened.
+bool collectIntoWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
+                          const DocumentSelection& selection, const std::string& indexKey,
+                          const WarehouseTexts& texts) {
+  const std::string work = publicText(rt, "_SCIEZKA");
+  console::QPC(c, 1);
+  rt.workspace.select(0);
+  if (!createFromTemplate(c, rt, period.programDir, "QPDOK", work + "DOK_R") ||
+      !console::USE_(c, rt, work + "DOK_R", "E", "FAKTURO")) {
+    console::QPC(c, 0);
+    rt.workspace.closeAll();
+    return false;
+  }
+  const Collected collected = collectDocuments(c, rt, period.programDir, selection);
+  console::QPC(c, 0);
+  if (collected == Collected::Failed) return false;
+  if (collected == Collected::Nothing) return stop(c, rt, texts.nothing);
+  rt.workspace.createIndex(work + "DOK_R", indexKey);
+  return true;
+}
+
+// Runs a generator body with its own call frame (the working values rules
+// see), never leaving a table open behind a failure.
+template <typename Body>
+bool guarded(storage::Runtime& rt, const char* routine, Body body) {
+  storage::Variables::Frame frame(rt.variables, routine, 0);
+  try {
+    return body();
+  } catch (...) {
+    rt.workspace.closeAll();
+    throw;
+  }
+}
+
+}  // namespace
+
+bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
+               std::string_view warehouseList, std::string_view excludedWarehouse) {
+  (void)excludedWarehouse;
+  return guarded(rt, "PZ_KI_POZ", [&] {
+    rt.variables.setPrivate("_AMAG", textArray(warehouseEntries(warehouseList, true)));
+    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::ReceiptsByGroup);
+    showRow(c, 5, std::string("DOKUMENTY MAGAZYNOWE PZ - ki "_cp));
+    showRow(c, 7, std::string("Przygotowywanie zbioru dekretów do LEDGO-a  "_cp));
+    const Valued valued = valueReceiptsByGroup(c, rt, period.programDir, period.from, period.to);
+    if (valued == Valued::Failed) return false;
+    if (valued == Valued::NoReceipts) return stop(c, rt, texts.nothing);
+    return postWorkTable(c, rt, period, {WarehouseGenerator::ReceiptsByGroup, 'Q', texts.row5, texts.journal});
+  });
+}
+
+bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, std::string_view warehouseList,
+           std::string_view excludedWarehouse) {
+  return guarded(rt, "PZ_KI", [&] {
+    DocumentSelection selection{period.from, period.to, true, {}, warehouseEntries(warehouseList, true),
+                                std::string(excludedWarehouse), {}, false};
+    rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
+    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Receipts);
+    if (!collectIntoWorkTable(c, rt, period, selection, kByDocument, texts)) return false;
+    if (!postWorkTable(c, rt, period, {WarehouseGenerator::Receipts, 'P', texts.row5, texts.journal, false}))
+      return false;
+    const std::string work = publicText(rt, "_SCIEZKA");
+    rt.workspace.erase(work + "DOK_R.DBF");
+    rt.workspace.erase(work + "DOK_R.NTX");
+    return true;
+  });
+}
+
+bool MM_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
+           std::string_view kindList, std::string_view warehouseList, std::string_view excludedWarehouse) {
+  return guarded(rt, "MM_KI", [&] {
+    DocumentSelection selection{period.from, period.to, false, kindEntries(kindList),
+                                warehouseEntries(warehouseList, false), std::string(excludedWarehouse), {}, false};
+    rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
+    rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
+    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Transfers);
+    if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
+    groupTransfers(*rt.workspace.current());
+    return postWorkTable(c, rt, period, {WarehouseGenerator::Transfers, kind, texts.row5, texts.journal});
+  });
+}
+
+bool INNE_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
+             std::string_view kindList, std::string_view warehouseList, std::string_view excludedWarehouse,
+             std::string_view excludedGroup) {
+  return guarded(rt, "INNE_KI", [&] {
+    DocumentSelection selection{period.from,
+                                period.to,
+                                false,
+                                kindEntries(kindList),
+                                warehouseEntries(warehouseList, false),
+                                std::string(excludedWarehouse),
+                                std::string(excludedGroup),
+                                true};
+    rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
+    rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
+    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Other);
+    if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
+    return postWorkTable(c, rt, period,
+                         {WarehouseGenerator::Other, kind, texts.row5, texts.journal + publicText(rt, "_MM")});
+  });
+}
+
+bool RW_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
+           std::string_view kindList) {
+  return guarded(rt, "RW_KI", [&] {
+    DocumentSelection selection{period.from, period.to, false, kindEntries(kindList), {}, {}, {}, true};
+    rt.variables.setPrivate("_AMAG", textArray({}));
+    rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
+    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::InternalIssues);
+    if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
+    return postWorkTable(c, rt, period,
+                         {WarehouseGenerator::InternalIssues, kind, texts.row5 + std::string(kindList), texts.journal,
+                          true, true});
+  });
+}
+
+}  // namespace transfer::generators
