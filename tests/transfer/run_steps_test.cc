@@ -93,7 +93,9 @@ TEST(RunSteps, AStepWithoutItsGeneratorIsNotOffered) {
 TEST(RunSteps, RegisterCodes) {
   std::string codes;
   for (int n = 1; n <= 19; ++n) codes += transfer::registerCode(n);
-  EXPECT_EQ(codes, "123456789HIJKLMNOOO");
+  EXPECT_EQ(codes, "123456789HIJKLMNO");
+  EXPECT_EQ(transfer::registerCode(18), "");
+  EXPECT_EQ(transfer::registerCode(19), "");
 }
 
 
