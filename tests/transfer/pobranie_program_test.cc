@@ -145,9 +145,9 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"NR_KAS1", "07"},
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
-  // The purchase question ("ZAKUPY" 1) is answered N.
+  // The purchase question ("ZAKUPY" 1) and the cash question are answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NN{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -180,8 +180,9 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
             0)
       << out;
   // Both purchase kinds are answered T with the offered journal numbers;
-  // the demo's one wrongly structured account is acknowledged.
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}",
+  // the demo's one wrongly structured account is acknowledged. Cash: both
+  // registers, a key skipping each one's pause.
+  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}TTxTx{Enter}",
                        "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
@@ -191,6 +192,8 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
             0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
+  EXPECT_EQ(count(journal, "\n1/0001"), 3) << journal;
+  EXPECT_EQ(count(journal, "\n2/0001"), 3) << journal;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +
