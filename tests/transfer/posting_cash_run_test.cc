@@ -69,4 +69,35 @@ TEST(CashRun, ARegisterThatStopsEndsTheCashStep) {
   posting_test::expectLedgerIndexesConsistent(root + "LEDGO/");
 }
 
+// The demo's single-register variant: DUZO_KAS switched off in CONFIPO.
+TEST(CashRun, TheDemoSingleRegisterVariantPostsUnderKindK) {
+  testing_support::TempDir dir;
+  const std::string root = installDemo(dir);
+  {
+    storage::Runtime rt{storage::DriveMap{}};
+    ASSERT_EQ(rt.workspace.use(root + "PROGRAM/CONFIPO.DBF", storage::OpenOptions{true, false}),
+              storage::OpenStatus::Ok);
+    storage::WorkArea& conf = *rt.workspace.current();
+    conf.goTop();
+    conf.put("DUZO_KAS", storage::Value::character("N"));
+    rt.workspace.closeAll();
+  }
+  // Period; contractors; purchases no; cash yes (no pause); the closing message.
+  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}NNT{Enter}", "2026-05-14", "DEMO");
+  EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
+  EXPECT_EQ(r.frames.find("KASY nr"), std::string::npos);
+  EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();
+  EXPECT_EQ(journals(root), (std::vector<std::string>{"K/00013", "K/00014", "K/00015"}));
+  const auto dok = demo_test::readRows(root + "LEDGO/DOK_05.DBF");
+  EXPECT_EQ(demo_test::trimmed(dok[0]["TRESC_DOK"]), "RK 00013/2026");
+  const auto dkr = demo_test::readRows(root + "LEDGO/DKR_05.DBF");
+  EXPECT_EQ(dkr.size(), 7u);
+  for (const auto& p : dkr) {
+    EXPECT_EQ(demo_test::trimmed(p["KOD_OPE"]), "");
+    EXPECT_TRUE(demo_test::trimmed(p["WN"]) == "100-00" || demo_test::trimmed(p["MA"]) == "100-00");
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "ROBOCZY/RAP_P_R.DBF"));
+  posting_test::expectLedgerIndexesConsistent(root + "LEDGO/");
+}
+
 }  // namespace
