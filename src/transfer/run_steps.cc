@@ -124,7 +124,7 @@ void cashRegisters(console::Console& c, Runtime& rt, const Step& step, RunContex
     if (code.empty()) {
       // Borrowing another register's code would post this register's cash
       // with that register's rules (its cash account): it is left out.
-      console::QKE(c, q("Brak kodu dekretów dla KASY nr "_cp) + nr + " (kasy 18 i 19) !");
+      console::QKE(c, q("Brak kodu dekretów dla KASY nr "_cp) + nr + " (tylko 17 pierwszych kas) !");
       continue;
     }
     if (!console::QTN(c, q("Wytworzyć dekrety dot. raportów kasowych dla KASY nr "_cp) + nr + " ?")) continue;

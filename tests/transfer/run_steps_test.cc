@@ -244,8 +244,8 @@ TEST(TransferRun, RegistersPastTheSeventeenthAreLeftOut) {
   EXPECT_EQ(calls[0].args[0].text(), "17");
   const std::string frames = run.con.framesFile();
   EXPECT_EQ(frames.find("KASY nr 18 ?"), std::string::npos);
-  EXPECT_NE(frames.find("Brak kodu dekretów dla KASY nr 18 (kasy 18 i 19) !"), std::string::npos) << frames;
-  EXPECT_NE(frames.find("Brak kodu dekretów dla KASY nr 19 (kasy 18 i 19) !"), std::string::npos);
+  EXPECT_NE(frames.find("Brak kodu dekretów dla KASY nr 18 (tylko 17 pierwszych kas) !"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("Brak kodu dekretów dla KASY nr 19 (tylko 17 pierwszych kas) !"), std::string::npos);
   EXPECT_NE(frames.rfind("KONIEC dołączanie dekretów !"), std::string::npos);
 }
 
