@@ -3,6 +3,7 @@
 // small installations built in the test.
 #include "posting_fixture.h"
 #include "transfer/generators/cash.h"
+#include "transfer/generators/cash_report_rows.h"
 
 namespace posting_test {
 namespace {
@@ -357,6 +358,66 @@ TEST_F(CashPostings, TheSingleRegisterPostsUnderKindKWithoutOperatorCode) {
   EXPECT_NE(again.frames[0].find(" Raport kasowy nr 00005/2026 za okres 01.05.26-10.05.26"), std::string::npos)
       << again.frames[0];
   EXPECT_NE(again.frames[0].find(" już został przeniesiony do dziennika RK/0005PRZERYWAMY"), std::string::npos);
+}
+
+// The report rows themselves: one per line of the documents dated within
+// the report, each side's amount and account only on its own kind of
+// document, the settled document's fields by the line's kind.
+TEST_F(CashPostings, ReportRowsFollowTheFieldRules) {
+  writeRegister("01");
+  HeadlessConsole hc("");
+  storage::Runtime r{storage::DriveMap{}};
+  tables::writeEmpty(r, work, tables::cashTemplate());
+  std::filesystem::rename(work + "QPZAP.DBF", work + "RAP_P_R.DBF");
+  ASSERT_EQ(r.workspace.use(work + "RAP_P_R.DBF", storage::OpenOptions{false, false}, "RAP_P_R"),
+            storage::OpenStatus::Ok);
+  const int area = r.workspace.selected();
+  std::vector<std::string> temp;
+  const transfer::generators::CashDocuments docs{work, "01", true};
+  for (const char* prefix : {"KP", "KW"})
+    ASSERT_TRUE(transfer::generators::appendCashLines(hc.console, r, docs, prefix, may(3), may(10), area, temp));
+  EXPECT_EQ(r.workspace.firstFreeArea(), 2) << "only RAP_P_R open";
+  r.workspace.closeAll();
+  EXPECT_EQ(temp, (std::vector<std::string>{work + "KP01PRR.NTX", work + "KP01NRR.NTX", work + "KW01PRR.NTX",
+                                            work + "KW01NRR.NTX"}));
+
+  // Natural order: receipts of the 3rd and 5th, then the disbursement of
+  // the 3rd (the one of the 2nd is before the report's first day).
+  struct Want {
+    const char* kpw; const char* nrZap; int day; const char* kon; double wplata, wyplata;
+    const char* kind; const char* nrDos; const char* rokDos; const char* seria; const char* rokFak; const char* nrFak;
+    const char* numerDos; const char* numerFak; const char* ma; const char* wn;
+  } want[] = {
+      {"KP01", "00001", 3, "00001", 100, 0, "FV", "", "", "FA", "2026", "00012", "", "00012/FA/2026", "", ""},
+      {"KP01", "00001", 3, "00001", 20, 0, "", "", "", "", "", "", "", "", "149", ""},
+      {"KP01", "00002", 5, "00002", 30, 0, "PA", "", "", "FA", "2026", "00003", "", "00003/FA/2026", "", ""},
+      {"KP01", "00002", 5, "00002", 5, 0, "KX", "", "", "", "", "", "", "", "", ""},
+      {"KW01", "00001", 3, "00002", 0, 50, "DO", "00012", "2018", "", "", "", "00012/2018", "", "", ""},
+  };
+  const auto got = readRows(work + "RAP_P_R.DBF");
+  ASSERT_EQ(got.size(), std::size(want));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const Want& w = want[i];
+    const Row& g = got[i];
+    SCOPED_TRACE(std::string(w.kpw) + " " + w.nrZap + " " + w.kind);
+    EXPECT_EQ(g["KPW"].text(), w.kpw);
+    EXPECT_EQ(g["NR_ZAP"].text(), w.nrZap);
+    EXPECT_EQ(g["ROK_ZAP"].text(), "2026");
+    EXPECT_EQ(g["DATA_ZAP"].dateValue(), may(w.day));
+    EXPECT_EQ(trimmed(g["NR_KON"]), w.kon);
+    EXPECT_DOUBLE_EQ(g["WPLATA"].num(), w.wplata);
+    EXPECT_DOUBLE_EQ(g["WYPLATA"].num(), w.wyplata);
+    EXPECT_EQ(trimmed(g["RODZAJ_DOK"]), w.kind);
+    EXPECT_EQ(trimmed(g["NR_DOS"]), w.nrDos);
+    EXPECT_EQ(trimmed(g["ROK_DOS"]), w.rokDos);
+    EXPECT_EQ(trimmed(g["SERIA_FAK"]), w.seria);
+    EXPECT_EQ(trimmed(g["ROK_FAK"]), w.rokFak);
+    EXPECT_EQ(trimmed(g["NR_FAK"]), w.nrFak);
+    EXPECT_EQ(trimmed(g["NUMER_DOS"]), w.numerDos);
+    EXPECT_EQ(trimmed(g["NUMER_FAK"]), w.numerFak);
+    EXPECT_EQ(trimmed(g["KONTO_MA"]), w.ma);
+    EXPECT_EQ(trimmed(g["KONTO_WN"]), w.wn);
+  }
 }
 
 }  // namespace
