@@ -69,19 +69,44 @@ TEST(CashRun, ARegisterThatStopsEndsTheCashStep) {
   posting_test::expectLedgerIndexesConsistent(root + "LEDGO/");
 }
 
+void setConfiguration(const std::string& root, const std::string& field, const std::string& value) {
+  storage::Runtime rt{storage::DriveMap{}};
+  ASSERT_EQ(rt.workspace.use(root + "PROGRAM/CONFIPO.DBF", storage::OpenOptions{true, false}), storage::OpenStatus::Ok);
+  storage::WorkArea& conf = *rt.workspace.current();
+  conf.goTop();
+  conf.put(field, storage::Value::character(value));
+  rt.workspace.closeAll();
+}
+
+// Giving up on a cash header table that another station holds stops the
+// register and the cash step (its first report: nothing written).
+TEST(CashRun, GivingUpOnAHeaderTableEndsTheCashStep) {
+  testing_support::TempDir dir;
+  const std::string root = installDemo(dir);
+  // Outside network mode the work directory holds the tables already.
+  setConfiguration(root, "SIEC", "N");
+  for (const auto& e : std::filesystem::directory_iterator(root + "FAKTURO"))
+    std::filesystem::copy_file(e.path(), root + "ROBOCZY/" + e.path().filename().string());
+  storage::Runtime other{storage::DriveMap{}};
+  ASSERT_EQ(other.workspace.use(root + "ROBOCZY/KW01_N.DBF", storage::OpenOptions{true, false}),
+            storage::OpenStatus::Ok);
+  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}NNTTx{Esc}{Enter}", "2026-05-14", "DEMO");
+  other.workspace.closeAll();
+  EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
+  EXPECT_NE(r.frames.find("Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja"), std::string::npos) << r.frames;
+  EXPECT_EQ(r.frames.find("KASY nr 02"), std::string::npos);
+  EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();
+  EXPECT_TRUE(journals(root).empty());
+  for (const char* f : {"RAP_RR.NTX", "DOS_RR.NTX", "RAP_P_R.NTX", "KP01PRR.NTX", "KW01PRR.NTX"})
+    EXPECT_FALSE(std::filesystem::exists(root + "ROBOCZY/" + f)) << f;
+  posting_test::expectLedgerIndexesConsistent(root + "LEDGO/");
+}
+
 // The demo's single-register variant: DUZO_KAS switched off in CONFIPO.
 TEST(CashRun, TheDemoSingleRegisterVariantPostsUnderKindK) {
   testing_support::TempDir dir;
   const std::string root = installDemo(dir);
-  {
-    storage::Runtime rt{storage::DriveMap{}};
-    ASSERT_EQ(rt.workspace.use(root + "PROGRAM/CONFIPO.DBF", storage::OpenOptions{true, false}),
-              storage::OpenStatus::Ok);
-    storage::WorkArea& conf = *rt.workspace.current();
-    conf.goTop();
-    conf.put("DUZO_KAS", storage::Value::character("N"));
-    rt.workspace.closeAll();
-  }
+  setConfiguration(root, "DUZO_KAS", "N");
   // Period; contractors; purchases no; cash yes (no pause); the closing message.
   auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}NNT{Enter}", "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
