@@ -46,7 +46,9 @@ class CashRun {
   void cleanUp();
 
  private:
+  // Both end the call: the please-wait box goes, every table is closed.
   bool stop(const std::string& line1, const std::string& line2 = kStop);
+  bool giveUp();
   bool openReports();
   bool openSettledDocuments();
   bool postReport(storage::WorkArea& reports);
@@ -67,6 +69,10 @@ class CashRun {
 
 bool CashRun::stop(const std::string& line1, const std::string& line2) {
   console::QKE(c_, line1, line2);
+  return giveUp();
+}
+
+bool CashRun::giveUp() {
   console::QPC(c_, 0);
   engine_.closeAll();
   return false;
@@ -77,11 +83,8 @@ bool CashRun::openReports() {
   auto& ws = rt_.workspace;
   ws.select(0);
   if (!console::USE_(c_, rt_, work_ + (reg_.several ? "RAPKAS" + reg_.number : std::string("RAP_KAS")), "E",
-                     "RAP_N_R")) {
-    console::QPC(c_, 0);
-    engine_.closeAll();
-    return false;
-  }
+                     "RAP_N_R"))
+    return giveUp();
   ws.createIndex(work_ + "RAP_RR", "dtos(DATA_OD)");
   tempFile(work_ + "RAP_RR.NTX");
   if (ws.current()->seek(Value::character(period_.from.dtos()), false)) return true;
@@ -107,11 +110,7 @@ bool CashRun::openSettledDocuments() {
     std::error_code ec;
     if (!native || !std::filesystem::is_regular_file(*native, ec)) continue;
     rt_.workspace.select(0);
-    if (!console::USE_(c_, rt_, work_ + s.table, "E", s.alias)) {
-      console::QPC(c_, 0);
-      engine_.closeAll();
-      return false;
-    }
+    if (!console::USE_(c_, rt_, work_ + s.table, "E", s.alias)) return giveUp();
     rt_.workspace.createIndex(work_ + s.index, s.key);
     tempFile(work_ + s.index + ".NTX");
   }
@@ -142,11 +141,7 @@ bool CashRun::postReport(storage::WorkArea& reports) {
   const std::string nrDok = reports.get("NR_DOK").text(), rokDok = reports.get("ROK_DOK").text();
   const std::string period = dateText(reports.get("DATA_OD")) + "-" + dateText(reports.get("DATA_DO"));
   const storage::Date from = reports.get("DATA_OD").dateValue(), to = reports.get("DATA_DO").dateValue();
-  if (!fillReportRows(from, to)) {
-    console::QPC(c_, 0);
-    engine_.closeAll();
-    return false;
-  }
+  if (!fillReportRows(from, to)) return giveUp();
   console::QPC(c_, 0);
   const int rowsArea = rt_.workspace.selected();
 
@@ -186,19 +181,12 @@ bool CashRun::run() {
   if (!openReports()) return false;
   const int reportsArea = rt_.workspace.selected();
   const posting::LedgerPlan plan{period_.month, reg_.code, false, false, "R", period_.programDir, reg_.several};
-  if (!engine_.open(plan)) {
-    console::QPC(c_, 0);
-    return false;
-  }
+  if (!engine_.open(plan)) return giveUp();
   if (engine_.rules().rules.empty()) return stop(std::string("Przenoszenie raportów kasowych jest niezdefiniowane !"_cp));
   if (!openSettledDocuments()) return false;
 
   rt_.workspace.select(0);
-  if (!console::USE_(c_, rt_, period_.programDir + "QPZAP", "R", "QPZAP")) {
-    console::QPC(c_, 0);
-    engine_.closeAll();
-    return false;
-  }
+  if (!console::USE_(c_, rt_, period_.programDir + "QPZAP", "R", "QPZAP")) return giveUp();
   rowStructure_ = rt_.workspace.current()->table().structure();
   rt_.workspace.close();
 
