@@ -86,8 +86,7 @@ bool offered(const Step& step, Runtime& rt) { return step.generator && step.enab
 
 std::string registerCode(int n) {
   static const char kCodes[] = "123456789HIJKLMNO";
-  if (n < 1) n = 1;
-  if (n > 17) n = 17;
+  if (n < 1 || n > 17) return {};
   return std::string(1, kCodes[n - 1]);
 }
 
@@ -121,6 +120,13 @@ void cashRegisters(console::Console& c, Runtime& rt, const Step& step, RunContex
     clearRows(c, 4, 24);
     c.screen().setCursor(4, 0);
     const std::string nr = varText(rt, "_NRN_KAS" + std::to_string(n));
+    const std::string code = registerCode(n);
+    if (code.empty()) {
+      // Borrowing another register's code would post this register's cash
+      // with that register's rules (its cash account): it is left out.
+      console::QKE(c, q("Brak kodu dekretów dla KASY nr "_cp) + nr + " (tylko 17 pierwszych kas) !");
+      continue;
+    }
     if (!console::QTN(c, q("Wytworzyć dekrety dot. raportów kasowych dla KASY nr "_cp) + nr + " ?")) continue;
     if (!allExist(rt, work, {"KP" + nr + "_N", "KP" + nr + "_P", "KW" + nr + "_N", "KW" + nr + "_P",
                              "RAPKAS" + nr, "SPR_N", "DOS_N"}) ||
@@ -128,8 +134,8 @@ void cashRegisters(console::Console& c, Runtime& rt, const Step& step, RunContex
       console::QKE(c, q("W podanym katalogu brak plików z danymi dot.raportów - KASA Nr "_cp) + nr + " !");
       continue;
     }
-    ctx.kind = registerCode(n)[0];
-    ctx.args = {storage::Value::character(nr), storage::Value::character(registerCode(n))};
+    ctx.kind = code[0];
+    ctx.args = {storage::Value::character(nr), storage::Value::character(code)};
     const bool ok = step.generator(ctx);
     rt.workspace.closeAll();
     if (!ok) return;

@@ -39,7 +39,8 @@ void attachGenerator(std::vector<Step>& steps, char kind, Generator generator);
 bool offered(const Step& step, storage::Runtime& rt);
 
 // Register code of the n-th cash register (1-based): "1" … "9", "H" … "O";
-// registers past the 17th keep the last code, "O".
+// empty past the 17th: those registers have no rules of their own and are
+// not transferred.
 std::string registerCode(int n);
 
 // Offers every step in order (clearing rows 4 to 24 before each); a refusal,

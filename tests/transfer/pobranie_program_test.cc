@@ -147,10 +147,10 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
   // Without KON the contractor update asks whether to go on (T); the
-  // purchase question ("ZAKUPY" 1) and the receipts by goods group
-  // ("PZ_POZ" T) are answered N.
+  // purchase question ("ZAKUPY" 1), the receipts by goods group ("PZ_POZ"
+  // T) and the cash question are answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}NN{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}NNN{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -186,10 +186,10 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   // Both purchase kinds and the six warehouse kinds are answered T with the
   // offered journal numbers. The contractor update has brought the source
   // system's contractors 00008 to 00010 into FIRMY first, so every supplier
-  // account is whole.
+  // account is whole. Cash: both registers, a key skipping each one's pause.
   auto r = runPobranie(dir.file("demo/PROGRAM"),
                        "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}"
-                       "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}{Enter}",
+                       "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}TTxTx{Enter}",
                        "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_EQ(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
@@ -214,6 +214,8 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &ownJournal),
             0);
   EXPECT_EQ(count(ownJournal, "\nX/0000"), 3) << ownJournal;
+  EXPECT_EQ(count(journal, "\n1/0001"), 3) << journal;
+  EXPECT_EQ(count(journal, "\n2/0001"), 3) << journal;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +

@@ -10,6 +10,7 @@
 #include "../console/headless_console.h"
 #include "demo_fixture.h"
 #include "posting_fixture.h"
+#include "transfer/generators/cash.h"
 #include "transfer/generators/purchases.h"
 #include "transfer/generators/warehouse.h"
 #include "transfer/tables/program_tables.h"
@@ -205,6 +206,99 @@ TEST(PostingDemo, DemoWarehouseDocumentsPostUnderEveryWarehouseKind) {
   EXPECT_NEAR(posted['F'], documents["PW001"] + documents["PW002"], 0.001);
   EXPECT_NEAR(posted['X'], documents["RW002"] + documents["RW003"], 0.001);
   EXPECT_GT(documents["PW003"], 0);  // left out with its warehouse group
+  posting_test::expectLedgerIndexesConsistent(l.ledger);
+}
+
+// The demo's cash: both registers (kinds "1" and "2") and the single
+// register's tables (kind "K"), each report one journal document holding
+// one posting per cash document line, the register's cash account against
+// the other side.
+TEST(PostingDemo, DemoCashReportsPostOneJournalDocumentPerReport) {
+  testing_support::TempDir dir;
+  const auto inst = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
+  const auto& l = inst.layout;
+  for (const std::string reg : {"01", "02", ""})
+    for (const std::string& t : {"KP" + reg + "_N", "KP" + reg + "_P", "KW" + reg + "_N", "KW" + reg + "_P",
+                                reg.empty() ? std::string("RAP_KAS") : "RAPKAS" + reg})
+      std::filesystem::copy_file(l.source + t + ".DBF", l.work + t + ".DBF");
+  for (const char* t : {"DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}) std::filesystem::copy_file(l.source + t, l.work + t);
+  CurrentDirectory cd(l.program);
+
+  struct Register {
+    std::string number;
+    char code;
+    std::string cash;
+    std::string kpw;
+  };
+  const Register registers[] = {{"01", '1', "100-01", "KP01"}, {"02", '2', "100-02", "KP02"}, {"", 'K', "100-00", "KP"}};
+  const transfer::generators::GeneratorPeriod month{"05", storage::Date::fromYmd(2026, 5, 1),
+                                                    storage::Date::fromYmd(2026, 5, 31), ""};
+  for (const Register& r : registers) {
+    SCOPED_TRACE(r.code);
+    testing_support::HeadlessConsole hc("x");
+    storage::Runtime rt{storage::DriveMap{}};
+    loadConfiguration(rt, l);
+    rt.variables.setPublic("_MM", Value::character("DEMO"));
+    ASSERT_TRUE(r.number.empty() ? transfer::generators::KASA(hc.console, rt, month)
+                                 : transfer::generators::KASA_W(hc.console, rt, month, r.number, r.code));
+  }
+
+  const auto dok = readRows(l.ledger + "DOK_05.DBF");
+  const auto dkr = readRows(l.ledger + "DKR_05.DBF");
+  std::map<std::string, const demo_test::Row*> journal;
+  for (const auto& d : dok) journal[d["SYM_DOK"].text()] = &d;
+  std::map<std::string, std::vector<const demo_test::Row*>> postings;
+  for (const auto& p : dkr) postings[p["SYM_DOK"].text()].push_back(&p);
+  std::map<std::string, std::pair<double, double>> turnover;
+  for (const auto& o : readRows(l.ledger + "OBROTY.DBF"))
+    turnover[trimmed(o["KONTO"])] = {o["OBROTY_WN"].num(), o["OBROTY_MA"].num()};
+
+  std::size_t reports = 0;
+  for (const Register& r : registers) {
+    SCOPED_TRACE(r.code);
+    const std::string suffix = r.number;
+    double received = 0, paid = 0;
+    for (const auto& line : readRows(l.work + "KP" + suffix + "_P.DBF")) received += line["WPLATA"].num();
+    for (const auto& line : readRows(l.work + "KW" + suffix + "_P.DBF")) paid += line["WYPLATA"].num();
+    EXPECT_NEAR(turnover[r.cash].first, received, 0.001);
+    EXPECT_NEAR(turnover[r.cash].second, paid, 0.001);
+
+    for (const auto& report : readRows(l.work + (suffix.empty() ? "RAP_KAS" : "RAPKAS" + suffix) + ".DBF")) {
+      ++reports;
+      const std::string number = std::string(1, r.code) + "/" + report["NR_DOK"].text();
+      SCOPED_TRACE(number);
+      ASSERT_TRUE(journal.count(number));
+      const auto& d = *journal[number];
+      EXPECT_EQ(d["DATA_DOK"].dateValue(), report["DATA_DO"].dateValue());
+      const std::string label = "RK " + report["NR_DOK"].text() + "/" + report["ROK_DOK"].text();
+      EXPECT_EQ(trimmed(d["TRESC_DOK"]), suffix.empty() ? label : "KASA Nr " + suffix + " - " + label + " DEMO");
+      const auto& mine = postings[number];
+      ASSERT_FALSE(mine.empty());
+      EXPECT_EQ(d["LICZBA_DKR"].num(), static_cast<double>(mine.size()));
+      double debit = 0, credit = 0;
+      for (std::size_t i = 0; i < mine.size(); ++i) {
+        const auto& p = *mine[i];
+        debit += p["KWOTA"].num();
+        credit += p["KWOTA"].num();
+        const std::string position = std::to_string(i + 1);  // one line, one position
+        EXPECT_EQ(p["POZ_DKR"].text(), std::string(4 - position.size(), '0') + position);
+        const bool receipt = p["TRESC_DKR"].text().rfind(r.kpw, 0) == 0;
+        EXPECT_EQ(trimmed(receipt ? p["WN"] : p["MA"]), r.cash) << p["TRESC_DKR"].text();
+        EXPECT_FALSE(trimmed(receipt ? p["MA"] : p["WN"]).empty());
+        EXPECT_GE(p["DATA"].dateValue(), report["DATA_OD"].dateValue());
+        EXPECT_LE(p["DATA"].dateValue(), report["DATA_DO"].dateValue());
+        EXPECT_EQ(trimmed(p["KOD_OPE"]), suffix.empty() ? "" : "COM");
+      }
+      EXPECT_NEAR(d["OBROTY_WN"].num(), debit, 0.001);
+      EXPECT_NEAR(d["OBROTY_MA"].num(), credit, 0.001);
+    }
+  }
+  EXPECT_EQ(dok.size(), reports);
+  // A cash payment of an invoice settles the receivable the sale opened.
+  bool settled = false;
+  for (const auto& p : dkr)
+    settled |= trimmed(p["WYROZNIK"]).rfind("FV", 0) == 0 && trimmed(p["MA"]).rfind("201-", 0) == 0;
+  EXPECT_TRUE(settled);
   posting_test::expectLedgerIndexesConsistent(l.ledger);
 }
 

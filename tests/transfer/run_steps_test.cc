@@ -93,7 +93,9 @@ TEST(RunSteps, AStepWithoutItsGeneratorIsNotOffered) {
 TEST(RunSteps, RegisterCodes) {
   std::string codes;
   for (int n = 1; n <= 19; ++n) codes += transfer::registerCode(n);
-  EXPECT_EQ(codes, "123456789HIJKLMNOOO");
+  EXPECT_EQ(codes, "123456789HIJKLMNO");
+  EXPECT_EQ(transfer::registerCode(18), "");
+  EXPECT_EQ(transfer::registerCode(19), "");
 }
 
 
@@ -220,6 +222,31 @@ TEST(TransferRun, CashRegistersEachBehindTheirQuestionAndPreCheck) {
   EXPECT_EQ(stopped.exitStatus, 0) << stopped.con.framesFile();
   EXPECT_EQ(failing.size(), 1u);
   EXPECT_EQ(stopped.con.framesFile().find("KASY nr 02"), std::string::npos);
+}
+
+// Registers 18 and 19 have no code of their own: they are reported and
+// left out, never asked for and never passed to the generator.
+TEST(TransferRun, RegistersPastTheSeventeenthAreLeftOut) {
+  std::map<std::string, std::string> config = {{"SIEC", "N"}, {"KASA", "T"}, {"DUZO_KAS", "T"}, {"ILE_KAS", "19"}};
+  for (int n = 1; n <= 19; ++n) config["NR_KAS" + std::to_string(n)] = (n < 10 ? "0" : "") + std::to_string(n);
+  MiniInstall inst(config);
+  cashTables(inst, "17");
+  cashTables(inst, "18");
+  transfer::tables::writeEmpty(inst.rt, inst.work(), transfer::tables::salesDocuments());
+  transfer::tables::writeEmpty(inst.rt, inst.work(), transfer::tables::purchases());
+  std::vector<Call> calls;
+  // Cash: yes; registers 1 to 16 no, 17 yes; the notices of 18 and 19.
+  WholeRun run(inst, "{Enter}{Enter}{Enter}{Enter}T" + std::string(16, 'N') + "T{Enter}{Enter}{Enter}",
+               recordingSteps(calls));
+  EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, 'O');
+  EXPECT_EQ(calls[0].args[0].text(), "17");
+  const std::string frames = run.con.framesFile();
+  EXPECT_EQ(frames.find("KASY nr 18 ?"), std::string::npos);
+  EXPECT_NE(frames.find("Brak kodu dekretów dla KASY nr 18 (tylko 17 pierwszych kas) !"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("Brak kodu dekretów dla KASY nr 19 (tylko 17 pierwszych kas) !"), std::string::npos);
+  EXPECT_NE(frames.rfind("KONIEC dołączanie dekretów !"), std::string::npos);
 }
 
 TEST(TransferRun, ClosingMessageWarnsOfBadlyStructuredAccounts) {

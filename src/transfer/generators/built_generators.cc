@@ -1,5 +1,6 @@
 #include "transfer/generators/built_generators.h"
 
+#include "transfer/generators/cash.h"
 #include "transfer/generators/purchases.h"
 #include "transfer/generators/warehouse.h"
 
@@ -34,6 +35,14 @@ bool otherDocuments(RunContext& ctx) {
 }
 bool internalIssues(RunContext& ctx) { return generators::RW_KI(ctx.c, ctx.rt, period(ctx), ctx.kind, arg(ctx, 1)); }
 
+// Cash: a register's number and code for one of several registers, nothing
+// for the single register.
+bool cash(RunContext& ctx) {
+  if (ctx.args.size() < 2) return generators::KASA(ctx.c, ctx.rt, period(ctx));
+  const std::string code = arg(ctx, 1);
+  return generators::KASA_W(ctx.c, ctx.rt, period(ctx), arg(ctx, 0), code.empty() ? ctx.kind : code[0]);
+}
+
 }  // namespace
 
 void attachBuiltGenerators(std::vector<Step>& steps) {
@@ -45,6 +54,7 @@ void attachBuiltGenerators(std::vector<Step>& steps) {
   attachGenerator(steps, 'N', transfers);
   attachGenerator(steps, 'F', otherDocuments);
   attachGenerator(steps, 'X', internalIssues);
+  attachGenerator(steps, 'K', cash);
 }
 
 }  // namespace transfer

@@ -57,7 +57,7 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
   showRow(c, 5, plan.row5);
   showRow(c, 7, texts.row7);
   posting::PostingEngine engine(c, rt);
-  if (!engine.open({period.month, plan.kind, false, false, "R", period.programDir, plan.ownJournal})) return false;
+  if (!engine.open({.month = period.month, .kind = plan.kind, .contractorMode = "R", .programDir = period.programDir, .ownJournal = plan.ownJournal})) return false;
   if (engine.rules().rules.empty())
     return stop(c, rt, undefinedKindMessage(plan.kind), std::string("PRZERYWAMY PRZENOSZENIE DANYCH !"_cp));
   if (!engine.chooseJournalNumber(plan.confirmNumber)) return false;

@@ -169,6 +169,26 @@ bool PostingEngine::beginDay(storage::Date day) {
   return true;
 }
 
+bool PostingEngine::journalExists(const std::string& number) {
+  return area("DOK")->seek(Value::character(number), false);
+}
+
+void PostingEngine::openJournalDocument(const std::string& number, storage::Date day, std::string_view text) {
+  storage::WorkArea& dok = *area("DOK");
+  number_ = number;
+  day_ = day;
+  position_ = 0;
+  count_ = 0;
+  debitSum_ = creditSum_ = 0;
+  dok.append();
+  dok.put("SYM_DOK", Value::character(number_));
+  dok.put("DATA_DOK", Value::date(day_));
+  dok.put("TRESC_DOK", Value::character(std::string(text)));
+  dok.flushAll();  // on disk before any posting, as in postDocument
+  journalRecord_ = dok.recno();
+  dayWritten_ = true;
+}
+
 bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
   storage::WorkArea& dkr = *area("DKR");
   storage::WorkArea& dok = *area("DOK");
@@ -210,7 +230,7 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     dkr.put("WYROZNIK", distinguisher);
     dkr.put("TERMIN", due);
     dkr.put("DATA", date);
-    if (!plan_.ownJournal) dkr.put("KOD_OPE", Value::character(op));
+    if (!plan_.ownJournal) dkr.put("KOD_OPE", Value::character(plan_.withOperator ? op : std::string()));
     // The posting (record, count, index keys) is written before the totals
     // take it in, so a crash can leave totals short of a posting but never
     // a total without its posting.

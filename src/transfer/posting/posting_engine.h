@@ -35,6 +35,7 @@ struct LedgerPlan {
   // character with 5-digit numbers; postings carry no operator code and,
   // instead of AKTU_LED, only add their accounts to KONTA (no shape test).
   bool ownJournal = false;
+  bool withOperator = true;      // postings carry _OPERATOR in KOD_OPE (else blank)
 };
 
 class PostingEngine {
@@ -62,6 +63,14 @@ class PostingEngine {
   // number is taken.
   bool beginDay(storage::Date day);
   const std::string& documentNumber() const { return number_; }
+
+  // For kinds that number their journal documents themselves (one per cash
+  // report) instead of the serial and the day checks: whether DOK_<mm>
+  // already holds `number`, and the journal document of `number` written
+  // at once, so that it exists even when no posting follows. Postings then
+  // go under it from position 1; endDay() sets its totals.
+  bool journalExists(const std::string& number);
+  void openJournalDocument(const std::string& number, storage::Date day, std::string_view text);
 
   // Expands every rule on the current record of `sourceArea` (selected
   // while the rules are evaluated). `journalText` is the TRESC_DOK of the
