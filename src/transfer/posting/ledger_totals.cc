@@ -106,4 +106,11 @@ void AKTU_LED(console::Console& c, storage::Runtime& rt, std::string_view month)
   if (!rtrim(ma).empty()) updateSide(c, rt, month, ma, amount, distinguisher, -1);
 }
 
+void AKTU_LED_SIDE(console::Console& c, storage::Runtime& rt, std::string_view month, bool debit) {
+  storage::WorkArea& dkr = areaOf(rt, "DKR");
+  const std::string account = dkr.get(debit ? "WN" : "MA").text();
+  if (rtrim(account).empty()) return;
+  updateSide(c, rt, month, account, dkr.get("KWOTA").num(), dkr.get("WYROZNIK").text(), debit ? +1 : -1);
+}
+
 }  // namespace transfer::posting
