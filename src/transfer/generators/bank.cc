@@ -46,6 +46,9 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
   if (!engine.open({period.month, statement.kind, false, false, "R", period.programDir})) return false;
   if (engine.rules().rules.empty()) return stop(c, engine, std::string("Przenoszenie zapłat - WB jest niezdefiniowane !"_cp));
   if (!engine.chooseJournalNumber()) return false;
+  // Rule postings of bank statements are marked as the ledger's own screens
+  // expect them; the bank side added below is not.
+  engine.setRemark("(A)");
 
   const std::string work = variableText(rt, "_SCIEZKA");
   console::QPC(c, 1);
