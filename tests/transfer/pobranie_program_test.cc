@@ -145,9 +145,10 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"NR_KAS1", "07"},
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
-  // The purchase question ("ZAKUPY" 1) is answered N.
+  // The purchase question ("ZAKUPY" 1) and the netting question are
+  // answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NN{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -179,10 +180,16 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &out),
             0)
       << out;
-  // Both purchase kinds are answered T with the offered journal numbers;
-  // the demo's one wrongly structured account is acknowledged.
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}",
-                       "2026-05-14", "DEMO");
+  // Every kind built is answered T with the offered journal number; the
+  // Enters to spare acknowledge the wrongly structured accounts of the
+  // contractors the ledger's dictionary does not know yet (the questions
+  // ignore an Enter) and the closing message.
+  std::string keys = "{Enter}{Enter}{Enter}{Enter}{Enter}";
+  for (int kind = 0; kind < 6; ++kind) {
+    keys += "T";
+    for (int i = 0; i < 8; ++i) keys += "{Enter}";
+  }
+  auto r = runPobranie(dir.file("demo/PROGRAM"), keys, "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
   EXPECT_NE(r.lastFrame().find("UWAGA! Wystąpiły konta o błędnej strukturze !"), std::string::npos) << r.lastFrame();
@@ -191,6 +198,11 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
             0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
+  // Bank statements A, B and C and the nettings: one document per day.
+  EXPECT_EQ(count(journal, "\nA/0000"), 4) << journal;
+  EXPECT_EQ(count(journal, "\nB/0000"), 3) << journal;
+  EXPECT_EQ(count(journal, "\nC/0000"), 1) << journal;
+  EXPECT_EQ(count(journal, "\nJ/0000"), 2) << journal;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +
