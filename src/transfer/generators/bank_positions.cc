@@ -64,7 +64,9 @@ void postBankDay(storage::Runtime& rt, posting::PostingEngine& engine, int area,
     if (pos.run) {
       const double net = storage::roundHalfAway(pos.received - pos.paid, 2);
       rt.variables.set("_KWOTA_OD", Value::number(net));
-      if (net != 0)
+      // Without a bank account the summary would be a posting of neither
+      // side; the configuration's blank account leaves the run one-sided.
+      if (net != 0 && bankAccount.find_first_not_of(' ') != std::string::npos)
         engine.appendPosting(pos.text, std::fabs(net), net > 0 ? bankAccount : std::string(),
                              net < 0 ? bankAccount : std::string(), day);
     } else {
