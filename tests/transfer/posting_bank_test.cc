@@ -102,14 +102,14 @@ TEST_F(Bank, PositionsGetTheirBankSide) {
        {{"A/00001", "0001", "Bez stron 1 a", 15, "", "130-01", "(A)"}},
        {{"A", "A", "WPLATA", "", "", "\"Bez stron \"+TRIM(UWAGI)", "", "", "DATA_ZAP", ""}},
        false},
-      {"the rules see _SUMX on the payments that joined a run",
+      {"the rules see _SUMX in a run and _KWOTA_OD of the run closed last",
        {{may(5), "P", "1 a", 5, 0, "00001"}, {may(5), "P", "1 b", 6, 0, "00001"}, {may(5), "P", "1 c", 7, 0, "00002"}},
-       {{"A/00001", "0001", "jeden 1 a", 5, "", "201-01", "(A)"},
-        {"A/00001", "0001", "seria 1 b", 6, "", "201-01", "(A)"},
-        {"A/00001", "0001", "seria 1 b", 11, "130-01", "", ""},
-        {"A/00001", "0002", "jeden 1 c", 7, "130-01", "201-02", "(A)"}},
-       {{"A", "A", "WPLATA", "", "\"201-\"+RIGHT(NR_KON,2)", "IIF(_SUMX,\"seria \",\"jeden \")+TRIM(UWAGI)", "", "",
-         "DATA_ZAP", ""}}},
+       {{"A/00001", "0001", "jeden 1 a 0.00", 5, "", "201-01", "(A)"},
+        {"A/00001", "0001", "seria 1 b 0.00", 6, "", "201-01", "(A)"},
+        {"A/00001", "0001", "seria 1 b 0.00", 11, "130-01", "", ""},
+        {"A/00001", "0002", "jeden 1 c 11.00", 7, "130-01", "201-02", "(A)"}},
+       {{"A", "A", "WPLATA", "", "\"201-\"+RIGHT(NR_KON,2)",
+         "IIF(_SUMX,\"seria \",\"jeden \")+TRIM(UWAGI)+\" \"+LTRIM(STR(_KWOTA_OD,10,2))", "", "", "DATA_ZAP", ""}}},
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +126,26 @@ TEST_F(Bank, PositionsGetTheirBankSide) {
     for (const auto& p : postings()) EXPECT_EQ(p["DATA"].dateValue(), days[p["SYM_DOK"].text()]);
     expectLedgerSound(c.balanced);
   }
+}
+
+// The bank side gets the structure check of every posted side: reported,
+// counted in _BLAD, and posted all the same.
+TEST_F(Bank, WronglyShapedBankAccountIsReportedAndPosted) {
+  writePayments({{may(5), "P", "1 a", 10, 0, "00001"}, {may(5), "P", "1 b", 4, 0, "00002"},
+                 {may(5), "P", "1 c", 5, 0, "00002"}});
+  Outcome o = runBank("{Enter}{Enter}{Enter}", 'A', may(1), may(31), "1", "130-1");
+  ASSERT_TRUE(o.result);
+  EXPECT_TRUE(o.blad);
+  int reported = 0;
+  for (const auto& f : o.frames) reported += f.find("Konto 130-1 ma błędną strukturę !") != std::string::npos;
+  EXPECT_EQ(reported, 2);
+  expectPostings(postings(),
+                 {{"A/00001", "0001", "Wplata 1 a", 10, "130-1", "201-01", "(A)"},
+                  {"A/00001", "0002", "Wplata 1 b", 4, "", "201-02", "(A)"},
+                  {"A/00001", "0002", "Wplata 1 c", 5, "", "201-02", "(A)"},
+                  {"A/00001", "0002", "Wplata 1 c", 9, "130-1", "", ""}},
+                 describe(payments));
+  expectLedgerSound();
 }
 
 TEST_F(Bank, RunOfOneHundredFiftyAndMinusThirtyLeavesTheLedgerInStep) {

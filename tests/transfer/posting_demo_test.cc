@@ -197,6 +197,12 @@ TEST(PostingDemo, DemoPaymentsAndNettingsPostUnderTheirStatements) {
       EXPECT_EQ(p["POZ_DKR"].text(), "0001");
     }
   EXPECT_EQ(run19, 3);
+  // Separate dictionaries: the source contractor 00001 reaches the ledger's
+  // 00101 through KON's tax identifier.
+  ASSERT_FALSE(dkr.empty());
+  EXPECT_EQ(dkr[0]["SYM_DOK"].text(), "A/00001");
+  EXPECT_EQ(trimmed(dkr[0]["MA"]), "201-00101");
+  EXPECT_EQ(trimmed(dkr[0]["WN"]), "130-01");
   posting_test::expectLedgerIndexesConsistent(l.ledger);
 }
 
