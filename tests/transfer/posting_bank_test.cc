@@ -244,6 +244,21 @@ TEST_F(Bank, TakenJournalNumberStopsTheDayAndKeepsTheDaysBefore) {
   expectLedgerSound();
 }
 
+// A second run over the same days offers the next free number; the day
+// check keeps the statement from being posted twice under it.
+TEST_F(Bank, SecondRunOverTheSameDaysStopsAtTheFirstDay) {
+  writePayments({{may(5), "P", "1 a", 10, 0, "00001"}, {may(6), "P", "1 b", 20, 0, "00001"}});
+  ASSERT_TRUE(runBank("{Enter}").result);
+  Outcome o = runBank("{Enter}{Enter}");
+  EXPECT_FALSE(o.result);
+  EXPECT_NE(o.frames[0].find("Zapis w dzienniku : A od pozycji : 00003"), std::string::npos) << o.frames[0];
+  EXPECT_NE(o.frames.back().find("Dzień 05.05.26 już został przeniesiony do dziennika A/00001"), std::string::npos)
+      << o.frames.back();
+  EXPECT_EQ(journal().size(), 2u);
+  EXPECT_EQ(postings().size(), 2u);
+  expectLedgerSound();
+}
+
 TEST_F(Bank, SelectsTheStatementsTransfersByBankDigit) {
   writePayments({{may(5), "P", "1 a", 10, 0, "00001"},
                  {may(5), "P", "2 b", 20, 0, "00001"},

@@ -90,6 +90,10 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
     const storage::Date day = zap.get("DATA_ZAP").dateValue();
     if (day > period.to) break;
     const std::string dayText = day.toText(rt.settings.dates);
+    // A statement day already in this journal would be posted twice with
+    // a fresh number (the number check alone lets a second run through
+    // under the next free number): the day check every kind has stops it.
+    if (!engine.dayNotTransferred(day)) return false;
     const std::string number = engine.currentNumber();
     if (engine.journalExists(number))
       return stop(c, engine, std::string("Zapłaty za dzień "_cp) + dayText + std::string(" już zostały przeniesione do dziennika "_cp) + number);
