@@ -20,20 +20,22 @@ struct Position {
   bool hasPostings = false;
   std::string text;               // text of the position's last posting
 
-  static Position startingWith(storage::WorkArea& payment) { return {payment.get("NR_KON").text(), 0, 0, false, false, {}}; }
+  static Position startingWith(storage::WorkArea& payment) {
+    return {payment.get("NR_KON").text(), 0, 0, false, false, {}};
+  }
 };
 
 }  // namespace
 
-void postBankDay(storage::Runtime& rt, posting::PostingEngine& engine, int area,
-                 storage::Date day, const std::string& bankAccount, std::string_view journalText) {
+void postBankDay(storage::Runtime& rt, posting::PostingEngine& engine, int area, storage::Date day,
+                 const std::string& bankAccount, std::string_view journalText) {
   storage::WorkArea& zap = *rt.workspace.area(area);
   auto sameDay = [&zap, day] { return !zap.eof() && zap.get("DATA_ZAP").dateValue() == day; };
   int p = 1;
   Position pos = Position::startingWith(zap);
   rt.variables.set("_SUMX", Value::logical(false));
   while (sameDay()) {
-    // 1-2. The rules on the payment, under the position's number.
+    // The rules on the payment, under the position's number.
     const double received = zap.get("WPLATA").num(), paid = zap.get("WYPLATA").num();
     engine.setPosition(p);
     if (engine.postDocument(area, journalText)) {
@@ -44,23 +46,23 @@ void postBankDay(storage::Runtime& rt, posting::PostingEngine& engine, int area,
       // without postings; the position keeps the last text it posted.
       pos.text = engine.lastPostingText();
     }
-    // 3. On to the next payment.
+    // On to the next payment.
     rt.workspace.select(area);
     zap.skip(1);
     const bool next = sameDay();
-    // 4. Nothing posted in the position so far: it starts again.
+    // Nothing posted in the position so far: it starts again.
     if (!pos.hasPostings) {
       if (next) pos = Position::startingWith(zap);
       rt.variables.set("_SUMX", Value::logical(false));
       continue;
     }
-    // 5. The next payment of the contractor joins the run.
+    // The next payment of the contractor joins the run.
     if (next && zap.get("NR_KON").text() == pos.contractor) {
       pos.run = true;
       rt.variables.set("_SUMX", Value::logical(true));
       continue;
     }
-    // 6. The position closes with its bank side.
+    // The position closes with its bank side.
     if (pos.run) {
       const double net = storage::roundHalfAway(pos.received - pos.paid, 2);
       rt.variables.set("_KWOTA_OD", Value::number(net));
