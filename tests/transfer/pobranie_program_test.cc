@@ -216,6 +216,11 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   EXPECT_EQ(count(ownJournal, "\nX/0000"), 3) << ownJournal;
   EXPECT_EQ(count(journal, "\n1/0001"), 3) << journal;
   EXPECT_EQ(count(journal, "\n2/0001"), 3) << journal;
+  // Bank statements A, B and C and the nettings: one document per day.
+  EXPECT_EQ(count(journal, "\nA/0000"), 4) << journal;
+  EXPECT_EQ(count(journal, "\nB/0000"), 3) << journal;
+  EXPECT_EQ(count(journal, "\nC/0000"), 1) << journal;
+  EXPECT_EQ(count(journal, "\nJ/0000"), 2) << journal;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +

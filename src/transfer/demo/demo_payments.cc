@@ -27,11 +27,16 @@ std::vector<Payment> paymentsOfMonth() {
       {16, "P", "2 przelew BZ WBK", 1020.00, 0, "00008", "FV", 4, "FA"},
       {18, "P", "3 przelew mBank", 0, 1464.00, "00007", "DO", 5},
       {18, "P", "3 przelew mBank", 0, 783.67, "00010", "DO", 7},
+      // The purchase's contractor is filled in, so the payment joins the
+      // contractor's receipt of the same day in one run.
+      {19, "P", "1 przelew PKO BP", 500.00, 0, "00001", "FV", 5, "FA"},
       {19, "P", "1 przelew PKO BP", 0, 2000.00, "", "DO", 6},
       {24, "P", "2 przelew BZ WBK", 2100.00, 0, "00009", "FV", 1, "FE"},
       {24, "P", "1 przelew PKO BP", 250.00, 0, "00005", "FV", 3, "FA"},
       {27, "Q", "Kompensata nr 1", 300.00, 0, "00001", "FV", 5, "FA"},
       {27, "Q", "Kompensata nr 1", 0, 300.00, "00001", "DO", 3},
+      {28, "Q", "Kompensata nr 2", 420.00, 0, "00003", "FV", 1, "FU"},
+      {28, "Q", "Kompensata nr 2", 0, 420.00, "00003", "DO", 9},
   };
 }
 

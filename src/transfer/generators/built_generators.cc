@@ -1,6 +1,8 @@
 #include "transfer/generators/built_generators.h"
 
 #include "transfer/generators/cash.h"
+#include "transfer/generators/bank.h"
+#include "transfer/generators/netting.h"
 #include "transfer/generators/purchases.h"
 #include "transfer/generators/warehouse.h"
 
@@ -43,6 +45,17 @@ bool cash(RunContext& ctx) {
   return generators::KASA_W(ctx.c, ctx.rt, period(ctx), arg(ctx, 0), code.empty() ? ctx.kind : code[0]);
 }
 
+// Bank statements: the kind letter, the statement's name, bank digit and
+// ledger account.
+bool bank(RunContext& ctx) {
+  return generators::BANK(ctx.c, ctx.rt, period(ctx), {ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3)});
+}
+
+// Nettings: the kind letter, then the nettings' name.
+bool netting(RunContext& ctx) {
+  return generators::KOMPENSATA(ctx.c, ctx.rt, period(ctx), ctx.kind, arg(ctx, 1));
+}
+
 }  // namespace
 
 void attachBuiltGenerators(std::vector<Step>& steps) {
@@ -55,6 +68,10 @@ void attachBuiltGenerators(std::vector<Step>& steps) {
   attachGenerator(steps, 'F', otherDocuments);
   attachGenerator(steps, 'X', internalIssues);
   attachGenerator(steps, 'K', cash);
+  attachGenerator(steps, 'A', bank);
+  attachGenerator(steps, 'B', bank);
+  attachGenerator(steps, 'C', bank);
+  attachGenerator(steps, 'J', netting);
 }
 
 }  // namespace transfer

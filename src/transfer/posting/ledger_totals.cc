@@ -118,4 +118,11 @@ void addPostedAccounts(storage::Runtime& rt) {
   }
 }
 
+void AKTU_LED_SIDE(console::Console& c, storage::Runtime& rt, std::string_view month, bool debit) {
+  storage::WorkArea& dkr = areaOf(rt, "DKR");
+  const std::string account = dkr.get(debit ? "WN" : "MA").text();
+  if (rtrim(account).empty()) return;
+  updateSide(c, rt, month, account, dkr.get("KWOTA").num(), dkr.get("WYROZNIK").text(), debit ? +1 : -1);
+}
+
 }  // namespace transfer::posting

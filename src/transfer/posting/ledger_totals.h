@@ -25,6 +25,11 @@ void AKTU_LED(console::Console& c, storage::Runtime& rt, std::string_view month)
 // else is updated or checked. REQUIRES: DKR and KONTA (indexed) open.
 void addPostedAccounts(storage::Runtime& rt);
 
+// The same for one side of the current DKR record alone (`debit` true: its
+// WN, else its MA): for a side filled in after the posting was written and
+// its other side already counted.
+void AKTU_LED_SIDE(console::Console& c, storage::Runtime& rt, std::string_view month, bool debit);
+
 // Whether the account has the shape the chart prescribes for its synthetic
 // account (first three characters); false when the chart has no such entry.
 bool KONTO_OK(storage::Runtime& rt, std::string_view account);

@@ -143,18 +143,24 @@ void PostingEngine::refuse(const std::string& line1) {
   closeAll();
 }
 
-bool PostingEngine::beginDay(storage::Date day) {
+bool PostingEngine::dayNotTransferred(storage::Date day) {
   storage::WorkArea& dok = *area("DOK");
-  const std::string dayText = day.toText(rt_.settings.dates);
   if (dok.seek(Value::character(rules_.symbol), false)) {
     for (; !dok.eof() && startsWith(dok.get("SYM_DOK").text(), rules_.symbol); dok.skip(1)) {
       if (dok.get("DATA_DOK").dateValue() == day) {
-        refuse(std::string("Dzień "_cp) + dayText + std::string(" już został przeniesiony do dziennika "_cp) +
-               dok.get("SYM_DOK").text());
+        refuse(std::string("Dzień "_cp) + day.toText(rt_.settings.dates) +
+               std::string(" już został przeniesiony do dziennika "_cp) + dok.get("SYM_DOK").text());
         return false;
       }
     }
   }
+  return true;
+}
+
+bool PostingEngine::beginDay(storage::Date day) {
+  storage::WorkArea& dok = *area("DOK");
+  const std::string dayText = day.toText(rt_.settings.dates);
+  if (!dayNotTransferred(day)) return false;
   if (previousDayWritten_) ++serial_;
   number_ = rules_.symbol + "/" + zeroPadded(serial_, serialWidth());
   if (dok.seek(Value::character(number_), false)) {
@@ -163,6 +169,8 @@ bool PostingEngine::beginDay(storage::Date day) {
   }
   day_ = day;
   dayWritten_ = false;
+  fixedPosition_ = false;
+  lastPosting_ = 0;
   position_ = 0;
   count_ = 0;
   debitSum_ = creditSum_ = 0;
@@ -178,6 +186,8 @@ void PostingEngine::openJournalDocument(const std::string& number, storage::Date
   number_ = number;
   day_ = day;
   position_ = 0;
+  fixedPosition_ = false;
+  lastPosting_ = 0;
   count_ = 0;
   debitSum_ = creditSum_ = 0;
   dok.append();
@@ -199,7 +209,7 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     const Value amountValue = evalOr(rt_, rule.amount, Value::number(0));
     const double amount = amountValue.isNumeric() ? amountValue.num() : 0.0;
     if (storage::roundHalfAway(amount, 2) == 0) continue;
-    if (!any) ++position_;
+    if (!any && !fixedPosition_) ++position_;
     any = true;
     if (!dayWritten_) {
       dok.append();
@@ -231,10 +241,12 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     dkr.put("TERMIN", due);
     dkr.put("DATA", date);
     if (!plan_.ownJournal) dkr.put("KOD_OPE", Value::character(plan_.withOperator ? op : std::string()));
+    if (!remark_.empty()) dkr.put("UWAGI", Value::character(remark_));
     // The posting (record, count, index keys) is written before the totals
     // take it in, so a crash can leave totals short of a posting but never
     // a total without its posting.
     dkr.flushAll();
+    lastPosting_ = dkr.recno();
     // The day's turnovers add up what the postings hold (the amount as
     // stored, to 2 decimals), so that the journal document always agrees
     // with its postings and with the account turnovers.

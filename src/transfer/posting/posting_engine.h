@@ -88,6 +88,42 @@ class PostingEngine {
 
   void closeAll() { rt_.workspace.closeAll(); }
 
+  // --- Generators that write a journal document for every day, advance the
+  // serial every day and number positions themselves (bank statements,
+  // nettings); implemented in posting_engine_daily.cc. Their life:
+  //   open() -> chooseJournalNumber() -> { [dayNotTransferred()]
+  //   journalExists(currentNumber()) -> openDayDocument() -> setPosition()
+  //   / postDocument() / appendPosting() / completeLastPosting() ...
+  //   -> endDay() -> advanceSerial() }* -> closeAll()
+
+  // Document number of the current serial (symbol + "/" + serial).
+  std::string currentNumber() const;
+  // The first day check alone: false (message shown, everything closed)
+  // when a journal document of the symbol is dated `day`.
+  bool dayNotTransferred(storage::Date day);
+  // Starts the day under the current serial and appends its journal
+  // document at once, so that a day without postings has one too.
+  void openDayDocument(storage::Date day, std::string_view journalText);
+  void advanceSerial() { ++serial_; }
+  // From now on postDocument() writes position `p` (1 …) instead of
+  // counting the documents that produced postings.
+  void setPosition(int p);
+  // UWAGI of the rule postings postDocument() writes (blank when empty).
+  void setRemark(std::string remark) { remark_ = std::move(remark); }
+  // TRESC_DKR of the last posting written (empty when none).
+  std::string lastPostingText();
+  // Appends a posting that no rule produced, under the current document
+  // and position, counted in the day's totals and followed by AKTU_LED.
+  // Blank `debit` or `credit`: no such side.
+  void appendPosting(const std::string& text, double amount, const std::string& debit, const std::string& credit,
+                     storage::Date date);
+  // Puts `account` into the blank side of the last posting written (the
+  // credit side when both are blank), adds its amount to the day's
+  // turnover of that side and keeps the ledger totals for that side alone.
+  // False (nothing changed) when both sides are filled or nothing was
+  // written.
+  bool completeLastPosting(const std::string& account);
+
  private:
   bool use(const std::string& file, std::string_view mode, std::string_view alias,
            std::initializer_list<std::string> indexes);
@@ -108,6 +144,9 @@ class PostingEngine {
   bool dayWritten_ = false;
   std::uint32_t journalRecord_ = 0;
   int position_ = 0;
+  bool fixedPosition_ = false;
+  std::string remark_;
+  std::uint32_t lastPosting_ = 0;
   int count_ = 0;
   double debitSum_ = 0, creditSum_ = 0;
 };

@@ -1,0 +1,128 @@
+#include "transfer/generators/bank.h"
+
+#include "console/boxes.h"
+#include "storage/codepage.h"
+#include "transfer/generators/bank_positions.h"
+#include "transfer/generators/digitless_transfers.h"
+#include "transfer/generators/payment_tables.h"
+#include "transfer/posting/posting_engine.h"
+
+namespace transfer::generators {
+
+using namespace storage::literals;
+using storage::Value;
+
+namespace {
+
+const char* const kStop = "PRZERYWAMY PRZENOSZENIE DANYCH !";
+
+bool stop(console::Console& c, posting::PostingEngine& engine, const std::string& line1) {
+  console::QKE(c, line1, kStop);
+  engine.closeAll();
+  return false;
+}
+
+// Purchase payments the source system left without a contractor take the
+// contractor of their purchase, so that they join that contractor's run.
+void fillContractorsFromPurchases(storage::Runtime& rt) {
+  storage::WorkArea& zap = *rt.workspace.byAlias("ZAP");
+  storage::WorkArea& dos = *rt.workspace.byAlias("DOS");
+  for (zap.goTop(); !zap.eof(); zap.skip(1)) {
+    if (!zap.get("RODZAJ_DOK").text().starts_with("DO")) continue;
+    if (zap.get("NR_KON").text().find_first_not_of(' ') != std::string::npos) continue;
+    const bool found = dos.seek(Value::character(zap.get("ROK_DOS").text() + zap.get("NR_DOS").text()), false);
+    zap.put("NR_KON", found ? dos.get("NR_KON") : Value::character(""));
+    zap.flush();
+  }
+}
+
+bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
+                   const BankStatement& statement) {
+  const std::string& name = statement.name;
+  showRow(c, 5, std::string("ZAPŁATY - WB "_cp) + name);
+  showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a "_cp));
+
+  posting::PostingEngine engine(c, rt);
+  if (!engine.open({period.month, statement.kind, false, false, "R", period.programDir})) return false;
+  if (engine.rules().rules.empty()) return stop(c, engine, std::string("Przenoszenie zapłat - WB jest niezdefiniowane !"_cp));
+  if (!engine.chooseJournalNumber()) return false;
+  // Rule postings of bank statements are marked as the ledger's own screens
+  // expect them; the bank side added below is not.
+  engine.setRemark("(A)");
+
+  const std::string work = variableText(rt, "_SCIEZKA");
+  console::QPC(c, 1);
+  if (!openPaymentSources(c, rt, work)) {
+    console::QPC(c, 0);
+    engine.closeAll();
+    return false;
+  }
+  if (!checkBankDigits(c, rt, work, period.from, period.to)) {
+    engine.closeAll();
+    return false;
+  }
+
+  // The statement's transfers: with one statement every transfer, else
+  // those marked with the statement's digit as it stood on their date.
+  storage::WorkArea& all = *rt.workspace.byAlias("ZAP");
+  const bool single = variableText(rt, "_WYCIAG") == "1";
+  copyPayments(rt, work, "ZAP_RR", [&] {
+    const storage::Date paid = all.get("DATA_ZAP").dateValue();
+    if (paid.empty() || paid < period.from || paid > period.to || all.get("TYP_ZAP").text() != "P") return false;
+    return single || all.get("UWAGI").text().substr(0, 1) == NR_BANK(statement.kind, statement.digit, paid);
+  });
+  if (!reopenAsPayments(c, rt, work)) {
+    console::QPC(c, 0);
+    engine.closeAll();
+    return false;
+  }
+  fillContractorsFromPurchases(rt);
+  indexAndRelatePayments(rt, work, "dtos(DATA_ZAP)+NR_KON");
+  const int area = rt.workspace.selected();
+  storage::WorkArea& zap = *rt.workspace.current();
+  console::QPC(c, 0);
+  const std::string fromText = period.from.toText(rt.settings.dates), toText = period.to.toText(rt.settings.dates);
+  if (zap.eof()) return stop(c, engine, std::string("Nie ma przelewów w dniach : "_cp) + fromText + " - " + toText + " !");
+
+  const std::string journalText = name + " " + variableText(rt, "_MM");
+  const std::string stars(57, '*');
+  while (!zap.eof()) {
+    const storage::Date day = zap.get("DATA_ZAP").dateValue();
+    if (day > period.to) break;
+    const std::string dayText = day.toText(rt.settings.dates);
+    // A statement day already in this journal would be posted twice with
+    // a fresh number (the number check alone lets a second run through
+    // under the next free number): the day check every kind has stops it.
+    if (!engine.dayNotTransferred(day)) return false;
+    const std::string number = engine.currentNumber();
+    if (engine.journalExists(number))
+      return stop(c, engine, std::string("Zapłaty za dzień "_cp) + dayText + std::string(" już zostały przeniesione do dziennika "_cp) + number);
+    showRow(c, 18, std::string("Przenosimy zapłaty - WB za dzień "_cp) + dayText);
+    showRow(c, 19, stars);
+    showRow(c, 20, std::string("do dok. księg.: "_cp) + number);
+    engine.openDayDocument(day, journalText);
+    postBankDay(rt, engine, area, day, statement.account, journalText);
+    engine.endDay();
+    engine.advanceSerial();
+  }
+  engine.closeAll();
+  for (const char* file : {"ZAP_RR.DBF", "ZAP_RR.NTX", "DOS_RR.NTX", "SPR_RR.NTX"}) rt.workspace.erase(work + file);
+  return true;
+}
+
+}  // namespace
+
+bool BANK(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, const BankStatement& statement) {
+  storage::Variables::Frame frame(rt.variables, "BANK", 0);
+  rt.variables.setPrivate("_SUMX", Value::logical(false));
+  rt.variables.setPrivate("_KWOTA_OD", Value::number(0));
+  try {
+    return postStatement(c, rt, period, statement);
+  } catch (...) {
+    // The ledger's tables are never left open (and locked) behind a failure.
+    rt.workspace.closeAll();
+    throw;
+  }
+}
+
+}  // namespace transfer::generators
