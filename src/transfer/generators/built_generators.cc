@@ -1,6 +1,7 @@
 #include "transfer/generators/built_generators.h"
 
 #include "transfer/generators/purchases.h"
+#include "transfer/generators/sales.h"
 
 namespace transfer {
 
@@ -12,11 +13,23 @@ bool purchases(RunContext& ctx) {
   return generators::ZAKUPY(ctx.c, ctx.rt, generators::GeneratorPeriod{ctx.month, ctx.from, ctx.to, {}}, ctx.kind, name);
 }
 
+// Sales: the kind letter, its name, series list, sum-code list, type list
+// and the separate-sums switch.
+bool sales(RunContext& ctx) {
+  auto text = [&](std::size_t i) {
+    return ctx.args.size() > i && ctx.args[i].isCharacter() ? ctx.args[i].text() : std::string();
+  };
+  const bool separate = ctx.args.size() > 5 && ctx.args[5].isLogical() && ctx.args[5].logicalValue();
+  return generators::SPRZEDAZ(ctx.c, ctx.rt, generators::GeneratorPeriod{ctx.month, ctx.from, ctx.to, {}},
+                              generators::SalesKind{ctx.kind, text(1), text(2), text(3), text(4), separate});
+}
+
 }  // namespace
 
 void attachBuiltGenerators(std::vector<Step>& steps) {
   attachGenerator(steps, 'Z', purchases);
   attachGenerator(steps, 'Y', purchases);
+  for (char kind : {'S', 'G', 'R', 'H'}) attachGenerator(steps, kind, sales);
 }
 
 }  // namespace transfer
