@@ -1,0 +1,539 @@
+// The sales generator end to end: sales documents of May picked by series
+// and type, posted day by day with register entries and the day's summary
+// postings, on small installations built in the test.
+#include <map>
+
+#include "posting_fixture.h"
+#include "transfer/generators/sales.h"
+
+namespace posting_test {
+namespace {
+
+struct Sale {
+  std::string type = "FV", series = "FA", nr = "00001";
+  int day = 5;
+  double net1 = 0, vat1 = 0, net2 = 0, vat2 = 0, net0 = 0, netZw = 0;
+  double zak = 0, zap = -1, wplata = 0;  // zap -1: the gross value
+  std::string exportFlag = " ", settles = "N", warehouse = "001", nrKon = "00001";
+};
+
+struct Advance {
+  std::string type = "FV", series = "FA", nr = "00001";
+  double net1 = 0, net2 = 0, net0 = 0, netZw = 0, vat1 = 0, vat2 = 0;
+};
+
+// The receivable of every document, and one summary row per sum code with
+// the code (and the series in separate mode) in its text.
+std::vector<RuleRow> salesRules(const std::string& symbol = "S") {
+  std::vector<RuleRow> rows = {
+      {"S", symbol, "WART_ZAP", "\"201-01\"", "", "RODZAJ_DOK+\" \"+NR_DOK+\"/\"+SERIA_FAK", "RODZAJ_DOK+NR_DOK",
+       "DATA_PLA", "DATA_DOK", "S1"},
+      {"G", "G", "WART_ZAP", "\"201-02\"", "", "\"G \"+NR_DOK", "", "", "DATA_DOK", ""},
+  };
+  auto sum = [&](const char* code, const char* wn, const char* ma) {
+    std::string label(code);
+    label.erase(label.find_last_not_of(' ') + 1);
+    rows.push_back({"*", code, "999", wn, ma, "\"" + label + "\"+_SER", "", "", "", ""});
+  };
+  for (const char* code : {"V7   ", "V22  ", "KV7  ", "KV22 "}) sum(code, "", "\"221-01\"");
+  for (const char* code : {"N7   ", "N22  ", "N0   ", "NEX  ", "NZW  ", "N0722", "G7   ", "G22  ", "KN7  ", "KN22 ",
+                           "KN0  ", "KNEX "})
+    sum(code, "", "\"700-01\"");
+  for (const char* code : {"ZALSU", "ZAL0 ", "ZAL2 "}) sum(code, "\"840-01\"", "");
+  rows.push_back({"*", "WZAK ", "", "\"731-\"+_MAGAZYN", "\"330-\"+_MAGAZYN",
+                  "\"WZAK \"+_MAGAZYN+STR(I,2)+STR(_KWOTA,8,2)", "", "", "", ""});
+  rows.push_back({"*", "GWZAK", "", "\"731-\"+_AMAG[I]", "\"330-\"+_AMAG[I]", "\"GWZAK \"+_AMAG[I]+STR(I,2)", "", "",
+                  "", ""});
+  return rows;
+}
+
+class Sales : public PostingTest {
+ protected:
+  void SetUp() override {
+    PostingTest::SetUp();
+    writePlan({{"201", "999-99", "T"}, {"221", "999-99", ""}, {"700", "999-99", ""}, {"731", "999-999", ""},
+               {"330", "999-999", ""}, {"840", "999-99", ""}});
+    writeRules(salesRules());
+    writeWarehouses({"001", "002"});
+    writeSales({});
+  }
+
+  void writeWarehouses(const std::vector<std::string>& numbers) {
+    tables::TableWriter w(rt, work, tables::warehouseDictionary());
+    for (const auto& nr : numbers) w.add({{"NR_MAG", txt(nr)}});
+    w.finish();
+  }
+  void writeSales(const std::vector<Sale>& sales) {
+    tables::TableWriter w(rt, work, tables::salesDocuments());
+    for (const auto& s : sales) {
+      const double gross = s.net1 + s.vat1 + s.net2 + s.vat2 + s.net0 + s.netZw;
+      w.add({{"RODZAJ_DOK", txt(s.type)}, {"SERIA_FAK", txt(s.series)}, {"NR_DOK", txt(s.nr)},
+             {"ROK_DOK", txt("2026")}, {"DATA_DOK", Value::date(may(s.day))}, {"NR_KON", txt(s.nrKon)},
+             {"NAZWA_KON", txt("Odbiorca " + s.nrKon)}, {"MIASTO", txt("Tarnow")}, {"ADRES", txt("Rynek 1")},
+             {"ID_KON", txt("111-222-33-44")}, {"DATA_VAT", Value::date(may(s.day))},
+             {"DATA_PLA", Value::date(may(s.day + 14))}, {"NR_MAG", txt(s.warehouse)}, {"WART_NET1", n(s.net1)},
+             {"WART_NET2", n(s.net2)}, {"WART_NET0", n(s.net0)}, {"WART_NET_", n(s.netZw)},
+             {"WART_VAT1", n(s.vat1)}, {"WART_VAT2", n(s.vat2)}, {"WART_BRUT", n(gross)}, {"WART_ZAK", n(s.zak)},
+             {"WART_ZAP", n(s.zap < 0 ? gross : s.zap)}, {"WPLATA", n(s.wplata)}, {"EXPORT", txt(s.exportFlag)},
+             {"ZALICZKI", txt(s.settles)}});
+    }
+    w.finish();
+  }
+  void writeAdvances(const std::vector<Advance>& advances) {
+    tables::TableWriter w(rt, work, tables::advanceValues());
+    for (const auto& a : advances)
+      w.add({{"RODZAJ_DOK", txt(a.type)}, {"SERIA_FAK", txt(a.series)}, {"NR_DOK", txt(a.nr)},
+             {"ROK_DOK", txt("2026")}, {"WART_NET1", n(a.net1)}, {"WART_NET2", n(a.net2)},
+             {"WART_NET0", n(a.net0)}, {"WART_NET_", n(a.netZw)}, {"WART_VAT1", n(a.vat1)},
+             {"WART_VAT2", n(a.vat2)}});
+    w.finish();
+  }
+
+  // One call of SPRZEDAZ over May `from`..`to`.
+  Outcome runSales(transfer::generators::SalesKind kind, const std::string& keys = "{Enter}", int from = 1,
+                   int to = 31) {
+    testing_support::HeadlessConsole hc(keys);
+    storage::Runtime r{storage::DriveMap{}};
+    setRunVariables(r);
+    auto set = [&](const char* name, Value v) { r.variables.setPublic(name, std::move(v)); };
+    set("_REJ_SPR", txt(register_ ? "T" : "N"));
+    set("_NR_REJ_S1", txt("1"));
+    set("_NR_REJ_S2", txt("2"));
+    set("_SPR_Z_ZAL", txt(advances ? "T" : "N"));
+    set("_DET_HURT", txt(retailApart ? "T" : "N"));
+    set("_KONTA_ROZ", txt("|201"));
+    Outcome o;
+    o.result = transfer::generators::SPRZEDAZ(hc.console, r, {"05", may(from), may(to), program}, kind);
+    o.blad = r.variables.find("_BLAD")->logicalValue();
+    o.frames = hc.frames();
+    EXPECT_EQ(r.workspace.firstFreeArea(), 1) << "every table closed";
+    return o;
+  }
+  static transfer::generators::SalesKind kind(const std::string& sums, const std::string& series = "",
+                                              const std::string& types = "", bool separate = false) {
+    return {'S', "Sprzedaz hurtowa", series, sums, types, separate};
+  }
+
+  // Each posting as "POZ text amount WN MA", in table order.
+  std::vector<std::string> postings() {
+    std::vector<std::string> out;
+    for (auto& r : rows("DKR_05")) {
+      char amount[32];
+      std::snprintf(amount, sizeof amount, "%.2f", r["KWOTA"].num());
+      std::string line = r["SYM_DOK"].text() + " " + r["POZ_DKR"].text() + " " + trimmed(r["TRESC_DKR"]) +
+                         " " + amount;
+      for (const char* side : {"WN", "MA"})
+        if (!trimmed(r[side]).empty()) line += std::string(" ") + side + "=" + trimmed(r[side]);
+      out.push_back(line);
+    }
+    return out;
+  }
+  // The summary postings only: all but the documents' receivables.
+  std::vector<std::string> summaries() {
+    std::vector<std::string> out;
+    for (const auto& p : postings())
+      if (p.find("WN=201-01") == std::string::npos) out.push_back(p);
+    return out;
+  }
+  std::vector<std::string> registerSources() {
+    std::vector<std::string> out;
+    for (auto& r : rows("REJ_05")) out.push_back(trimmed(r["NR_ZRO"]));
+    return out;
+  }
+
+  // The journal documents, turnovers and account list agree with the
+  // postings; the index files and the maintenance tool's check pass.
+  void expectLedgerAgrees() {
+    std::map<std::string, std::pair<double, double>> perDocument, perAccount;
+    std::map<std::string, int> count;
+    for (auto& p : rows("DKR_05")) {
+      const double a = p["KWOTA"].num();
+      const std::string sym = p["SYM_DOK"].text(), wn = trimmed(p["WN"]), ma = trimmed(p["MA"]);
+      ++count[sym];
+      if (!wn.empty()) perDocument[sym].first += a, perAccount[wn].first += a;
+      if (!ma.empty()) perDocument[sym].second += a, perAccount[ma].second += a;
+      EXPECT_EQ(p["KOD_OPE"].text(), "COM");
+    }
+    for (auto& d : rows("DOK_05")) {
+      const std::string sym = d["SYM_DOK"].text();
+      SCOPED_TRACE(sym);
+      EXPECT_EQ(d["LICZBA_DKR"].num(), count[sym]);
+      EXPECT_NEAR(d["OBROTY_WN"].num(), perDocument[sym].first, 0.001);
+      EXPECT_NEAR(d["OBROTY_MA"].num(), perDocument[sym].second, 0.001);
+    }
+    auto obroty = rows("OBROTY");
+    EXPECT_EQ(obroty.size(), perAccount.size());
+    for (const auto& r : obroty) {
+      const std::string k = trimmed(r["KONTO"]);
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(r["OBROTY_WN"].num(), perAccount[k].first, 0.001);
+      EXPECT_NEAR(r["OBROTY_MA"].num(), perAccount[k].second, 0.001);
+    }
+    EXPECT_EQ(rows("KONTA").size(), perAccount.size());
+    expectIndexesConsistent();
+  }
+
+  void expectWorkFilesErased() {
+    EXPECT_FALSE(std::filesystem::exists(work + "SPR_RR.DBF"));
+    EXPECT_FALSE(std::filesystem::exists(work + "SPR_RR.NTX"));
+    EXPECT_FALSE(std::filesystem::exists(program + "ROBO.DBF"));
+    EXPECT_TRUE(std::filesystem::exists(work + "SPR_N.DBF"));
+  }
+
+  bool advances = false;
+  bool retailApart = false;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(Sales, PostsEachDayWithItsRegisterEntriesAndSummaries) {
+  writeSales({{.nr = "00002", .day = 5, .net2 = 50, .vat2 = 11},
+              {.nr = "00001", .day = 5, .net1 = 100, .vat1 = 7, .net2 = 200, .vat2 = 44},
+              {.type = "FK", .nr = "00003", .day = 6, .net2 = -20, .vat2 = -4.4},
+              {.nr = "00004", .day = 4, .net2 = 1, .vat2 = 0.22}});
+  Outcome o = runSales(kind("V7   ,V22  ,N7   ,N22  ,KV22 ,KN22 ,"), "{Enter}", 5, 31);
+  ASSERT_TRUE(o.result);
+  EXPECT_FALSE(o.blad);
+  EXPECT_EQ(postings(), (Lines{
+                            "S/00001 0001 FV 00001/FA 351.00 WN=201-01",
+                            "S/00001 0002 FV 00002/FA 61.00 WN=201-01",
+                            "S/00001 0003 V7 7.00 MA=221-01",
+                            "S/00001 0004 V22 55.00 MA=221-01",
+                            "S/00001 0005 N7 100.00 MA=700-01",
+                            "S/00001 0006 N22 250.00 MA=700-01",
+                            "S/00002 0001 FK 00003/FA -24.40 WN=201-01",
+                            "S/00002 0002 KV22 -4.40 MA=221-01",
+                            "S/00002 0003 KN22 -20.00 MA=700-01",
+                        }));
+  auto dkr = rows("DKR_05");
+  EXPECT_EQ(trimmed(dkr[0]["WYROZNIK"]), "FV00001");
+  EXPECT_EQ(dkr[0]["TERMIN"].dateValue(), may(19));
+  // A summary posting: the day as its date, no distinguisher, no due date.
+  EXPECT_EQ(dkr[2]["DATA"].dateValue(), may(5));
+  EXPECT_EQ(dkr[2]["WYROZNIK"].text(), std::string(10, ' '));
+  EXPECT_TRUE(dkr[2]["TERMIN"].dateValue().empty());
+  EXPECT_EQ(dkr[2]["WN"].text(), std::string(15, ' '));
+
+  auto dok = rows("DOK_05");
+  ASSERT_EQ(dok.size(), 2u);
+  EXPECT_EQ(trimmed(dok[0]["TRESC_DOK"]), "Sprzedaz hurtowa");
+  EXPECT_EQ(dok[0]["DATA_DOK"].dateValue(), may(5));
+  EXPECT_EQ(dok[0]["LICZBA_DKR"].num(), 6);
+  EXPECT_DOUBLE_EQ(dok[0]["OBROTY_WN"].num(), 412);
+  EXPECT_DOUBLE_EQ(dok[0]["OBROTY_MA"].num(), 412);
+
+  auto rej = rows("REJ_05");
+  ASSERT_EQ(rej.size(), 3u);
+  EXPECT_EQ(registerSources(), (Lines{"FV-00001/FA/26", "FV-00002/FA/26", "FK-00003/FA/26"}));
+  EXPECT_EQ(rej[0]["SYM_DOK"].text(), "S/00001");
+  EXPECT_EQ(rej[0]["POZ_DKR"].text(), "0001");
+  EXPECT_EQ(rej[1]["POZ_DKR"].text(), "0002");
+  EXPECT_EQ(trimmed(rej[0]["NR_REJ"]), "1");
+  EXPECT_EQ(rej[0]["DATA_ZRO"].dateValue(), may(5));
+  EXPECT_EQ(rej[0]["DATA_VAT"].dateValue(), may(5));
+  EXPECT_EQ(rej[0]["TERMIN"].dateValue(), may(19));
+  EXPECT_EQ(trimmed(rej[0]["NAZWA_KON"]), "Odbiorca 00001");
+  EXPECT_EQ(trimmed(rej[0]["ADRES"]), "Rynek 1");
+  EXPECT_EQ(rej[0]["ID_KON"].text(), "111-222-33-44");
+  EXPECT_EQ(rej[2]["SYM_DOK"].text(), "S/00002");
+
+  auto rozlicz = rows("ROZLICZ");
+  ASSERT_EQ(rozlicz.size(), 3u);
+  expectLedgerAgrees();
+  expectWorkFilesErased();
+
+  using testing_support::HeadlessConsole;
+  ASSERT_FALSE(o.frames.empty());
+  EXPECT_EQ(HeadlessConsole::row(o.frames[0], 5), "SPRZEDAŻ  - Sprzedaz hurtowa");
+  EXPECT_EQ(HeadlessConsole::row(o.frames[0], 7), "Dołączenie zbioru dekretów do LEDGO-a");
+  EXPECT_EQ(HeadlessConsole::row(o.frames[0], 9), "Zapis w dzienniku : S od pozycji : 00001");
+}
+
+TEST_F(Sales, ListsPickTheDocumentsAndADuplicateIsPostedTwice) {
+  writeSales({{.type = "FV", .series = "FA", .nr = "00001", .net2 = 10},
+              {.type = "FV", .series = "FB", .nr = "00002", .net2 = 20},
+              {.type = "RA", .series = "FA", .nr = "00003", .net2 = 30},
+              {.type = "FK", .series = "FB", .nr = "00004", .net2 = -5},
+              {.type = "FV", .series = "FA", .nr = "00005", .day = 20, .net2 = 50}});
+  struct Case {
+    const char* series;
+    const char* types;
+    Lines want;
+  } cases[] = {
+      {"", "", {"FK-00004/FB/26", "FV-00001/FA/26", "FV-00002/FB/26", "RA-00003/FA/26"}},
+      {"FB", "FK", {"FK-00004/FB/26"}},
+      {"FA", "", {"FV-00001/FA/26", "RA-00003/FA/26"}},
+      {"", "RA", {"RA-00003/FA/26"}},
+      {"FB,FA", "FV", {"FV-00001/FA/26", "FV-00002/FB/26"}},
+      {"FA,FA", "", {"FV-00001/FA/26", "FV-00001/FA/26", "RA-00003/FA/26", "RA-00003/FA/26"}},
+      {"", "FV,FV", {"FV-00001/FA/26", "FV-00001/FA/26", "FV-00002/FB/26", "FV-00002/FB/26"}},
+      {"FC", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("series '") + c.series + "' types '" + c.types + "'");
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind("N22  ,", c.series, c.types), "{Enter}", 1, 10).result);
+    EXPECT_EQ(registerSources(), c.want);
+    // Each copy is posted: the summary adds every copy (corrections go to
+    // their own sums).
+    double total = 0;
+    for (auto& r : rows("DKR_05")) {
+      const std::string text = trimmed(r["TRESC_DKR"]);
+      if (text != "N22" && text.rfind("FK", 0) != 0) total += r["KWOTA"].num();
+    }
+    const auto s = summaries();
+    if (c.want.empty()) {
+      EXPECT_TRUE(rows("DOK_05").empty());
+    }
+    if (total == 0) {
+      EXPECT_TRUE(s.empty());
+    } else {
+      ASSERT_EQ(s.size(), 1u);
+      char line[32];
+      std::snprintf(line, sizeof line, "N22 %.2f", total);
+      EXPECT_NE(s[0].find(line), std::string::npos) << s[0];
+    }
+    expectWorkFilesErased();
+  }
+  expectIndexesConsistent();
+}
+
+TEST_F(Sales, ADomesticZeroRateInvoiceIsReducedByItsAdvance) {
+  advances = true;
+  writeSales({{.nr = "00001", .net0 = 100, .exportFlag = "K", .settles = "T"},
+              // Settles advances but has no advance record: nothing deducted.
+              {.nr = "00002", .net0 = 10, .exportFlag = "K", .settles = "T"},
+              // Has an advance record but does not say it settles one.
+              {.nr = "00003", .net0 = 5, .exportFlag = "K", .settles = "N"}});
+  writeAdvances({{.nr = "00001", .net0 = 40}, {.nr = "00003", .net0 = 5}});
+  struct Case {
+    bool retailApart;
+    Lines want;
+  } cases[] = {
+      {false, {"S/00001 0004 N0 75.00 MA=700-01", "S/00001 0005 ZAL0 40.00 WN=840-01",
+               "S/00001 0006 ZALSU 40.00 WN=840-01"}},
+      {true, {"S/00001 0004 N0 115.00 MA=700-01", "S/00001 0005 ZAL0 40.00 WN=840-01",
+              "S/00001 0006 ZALSU 40.00 WN=840-01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.retailApart ? "retail apart" : "together");
+    retailApart = c.retailApart;
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind("N0   ,NEX  ,ZAL0 ,ZALSU,")).result);
+    EXPECT_EQ(summaries(), c.want);
+  }
+  // Without the advance switch the same day deducts nothing.
+  advances = false;
+  retailApart = false;
+  for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+  ASSERT_TRUE(runSales(kind("N0   ,ZALSU,")).result);
+  EXPECT_EQ(summaries(), (Lines{"S/00001 0004 N0 115.00 MA=700-01"}));
+  expectIndexesConsistent();
+}
+
+TEST_F(Sales, ExportsJoinTheZeroRateSumsUnlessTheListHasExportCodes) {
+  writeSales({{.nr = "00001", .net0 = 30, .exportFlag = "K"}, {.nr = "00002", .net0 = 70, .exportFlag = "E"}});
+  struct Case {
+    const char* sums;
+    Lines want;
+  } cases[] = {
+      {"N0   ,NEX  ,N0722,", {"S/00001 0003 N0 30.00 MA=700-01", "S/00001 0004 NEX 70.00 MA=700-01",
+                             "S/00001 0005 N0722 30.00 MA=700-01"}},
+      {"N0   ,N0722,", {"S/00001 0003 N0 100.00 MA=700-01", "S/00001 0004 N0722 100.00 MA=700-01"}},
+      {"N0   ,KNEX ,", {"S/00001 0003 N0 30.00 MA=700-01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sums);
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
+      tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind(c.sums)).result);
+    EXPECT_EQ(summaries(), c.want);
+    expectLedgerAgrees();
+  }
+}
+
+TEST_F(Sales, ACorrectionAddsToTheCorrectionAdvanceAndCostSumsOnly) {
+  advances = true;
+  writeSales({{.type = "FK", .nr = "00001", .net1 = -10, .vat1 = -0.7, .net2 = -40, .vat2 = -8.8, .zak = -8,
+               .settles = "T", .warehouse = "002"}});
+  writeAdvances({{.type = "FK", .nr = "00001", .net2 = 5, .vat2 = 1.1}});
+  ASSERT_TRUE(runSales(kind("V7   ,V22  ,N7   ,N22  ,KV7  ,KV22 ,KN7  ,KN22 ,ZAL2 ,WZAK ,")).result);
+  EXPECT_EQ(summaries(), (Lines{
+                             "S/00001 0002 KV7 -0.70 MA=221-01",
+                             "S/00001 0003 KV22 -8.80 MA=221-01",
+                             "S/00001 0004 KN7 -10.00 MA=700-01",
+                             "S/00001 0005 KN22 -40.00 MA=700-01",
+                             "S/00001 0006 ZAL2 5.00 WN=840-01",
+                             "S/00001 0007 WZAK 002 2   -8.00 -8.00 WN=731-002 MA=330-002",
+                         }));
+  expectLedgerAgrees();
+}
+
+TEST_F(Sales, ADayWhoseDocumentsPostNothingWritesNothing) {
+  writeSales({{.nr = "00001", .day = 5, .net2 = 100, .vat2 = 22, .zak = 50, .zap = 0},
+              {.nr = "00002", .day = 6, .net2 = 10, .vat2 = 2.2, .zak = 5}});
+  ASSERT_TRUE(runSales(kind("V22  ,N22  ,WZAK ,")).result);
+  EXPECT_EQ(postings(), (Lines{
+                            "S/00001 0001 FV 00002/FA 12.20 WN=201-01",
+                            "S/00001 0002 V22 2.20 MA=221-01",
+                            "S/00001 0003 N22 10.00 MA=700-01",
+                            "S/00001 0004 WZAK 001 1    5.00 5.00 WN=731-001 MA=330-001",
+                        }));
+  auto dok = rows("DOK_05");
+  ASSERT_EQ(dok.size(), 1u);
+  EXPECT_EQ(dok[0]["DATA_DOK"].dateValue(), may(6));
+  EXPECT_EQ(registerSources(), (Lines{"FV-00002/FA/26"}));
+}
+
+TEST_F(Sales, OnlySumCodesOfFullWidthMatch) {
+  writeSales({{.nr = "00001", .net1 = 100, .vat1 = 7}});
+  struct Case {
+    const char* sums;
+    Lines want;
+  } cases[] = {
+      {"V7   ,N7", {"S/00001 0002 V7 7.00 MA=221-01"}},
+      {"V7   ,N7   ,", {"S/00001 0002 V7 7.00 MA=221-01", "S/00001 0003 N7 100.00 MA=700-01"}},
+      {"N7   ,V7", {"S/00001 0002 N7 100.00 MA=700-01"}},
+      // A code with no summary row and an unknown code give nothing.
+      {"N7   ,KNZW ,XYZ  ,V7   ,", {"S/00001 0002 N7 100.00 MA=700-01", "S/00001 0003 V7 7.00 MA=221-01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sums);
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind(c.sums)).result);
+    EXPECT_EQ(summaries(), c.want);
+  }
+}
+
+TEST_F(Sales, SeparateModeWritesOneSummaryPerSeries) {
+  advances = true;
+  writeSales({{.series = "FB", .nr = "00001", .net1 = 50, .vat1 = 3.5, .net0 = 8, .settles = "T"},
+              {.series = "FA", .nr = "00002", .net1 = 100, .vat1 = 7, .net2 = 10, .vat2 = 2.2},
+              {.series = "FA", .nr = "00003", .day = 6, .net1 = 10, .vat1 = 0.7}});
+  writeAdvances({{.series = "FB", .nr = "00001", .net0 = 8}});
+  struct Case {
+    bool separate;
+    const char* series;
+    Lines want;
+  } cases[] = {
+      {true, "FA,FB", {"S/00001 0003 V7FA 7.00 MA=221-01", "S/00001 0004 V7FB 3.50 MA=221-01",
+                       "S/00001 0005 V22FA 2.20 MA=221-01", "S/00002 0002 V7FA 0.70 MA=221-01"}},
+      // Switched on with no series: one sum for all, advances included.
+      {true, "", {"S/00001 0003 V7 10.50 MA=221-01", "S/00001 0004 V22 2.20 MA=221-01",
+                  "S/00001 0005 ZALSU 8.00 WN=840-01", "S/00002 0002 V7 0.70 MA=221-01"}},
+      {false, "FA,FB", {"S/00001 0003 V7 10.50 MA=221-01", "S/00001 0004 V22 2.20 MA=221-01",
+                        "S/00001 0005 ZALSU 8.00 WN=840-01", "S/00002 0002 V7 0.70 MA=221-01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.separate ? "separate " : "together ") + c.series);
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
+      tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind("V7   ,V22  ,ZALSU,", c.series, "", c.separate)).result);
+    EXPECT_EQ(summaries(), c.want);
+    expectLedgerAgrees();
+  }
+}
+
+TEST_F(Sales, CostOfSalesIsPostedPerWarehouse) {
+  retailApart = true;
+  writeSales({{.nr = "00001", .net2 = 10, .zak = 0, .warehouse = "001"},
+              {.nr = "00002", .net2 = 200, .zak = 120.5, .warehouse = "002"},
+              // A warehouse missing from the dictionary adds to no cost.
+              {.nr = "00003", .net2 = 5, .zak = 3, .warehouse = "009"},
+              {.type = "RA", .nr = "00004", .net2 = 20, .zak = 12, .zap = 20, .wplata = 20, .warehouse = "001"}});
+  struct Case {
+    const char* sums;
+    bool retailApart;
+    Lines want;
+  } cases[] = {
+      {"WZAK ,GWZAK,", true, {"S/00001 0005 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002",
+                              "S/00001 0006 GWZAK 001 1 12.00 WN=731-001 MA=330-001"}},
+      {"WZAK ,", true, {"S/00001 0005 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002"}},
+      // Without retail apart the receipt's cost is ordinary cost of sales.
+      {"GWZAK,WZAK ,", false, {"S/00001 0005 WZAK 001 1   12.00 12.00 WN=731-001 MA=330-001",
+                               "S/00001 0006 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sums);
+    retailApart = c.retailApart;
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
+      tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind(c.sums)).result);
+    EXPECT_EQ(summaries(), c.want);
+    expectLedgerAgrees();
+  }
+}
+
+TEST_F(Sales, AReceiptPaidShortIsSummedWithTheOtherSales) {
+  retailApart = true;
+  struct Case {
+    double paid;
+    Lines want;
+  } cases[] = {
+      {50.00, {"S/00001 0002 G22 40.98 MA=700-01", "S/00001 0003 GWZAK 002 2 30.00 WN=731-002 MA=330-002"}},
+      {49.99, {"S/00001 0002 N22 40.98 MA=700-01",
+               "S/00001 0003 WZAK 002 2   30.00 30.00 WN=731-002 MA=330-002"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paid);
+    writeSales({{.type = "RA", .series = "DE", .nr = "00001", .net2 = 40.98, .vat2 = 9.02, .zak = 30, .zap = 50,
+                 .wplata = c.paid, .warehouse = "002", .nrKon = ""}});
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind("N22  ,G22  ,WZAK ,GWZAK,")).result);
+    EXPECT_EQ(summaries(), c.want);
+  }
+}
+
+TEST_F(Sales, RegisterNumberFollowsTheJournalSymbol) {
+  writeSales({{.nr = "00001", .net2 = 10}});
+  struct Case {
+    const char* symbol;
+    int width;
+    const char* want;
+  } cases[] = {{"S", 1, "1"}, {"S1", 2, "1"}, {"S0", 2, "1"}, {"S2", 2, "2"}, {"SH", 2, "1"}, {"X", 1, "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    symbolWidth = c.width;
+    writeRules(salesRules(c.symbol));
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind("")).result);
+    auto rej = rows("REJ_05");
+    ASSERT_EQ(rej.size(), 1u);
+    EXPECT_EQ(trimmed(rej[0]["NR_REJ"]), c.want);
+    EXPECT_EQ(rej[0]["SYM_DOK"].text().substr(0, std::string(c.symbol).size() + 1), std::string(c.symbol) + "/");
+  }
+  register_ = false;
+  for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+  ASSERT_TRUE(runSales(kind("")).result);
+  EXPECT_TRUE(rows("REJ_05").empty());
+  EXPECT_EQ(rows("DKR_05").size(), 1u);
+}
+
+TEST_F(Sales, StoppingLeavesNoWorkFilesAndNoTableOpen) {
+  writeSales({{.nr = "00001", .day = 5, .net2 = 10}});
+  Outcome esc = runSales(kind("N22  ,"), "{Esc}");
+  EXPECT_FALSE(esc.result);
+  EXPECT_TRUE(rows("DKR_05").empty());
+  // The day is already in this journal: refused, nothing more written.
+  writeJournal({{"S/00001", may(5)}});
+  Outcome refused = runSales(kind("N22  ,"), "{Enter}{Enter}");
+  EXPECT_FALSE(refused.result);
+  EXPECT_TRUE(rows("DKR_05").empty());
+  expectWorkFilesErased();
+  // The warehouse dictionary held elsewhere and the wait given up: false,
+  // before anything of the ledger is opened.
+  writeJournal({});
+  storage::Runtime other{storage::DriveMap{}};
+  ASSERT_EQ(other.workspace.use(work + "SL_MAG.DBF", storage::OpenOptions{true, false}), storage::OpenStatus::Ok);
+  Outcome blocked = runSales(kind("N22  ,"), "{Esc}");
+  EXPECT_FALSE(blocked.result);
+  EXPECT_TRUE(rows("DOK_05").empty());
+  ASSERT_FALSE(blocked.frames.empty());
+  EXPECT_EQ(blocked.frames.back().find("Zapis w dzienniku"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace posting_test
