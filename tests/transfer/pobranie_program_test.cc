@@ -145,9 +145,9 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"NR_KAS1", "07"},
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
-  // The purchase question ("ZAKUPY" 1) is answered N.
+  // The purchase and sales questions ("ZAKUPY" 1, "SPRZEDAZ" 1) are answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NN{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -179,9 +179,13 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &out),
             0)
       << out;
-  // Both purchase kinds are answered T with the offered journal numbers;
-  // the demo's one wrongly structured account is acknowledged.
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}",
+  // Both purchase kinds and the four sales kinds are answered T with the
+  // offered journal numbers; the demo's one wrongly structured account is
+  // acknowledged, and so are the receivables of the two customers the
+  // contractor update would have added (two wholesale, two export invoices).
+  auto r = runPobranie(dir.file("demo/PROGRAM"),
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}"
+                       "T{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}T{Enter}{Enter}",
                        "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
@@ -191,6 +195,11 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
             0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
+  EXPECT_EQ(count(journal, "\nS/0000"), 9) << journal;
+  EXPECT_EQ(count(journal, "\nG/0000"), 7) << journal;
+  EXPECT_EQ(count(journal, "\nR/0000"), 2) << journal;
+  EXPECT_EQ(count(journal, "\nH/0000"), 2) << journal;
+  EXPECT_EQ(count(r.frames, "Konto 201- ma błędną strukturę !"), 4) << r.frames;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +
