@@ -512,6 +512,33 @@ TEST_F(Sales, RegisterNumberFollowsTheJournalSymbol) {
   EXPECT_EQ(rows("DKR_05").size(), 1u);
 }
 
+// The working values and the contractor: what a rule expression can read
+// while a document and while a summary is posted.
+TEST_F(Sales, RulesSeeTheWorkingValuesAndTheContractor) {
+  writeRules({{"S", "S", "WART_ZAP", "\"201-01\"", "",
+               "_KOD+\"|\"+_ASERIA[2]+\"|\"+_ARD[1]+\"|\"+_ASUMA[1]+\"|\"+STR(LEN(_AMAG),1)+\"|\"+FIRMY->NAZWA_KON",
+               "", "", "", ""},
+              {"*", "V22  ", "", "", "\"221-01\"", "\"V22 \"+_SER+STR(I,2)+STR(_KWOTA,7,2)+\" \"+_KOD", "", "", "", ""}});
+  // The source system's 00001 is the ledger's Beta (by tax identifier).
+  writeKon({{"00001", "Beta zrodlowa", "Opole", "5556667788"}});
+  writeSales({{.series = "FB", .nr = "00001", .net2 = 10, .vat2 = 2.2}});
+  struct Case {
+    bool shared;
+    bool separate;
+    Lines want;
+  } cases[] = {
+      {true, false, {"S/00001 0001 S|FB|FV|V22  |2|Alfa 12.20 WN=201-01", "S/00001 0002 V22  1   2.20 S 2.20 MA=221-01"}},
+      {false, true, {"S/00001 0001 S|FB|FV|V22  |2|Beta 12.20 WN=201-01", "S/00001 0002 V22 FB 1   2.20 S 2.20 MA=221-01"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shared ? "shared" : "separate");
+    sharedDictionary = c.shared;
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    ASSERT_TRUE(runSales(kind("V22  ,", "FA,FB", "FV", c.separate)).result);
+    EXPECT_EQ(postings(), c.want);
+  }
+}
+
 TEST_F(Sales, StoppingLeavesNoWorkFilesAndNoTableOpen) {
   writeSales({{.nr = "00001", .day = 5, .net2 = 10}});
   Outcome esc = runSales(kind("N22  ,"), "{Esc}");

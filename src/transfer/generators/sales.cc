@@ -284,6 +284,9 @@ void SalesRun::postSummary(const SummaryRule& rule, double amount) {
   rt_.workspace.select(copyArea_);
 }
 
+// Separate sums are written like all other postings, with the operator
+// code and the ledger totals: a posting left out of OBROTY would make the
+// accounts' turnovers disagree with the journal and its own document.
 void SalesRun::postSummaries() {
   const SalesSums& sums = *sums_;
   for (std::size_t i = 0; i < lists_.sums.size(); ++i) {
