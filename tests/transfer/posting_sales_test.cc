@@ -4,6 +4,8 @@
 #include <map>
 
 #include "posting_fixture.h"
+#include "run_fixture.h"
+#include "transfer/generators/built_generators.h"
 #include "transfer/generators/sales.h"
 
 namespace posting_test {
@@ -537,6 +539,48 @@ TEST_F(Sales, RulesSeeTheWorkingValuesAndTheContractor) {
     ASSERT_TRUE(runSales(kind("V22  ,", "FA,FB", "FV", c.separate)).result);
     EXPECT_EQ(postings(), c.want);
   }
+}
+
+// The run's sales steps pass the kind's configuration to the generator:
+// step 10 (kind "G") with its name, series, sum codes, types and the
+// separate-sums switch.
+TEST_F(Sales, TheRunsSalesStepsPassTheirConfiguration) {
+  writeRules({{"G", "G", "WART_ZAP", "\"201-01\"", "", "\"G \"+NR_DOK", "", "", "", ""},
+              {"*", "V22  ", "", "", "\"221-01\"", "\"V22 \"+_SER+\" \"+_KOD", "", "", "", ""}});
+  writeSales({{.type = "RA", .series = "DE", .nr = "00001", .day = 5, .net2 = 10, .vat2 = 2.2},
+              {.type = "RA", .series = "DF", .nr = "00002", .day = 5, .net2 = 20, .vat2 = 4.4},
+              {.type = "FV", .series = "DE", .nr = "00003", .day = 5, .net2 = 40, .vat2 = 8.8},
+              {.type = "RA", .series = "DE", .nr = "00004", .day = 9, .net2 = 80, .vat2 = 17.6}});
+  testing_support::HeadlessConsole hc("T{Enter}T{Enter}");
+  storage::Runtime r{storage::DriveMap{}};
+  setRunVariables(r);
+  auto set = [&](const char* name, Value v) { r.variables.setPublic(name, std::move(v)); };
+  set("_SPR", txt("2"));
+  set("_REJ_SPR", txt("T"));
+  set("_NR_REJ_S1", txt("1"));
+  set("_NAZ1_SPR", txt("HURT"));
+  set("_NAZ2_SPR", txt("DETAL"));
+  set("_SERIE2", txt("DF,DE"));
+  set("_SUMY2_SPR", txt("V22  ,"));
+  set("_RO_DOK2", txt("RA"));
+  set("_OSOB_S2", Value::logical(true));
+  for (const char* v : {"_SERIE1", "_SUMY1_SPR", "_RO_DOK1"}) set(v, txt(""));
+  set("_OSOB_S1", Value::logical(false));
+  auto steps = transfer::standardSteps();
+  transfer::attachBuiltGenerators(steps);
+  {
+    run_test::InDirectory in(program);
+    // "T" to kind "S" (whose rules are missing: nothing is written), then
+    // "T" and the journal number to kind "G".
+    transfer::runSteps(hc.console, r, steps, "05", may(1), may(8));
+  }
+  EXPECT_NE(hc.framesFile().find("Wytworzyć dekrety dot. sprzedaży  - DETAL ?"), std::string::npos);
+  // Documents in key order (DE before DF); sums in list order (DF first).
+  EXPECT_EQ(postings(), (Lines{"G/00001 0001 G 00001 12.20 WN=201-01", "G/00001 0002 G 00002 24.40 WN=201-01",
+                               "G/00001 0003 V22 DF G 4.40 MA=221-01", "G/00001 0004 V22 DE G 2.20 MA=221-01"}));
+  EXPECT_EQ(trimmed(rows("DOK_05")[0]["TRESC_DOK"]), "DETAL");
+  EXPECT_EQ(r.workspace.firstFreeArea(), 1);
+  expectWorkFilesErased();
 }
 
 TEST_F(Sales, StoppingLeavesNoWorkFilesAndNoTableOpen) {
