@@ -108,6 +108,8 @@ class Sales : public PostingTest {
     o.result = transfer::generators::SPRZEDAZ(hc.console, r, {"05", may(from), may(to), program}, kind);
     o.blad = r.variables.find("_BLAD")->logicalValue();
     o.frames = hc.frames();
+    progress.clear();
+    for (int row : {18, 19, 20}) progress.push_back(hc.console.screen().rowText(row));
     EXPECT_EQ(r.workspace.firstFreeArea(), 1) << "every table closed";
     return o;
   }
@@ -184,6 +186,7 @@ class Sales : public PostingTest {
 
   bool advances = false;
   bool retailApart = false;
+  std::vector<std::string> progress;  // rows 18 to 20 when the generator returned
 };
 
 using Lines = std::vector<std::string>;
@@ -249,6 +252,8 @@ TEST_F(Sales, PostsEachDayWithItsRegisterEntriesAndSummaries) {
   EXPECT_EQ(HeadlessConsole::row(o.frames[0], 5), "SPRZEDAŻ  - Sprzedaz hurtowa");
   EXPECT_EQ(HeadlessConsole::row(o.frames[0], 7), "Dołączenie zbioru dekretów do LEDGO-a");
   EXPECT_EQ(HeadlessConsole::row(o.frames[0], 9), "Zapis w dzienniku : S od pozycji : 00001");
+  EXPECT_EQ(progress, (Lines{"Przenosimy sprzedaż  - Sprzedaz hurtowa z dnia 06.05.26", std::string(61, '*'),
+                             "do dziennika : S/00002"}));
 }
 
 TEST_F(Sales, ListsPickTheDocumentsAndADuplicateIsPostedTwice) {
