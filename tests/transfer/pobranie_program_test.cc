@@ -221,6 +221,10 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   EXPECT_EQ(count(journal, "\nB/0000"), 3) << journal;
   EXPECT_EQ(count(journal, "\nC/0000"), 1) << journal;
   EXPECT_EQ(count(journal, "\nJ/0000"), 2) << journal;
+  EXPECT_EQ(count(journal, "\nS/0000"), 9) << journal;
+  EXPECT_EQ(count(journal, "\nG/0000"), 7) << journal;
+  EXPECT_EQ(count(journal, "\nR/0000"), 2) << journal;
+  EXPECT_EQ(count(journal, "\nH/0000"), 2) << journal;
   std::string check;
   EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
                                             dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +

@@ -23,7 +23,7 @@ struct Sale {
   std::string contractor;  // source number; empty for a retail receipt
   std::string warehouse;
   std::vector<SaleLine> lines;
-  std::string exportFlag = " ";  // "E" export: zero rate
+  std::string exportFlag = " ";  // "E" export, "K" domestic: both at the zero rate
   bool settlesAdvance = false;
   bool paidAtOnce = false;
 };
@@ -42,6 +42,8 @@ std::vector<Sale> salesOfMonth() {
       {"FK", "FA", 1, 16, "00002", "001", {{"MAKA-T500", -50}}},
       {"FV", "FA", 6, 20, "00005", "001", {{"CUKIER-1KG", 100}, {"KAWA-MIEL", 24}}},
       {"FV", "FA", 7, 23, "00008", "001", {{"SER-GOUDA", 10}, {"MLEKO-32", 60}}},
+      // A domestic sale at the zero rate: a service, so no goods issue.
+      {"FV", "FA", 8, 26, "00005", "", {{"", 1, "Dostawa wydawnictw ze stawką 0%", 640.00}}, "K"},
       {"RA", "DE", 1, 2, "", "002", {{"MLEKO-32", 35}, {"MAKA-T500", 12}, {"WODA-15", 24}}, " ", false, true},
       {"RA", "DE", 2, 5, "", "002", {{"SER-GOUDA", 3.2}, {"MASLO-200", 18}, {"SOK-JABL", 10}}, " ", false, true},
       {"RA", "DE", 3, 9, "", "002", {{"KIEL-SLAS", 6.4}, {"CUKIER-1KG", 15}, {"KAWA-MIEL", 8}}, " ", false, true},
@@ -117,14 +119,15 @@ void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& ca
         issue.lines.push_back({g.index, l.quantity, g.purchasePrice});
       }
       const double value = round2(l.quantity * price);
-      if (s.exportFlag == "E") net0 += value;
+      const bool zeroRate = s.exportFlag == "E" || s.exportFlag == "K";
+      if (zeroRate) net0 += value;
       else if (rate == " 7") net7 += value;
       else net22 += value;
       cost += round2(l.quantity * purchase);
       lines.add({{"RODZAJ_DOK", text(s.type)}, {"SERIA_FAK", text(s.series)}, {"NR_DOK", text(docNo)},
                  {"ROK_DOK", text(year)}, {"LP", number(++lp)}, {"INDEKS", text(l.index)},
                  {"NAZWA_TOW", text(name)}, {"ILOSC", storage::Value::number(l.quantity, 12, 3)},
-                 {"JM", text(unit)}, {"CENA", money(price)}, {"STAWKA", text(s.exportFlag == "E" ? " 0" : rate)},
+                 {"JM", text(unit)}, {"CENA", money(price)}, {"STAWKA", text(zeroRate ? " 0" : rate)},
                  {"WARTOSC", money(value)}, {"CENA_ZAK", money(purchase)}});
     }
     const double vat7 = round2(net7 * 0.07), vat22 = round2(net22 * 0.22);

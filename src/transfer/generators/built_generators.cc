@@ -5,6 +5,7 @@
 #include "transfer/generators/netting.h"
 #include "transfer/generators/purchases.h"
 #include "transfer/generators/warehouse.h"
+#include "transfer/generators/sales.h"
 
 namespace transfer {
 
@@ -56,6 +57,14 @@ bool netting(RunContext& ctx) {
   return generators::KOMPENSATA(ctx.c, ctx.rt, period(ctx), ctx.kind, arg(ctx, 1));
 }
 
+// Sales: the kind letter, its name, series list, sum-code list, type list
+// and the separate-sums switch.
+bool sales(RunContext& ctx) {
+  const bool separate = ctx.args.size() > 5 && ctx.args[5].isLogical() && ctx.args[5].logicalValue();
+  return generators::SPRZEDAZ(ctx.c, ctx.rt, period(ctx),
+                              generators::SalesKind{ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3), arg(ctx, 4), separate});
+}
+
 }  // namespace
 
 void attachBuiltGenerators(std::vector<Step>& steps) {
@@ -67,6 +76,7 @@ void attachBuiltGenerators(std::vector<Step>& steps) {
   attachGenerator(steps, 'N', transfers);
   attachGenerator(steps, 'F', otherDocuments);
   attachGenerator(steps, 'X', internalIssues);
+  for (char kind : {'S', 'G', 'R', 'H'}) attachGenerator(steps, kind, sales);
   attachGenerator(steps, 'K', cash);
   attachGenerator(steps, 'A', bank);
   attachGenerator(steps, 'B', bank);

@@ -262,6 +262,41 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
   return any;
 }
 
+bool PostingEngine::postSummary(std::string_view journalText, const Value& text, const Value& debit,
+                                const Value& credit, double amount) {
+  if (storage::roundHalfAway(amount, 2) == 0) return false;
+  storage::WorkArea& dkr = *area("DKR");
+  storage::WorkArea& dok = *area("DOK");
+  ++position_;
+  if (!dayWritten_) {
+    dok.append();
+    dok.put("SYM_DOK", Value::character(number_));
+    dok.put("DATA_DOK", Value::date(day_));
+    dok.put("TRESC_DOK", Value::character(std::string(journalText)));
+    dok.flush();
+    journalRecord_ = dok.recno();
+    dayWritten_ = true;
+  }
+  dkr.append();
+  dkr.put("SYM_DOK", Value::character(number_));
+  dkr.put("POZ_DKR", Value::character(position()));
+  dkr.put("TRESC_DKR", text);
+  dkr.put("KWOTA", Value::number(amount));
+  dkr.put("WN", debit.isCharacter() ? debit : Value::character(blanks(15)));
+  dkr.put("MA", credit.isCharacter() ? credit : Value::character(blanks(15)));
+  dkr.put("WYROZNIK", Value::character(blanks(10)));
+  dkr.put("TERMIN", Value::date({}));
+  dkr.put("DATA", Value::date(day_));
+  dkr.put("KOD_OPE", Value::character(publicText("_OPERATOR")));
+  dkr.flush();
+  const double stored = dkr.get("KWOTA").num();
+  if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
+  if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
+  ++count_;
+  AKTU_LED(c_, rt_, plan_.month);
+  return true;
+}
+
 std::string PostingEngine::position() const { return zeroPadded(position_, 4); }
 
 void PostingEngine::endDay() {

@@ -80,6 +80,15 @@ class PostingEngine {
   // Position number of the last document that produced postings ("0001").
   std::string position() const;
 
+  // A posting of the day that belongs to no source document (the day's
+  // summaries of sales): it takes the next position number, the day as its
+  // date, a blank distinguisher and no due date, and counts in the day's
+  // totals and AKTU_LED like any other. The journal document is appended
+  // first when the day has none yet. Nothing is written (false) when the
+  // amount rounds to 0.00.
+  bool postSummary(std::string_view journalText, const storage::Value& text, const storage::Value& debit,
+                   const storage::Value& credit, double amount);
+
   // Writes the day's count and turnovers into its journal document.
   void endDay();
 
