@@ -17,6 +17,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "transfer/demo_fixture.h"
+#include "transfer/run_fixture.h"
 
 namespace books_check {
 
@@ -31,7 +32,7 @@ using testing_support::shellQuoted;
 
 // Answers every question of the demo's run with the offered values; the
 // run posts every kind the demo switches on.
-inline const char* const kRunKeys = "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}{Enter}{Enter}";
+inline const std::string kRunKeys = run_test::everyKindAnswered();
 
 struct Transfer {
   int status = 0;

@@ -93,11 +93,8 @@ TEST_P(TwoStations, SecondWaitsThenRefusesTheDaysTheFirstWrote) {
   EXPECT_EQ(records(root + "/LEDGO/DKR_05.DBF"), postingsAlone);
 
   // The second operator answers as the first did; each kind stops at its
-  // first day, already in the journal.
-  if (!GetParam().ownWorkDirectory) keyboard.type("T");
-  keyboard.type("{Enter}{Enter}");
-  keyboard.type("T{Enter}");
-  keyboard.type("{Enter}{Enter}{Enter}");
+  // first day, already in the journal (Enters to spare are ignored).
+  keyboard.type(kRunKeys);
   keyboard.close();
   const int status = second.wait();
   const std::string seen = testing_support::readFile(frames);

@@ -146,11 +146,11 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
                     {"NR_KAS1", "07"},
                     {"KOMPEN", "T"}});
   // Nothing in the source directory: every group reports its table.
-  // Without KON the contractor update asks whether to go on (T); the
-  // purchase question ("ZAKUPY" 1), the receipts by goods group ("PZ_POZ"
-  // T) and the cash question are answered N.
+  // Without KON the contractor update asks whether to go on (T); every
+  // kind offered (purchases, receipts by goods group, sales, the register,
+  // nettings) is answered N.
   auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}NNN{Enter}",
+                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}NNNNN{Enter}{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -183,14 +183,10 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
                                         &out),
             0)
       << out;
-  // Both purchase kinds and the six warehouse kinds are answered T with the
-  // offered journal numbers. The contractor update has brought the source
-  // system's contractors 00008 to 00010 into FIRMY first, so every supplier
-  // account is whole. Cash: both registers, a key skipping each one's pause.
-  auto r = runPobranie(dir.file("demo/PROGRAM"),
-                       "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}T{Enter}"
-                       "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}TTxTx{Enter}",
-                       "2026-05-14", "DEMO");
+  // Every kind is answered T with the offered journal numbers. The
+  // contractor update has brought the source system's contractors 00008 to
+  // 00010 into FIRMY first, so every account is whole.
+  auto r = runPobranie(dir.file("demo/PROGRAM"), run_test::everyKindAnswered(), "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_EQ(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
   EXPECT_EQ(r.lastFrame().find("UWAGA!"), std::string::npos) << r.lastFrame();

@@ -25,6 +25,11 @@ std::string installDemo(const testing_support::TempDir& dir) {
   return dir.file("demo") + "/";
 }
 
+// The demo offers six warehouse and four sales kinds between purchases and
+// cash, then three bank statements and the nettings: all answered N here.
+const std::string kWarehouseAndSalesNo = "NNNNNNNNNN";
+const std::string kPaymentsNo = "NNNN";
+
 std::vector<std::string> journals(const std::string& root) {
   std::vector<std::string> out;
   for (const auto& r : demo_test::readRows(root + "LEDGO/DOK_05.DBF")) out.push_back(r["SYM_DOK"].text());
@@ -38,7 +43,7 @@ TEST(CashRun, ARegisterWithMissingTablesIsSkippedAndTheNextOffered) {
   // Period; the copy's notice; contractors; purchases no; cash yes:
   // register 01 yes (its notice), register 02 yes (a key for the pause);
   // the closing message.
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NNTT{Enter}Tx{Enter}", "2026-05-14",
+  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NN" + kWarehouseAndSalesNo + "TT{Enter}Tx" + kPaymentsNo + "{Enter}", "2026-05-14",
                        "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr 01 !"), std::string::npos) << r.frames;
@@ -56,7 +61,7 @@ TEST(CashRun, ARegisterThatStopsEndsTheCashStep) {
   testing_support::TempDir dir;
   const std::string root = installDemo(dir);
   // From the 2nd: no report of register 01 starts then.
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}02{Enter}{Enter}{Enter}NNTTx{Enter}{Enter}", "2026-05-14",
+  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}02{Enter}{Enter}{Enter}NN" + kWarehouseAndSalesNo + "TTx{Enter}" + kPaymentsNo + "{Enter}", "2026-05-14",
                        "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 02.05.26 !"),
@@ -90,7 +95,9 @@ TEST(CashRun, GivingUpOnAHeaderTableEndsTheCashStep) {
   storage::Runtime other{storage::DriveMap{}};
   ASSERT_EQ(other.workspace.use(root + "ROBOCZY/KW01_N.DBF", storage::OpenOptions{true, false}),
             storage::OpenStatus::Ok);
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}NNTTx{Esc}{Enter}", "2026-05-14", "DEMO");
+  // The contractor update waits for the held table first: Esc passes it
+  // over there.
+  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}NN" + kWarehouseAndSalesNo + "TTx{Esc}" + kPaymentsNo + "{Enter}", "2026-05-14", "DEMO");
   other.workspace.closeAll();
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja"), std::string::npos) << r.frames;
@@ -108,7 +115,7 @@ TEST(CashRun, TheDemoSingleRegisterVariantPostsUnderKindK) {
   const std::string root = installDemo(dir);
   setConfiguration(root, "DUZO_KAS", "N");
   // Period; contractors; purchases no; cash yes (no pause); the closing message.
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}NNT{Enter}", "2026-05-14", "DEMO");
+  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}NN" + kWarehouseAndSalesNo + "T" + kPaymentsNo + "{Enter}", "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_EQ(r.frames.find("KASY nr"), std::string::npos);
   EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();

@@ -24,6 +24,7 @@
 namespace {
 
 using demo_test::readRows;
+using namespace storage::literals;
 using demo_test::trimmed;
 using storage::Value;
 

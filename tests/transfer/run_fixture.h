@@ -102,6 +102,17 @@ struct RunResult {
 };
 
 // Runs pobranie in `programDir` with a key script on the fixed day `now`.
+// Keys for a whole demo run: the period dialog taken as offered, then every
+// kind's question answered `answer`, each followed by Enters to spare. A
+// question ignores Enter; the Enters accept the offered journal numbers,
+// acknowledge messages and skip the cash registers' pause, and the last
+// one closes the run.
+inline std::string everyKindAnswered(char answer = 'T') {
+  std::string keys = "{Enter}{Enter}{Enter}{Enter}{Enter}";
+  for (int question = 0; question < 25; ++question) keys += answer + std::string("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+  return keys;
+}
+
 inline RunResult runPobranie(const std::string& programDir, const std::string& keys, const std::string& now,
                              const std::string& label = "TEST") {
   testing_support::TempDir io;

@@ -108,6 +108,8 @@ const std::vector<ChartAccount>& chart() {
       {"310", "Materiały", "999-999", false, {{"310-003", "Opakowania - mag. 003"}}},
       {"330", "Towary", "999-999", false,
        {{"330-001", "Towary - magazyn główny"}, {"330-002", "Towary - sklep"}, {"330-003", "Towary - opakowania"}}},
+      {"332", "Towary wydane niezafakturowane", "999-999", false,
+       {{"332-001", "Wydane - magazyn główny"}, {"332-002", "Wydane - sklep"}, {"332-003", "Wydane - opakowania"}}},
       {"401", "Zużycie materiałów i energii", "999", false, {{"401", "Zużycie materiałów i energii"}}},
       {"402", "Usługi obce", "999", false, {{"402", "Usługi obce"}}},
       {"490", "Rozliczenie kosztów", "999", false, {{"490", "Rozliczenie kosztów"}}},

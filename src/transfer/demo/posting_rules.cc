@@ -1,7 +1,9 @@
 // Accounts used (see the chart in demo_data.cc): 100 cash, 130 bank, 149 cash
 // in transit, 201/202 receivables/payables per ledger contractor number,
 // 221 VAT, 234 employees, 300 purchase clearing, 310 materials and 330 goods
-// per warehouse, 401/402 costs, 490 cost clearing, 700/702 sales, 731 cost
+// per warehouse, 332 goods issued but not yet invoiced per warehouse (the
+// warehouse issues credit stock against it, the sales' cost of goods sold
+// clears it, so the cost is posted once), 401/402 costs, 490 cost clearing, 700/702 sales, 731 cost
 // of goods sold per warehouse, 840 advances received.
 #include "transfer/demo/posting_rules.h"
 
@@ -104,7 +106,7 @@ std::vector<PostingRule> demoPostingRules() {
   // Transfers and issues come summed per day and warehouse pair.
   warehouseRule(out, "M", "\"330-\"+DO_MAG", "\"330-\"+NR_MAG",
                 "\"Przesunięcia MM z mag. \"+NR_MAG+\" do \"+DO_MAG");
-  warehouseRule(out, "N", "\"731-\"+NR_MAG", "\"330-\"+NR_MAG", "\"Wydania \"+RODZAJ_DOK+\" z mag. \"+NR_MAG");
+  warehouseRule(out, "N", "\"332-\"+NR_MAG", "\"330-\"+NR_MAG", "\"Wydania \"+RODZAJ_DOK+\" z mag. \"+NR_MAG");
   warehouseRule(out, "F", "\"330-\"+NR_MAG", "\"490\"",
                 "\"Przyjęcie \"+RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG+\" gr. \"+GRUPA_MAG");
   warehouseRule(out, "X", "\"401\"", stock, "\"Rozchód wewnętrzny \"+RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG");
@@ -143,8 +145,8 @@ std::vector<PostingRule> demoPostingRules() {
   summaryRule(out, "KN7  ", "", revenue, "\"Korekty sprzedaży 7%\"");
   summaryRule(out, "KN22 ", "", revenue, "\"Korekty sprzedaży 22%\"");
   summaryRule(out, "ZALSU", "\"840-01\"", "", "\"Rozliczenie zaliczek\"");
-  summaryRule(out, "WZAK ", "\"731-\"+_MAGAZYN", "\"330-\"+_MAGAZYN", "\"Koszt sprzedanych towarów mag. \"+_MAGAZYN");
-  summaryRule(out, "GWZAK", "\"731-\"+_AMAG[I]", "\"330-\"+_AMAG[I]", "\"Koszt sprzedaży detalicznej mag. \"+_AMAG[I]");
+  summaryRule(out, "WZAK ", "\"731-\"+_MAGAZYN", "\"332-\"+_MAGAZYN", "\"Koszt sprzedanych towarów mag. \"+_MAGAZYN");
+  summaryRule(out, "GWZAK", "\"731-\"+_AMAG[I]", "\"332-\"+_AMAG[I]", "\"Koszt sprzedaży detalicznej mag. \"+_AMAG[I]");
   return out;
 }
 

@@ -182,7 +182,6 @@ bool PostingEngine::journalExists(const std::string& number) {
 }
 
 void PostingEngine::openJournalDocument(const std::string& number, storage::Date day, std::string_view text) {
-  storage::WorkArea& dok = *area("DOK");
   number_ = number;
   day_ = day;
   position_ = 0;
@@ -190,19 +189,54 @@ void PostingEngine::openJournalDocument(const std::string& number, storage::Date
   lastPosting_ = 0;
   count_ = 0;
   debitSum_ = creditSum_ = 0;
+  appendJournalDocument(text);
+}
+
+void PostingEngine::appendJournalDocument(std::string_view text) {
+  storage::WorkArea& dok = *area("DOK");
   dok.append();
   dok.put("SYM_DOK", Value::character(number_));
   dok.put("DATA_DOK", Value::date(day_));
   dok.put("TRESC_DOK", Value::character(std::string(text)));
-  dok.flushAll();  // on disk before any posting, as in postDocument
+  // On disk before its first posting: after a crash the day check must
+  // find the day, or a second run would post it again.
+  dok.flushAll();
   journalRecord_ = dok.recno();
   dayWritten_ = true;
 }
 
-bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
+void PostingEngine::writePosting(const NewPosting& p, bool ruleExpansion) {
   storage::WorkArea& dkr = *area("DKR");
-  storage::WorkArea& dok = *area("DOK");
-  const std::string op = publicText("_OPERATOR");
+  dkr.append();
+  dkr.put("SYM_DOK", Value::character(number_));
+  dkr.put("POZ_DKR", Value::character(position()));
+  dkr.put("TRESC_DKR", p.text);
+  dkr.put("KWOTA", Value::number(p.amount));
+  dkr.put("WN", p.debit.isCharacter() ? p.debit : Value::character(blanks(15)));
+  dkr.put("MA", p.credit.isCharacter() ? p.credit : Value::character(blanks(15)));
+  dkr.put("WYROZNIK", p.distinguisher);
+  dkr.put("TERMIN", p.due);
+  dkr.put("DATA", p.date);
+  if (!plan_.ownJournal)
+    dkr.put("KOD_OPE", Value::character(plan_.withOperator ? publicText("_OPERATOR") : std::string()));
+  if (ruleExpansion && !remark_.empty()) dkr.put("UWAGI", Value::character(remark_));
+  // The posting (record, count, index keys) is written before the totals
+  // take it in, so a crash can leave totals short of a posting but never
+  // a total without its posting.
+  dkr.flushAll();
+  lastPosting_ = dkr.recno();
+  // The day's turnovers add up what the postings hold (the amount as
+  // stored, to 2 decimals), so that the journal document always agrees
+  // with its postings and with the account turnovers.
+  const double stored = dkr.get("KWOTA").num();
+  if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
+  if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
+  ++count_;
+  if (plan_.ownJournal) addPostedAccounts(rt_);
+  else AKTU_LED(c_, rt_, plan_.month);
+}
+
+bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
   bool any = false;
   for (const Rule& rule : rules_.rules) {
     rt_.workspace.select(sourceArea);
@@ -211,51 +245,18 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     if (storage::roundHalfAway(amount, 2) == 0) continue;
     if (!any && !fixedPosition_) ++position_;
     any = true;
-    if (!dayWritten_) {
-      dok.append();
-      dok.put("SYM_DOK", Value::character(number_));
-      dok.put("DATA_DOK", Value::date(day_));
-      dok.put("TRESC_DOK", Value::character(std::string(journalText)));
-      // On disk before its first posting: after a crash the day check must
-      // find the day, or a second run would post it again.
-      dok.flushAll();
-      journalRecord_ = dok.recno();
-      dayWritten_ = true;
-    }
+    if (!dayWritten_) appendJournalDocument(journalText);
     // Every expression is evaluated before the posting is appended, with the
     // source document selected.
-    const Value text = evalOr(rt_, rule.text, Value::character(""));
-    const Value wn = evalOr(rt_, rule.debit, Value::character(blanks(15)));
-    const Value ma = evalOr(rt_, rule.credit, Value::character(blanks(15)));
-    const Value distinguisher = evalOr(rt_, rule.distinguisher, Value::character(blanks(10)));
-    const Value due = evalOr(rt_, rule.due, Value::date({}));
-    const Value date = evalOr(rt_, rule.date, Value::date({}));
-    dkr.append();
-    dkr.put("SYM_DOK", Value::character(number_));
-    dkr.put("POZ_DKR", Value::character(position()));
-    dkr.put("TRESC_DKR", text);
-    dkr.put("KWOTA", Value::number(amount));
-    dkr.put("WN", wn);
-    dkr.put("MA", ma);
-    dkr.put("WYROZNIK", distinguisher);
-    dkr.put("TERMIN", due);
-    dkr.put("DATA", date);
-    if (!plan_.ownJournal) dkr.put("KOD_OPE", Value::character(plan_.withOperator ? op : std::string()));
-    if (!remark_.empty()) dkr.put("UWAGI", Value::character(remark_));
-    // The posting (record, count, index keys) is written before the totals
-    // take it in, so a crash can leave totals short of a posting but never
-    // a total without its posting.
-    dkr.flushAll();
-    lastPosting_ = dkr.recno();
-    // The day's turnovers add up what the postings hold (the amount as
-    // stored, to 2 decimals), so that the journal document always agrees
-    // with its postings and with the account turnovers.
-    const double stored = dkr.get("KWOTA").num();
-    if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
-    if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
-    ++count_;
-    if (plan_.ownJournal) addPostedAccounts(rt_);
-    else AKTU_LED(c_, rt_, plan_.month);
+    NewPosting p;
+    p.text = evalOr(rt_, rule.text, Value::character(""));
+    p.amount = amount;
+    p.debit = evalOr(rt_, rule.debit, Value::character(blanks(15)));
+    p.credit = evalOr(rt_, rule.credit, Value::character(blanks(15)));
+    p.distinguisher = evalOr(rt_, rule.distinguisher, Value::character(blanks(10)));
+    p.due = evalOr(rt_, rule.due, Value::date({}));
+    p.date = evalOr(rt_, rule.date, Value::date({}));
+    writePosting(p, true);
     if (plan_.keepsRegister) rt_.variables.set("_NRR", Value::character(rule.registerNumber));
   }
   rt_.workspace.select(sourceArea);
@@ -265,35 +266,9 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
 bool PostingEngine::postSummary(std::string_view journalText, const Value& text, const Value& debit,
                                 const Value& credit, double amount) {
   if (storage::roundHalfAway(amount, 2) == 0) return false;
-  storage::WorkArea& dkr = *area("DKR");
-  storage::WorkArea& dok = *area("DOK");
   ++position_;
-  if (!dayWritten_) {
-    dok.append();
-    dok.put("SYM_DOK", Value::character(number_));
-    dok.put("DATA_DOK", Value::date(day_));
-    dok.put("TRESC_DOK", Value::character(std::string(journalText)));
-    dok.flush();
-    journalRecord_ = dok.recno();
-    dayWritten_ = true;
-  }
-  dkr.append();
-  dkr.put("SYM_DOK", Value::character(number_));
-  dkr.put("POZ_DKR", Value::character(position()));
-  dkr.put("TRESC_DKR", text);
-  dkr.put("KWOTA", Value::number(amount));
-  dkr.put("WN", debit.isCharacter() ? debit : Value::character(blanks(15)));
-  dkr.put("MA", credit.isCharacter() ? credit : Value::character(blanks(15)));
-  dkr.put("WYROZNIK", Value::character(blanks(10)));
-  dkr.put("TERMIN", Value::date({}));
-  dkr.put("DATA", Value::date(day_));
-  dkr.put("KOD_OPE", Value::character(publicText("_OPERATOR")));
-  dkr.flush();
-  const double stored = dkr.get("KWOTA").num();
-  if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
-  if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
-  ++count_;
-  AKTU_LED(c_, rt_, plan_.month);
+  if (!dayWritten_) appendJournalDocument(journalText);
+  writePosting({text, amount, debit, credit, Value::character(blanks(10)), Value::date({}), Value::date(day_)}, false);
   return true;
 }
 

@@ -134,6 +134,18 @@ class PostingEngine {
   bool completeLastPosting(const std::string& account);
 
  private:
+  // One posting's values, as evaluated before it is appended.
+  struct NewPosting {
+    storage::Value text;
+    double amount = 0;
+    storage::Value debit, credit, distinguisher, due, date;
+  };
+  // The day's journal document, on disk before its first posting.
+  void appendJournalDocument(std::string_view text);
+  // Appends a posting under the current number and position, then lets the
+  // day's sums and the ledger totals take it in. A rule's posting carries
+  // the remark.
+  void writePosting(const NewPosting& posting, bool ruleExpansion);
   bool use(const std::string& file, std::string_view mode, std::string_view alias,
            std::initializer_list<std::string> indexes);
   std::string publicText(std::string_view name);

@@ -42,25 +42,9 @@ std::string PostingEngine::lastPostingText() {
 
 void PostingEngine::appendPosting(const std::string& text, double amount, const std::string& debit,
                                   const std::string& credit, storage::Date date) {
-  storage::WorkArea& dkr = *area("DKR");
-  const Value* op = rt_.variables.find("_OPERATOR");
-  dkr.append();
-  dkr.put("SYM_DOK", Value::character(number_));
-  dkr.put("POZ_DKR", Value::character(position()));
-  dkr.put("TRESC_DKR", Value::character(text));
-  dkr.put("KWOTA", Value::number(amount));
-  dkr.put("WN", Value::character(debit));
-  dkr.put("MA", Value::character(credit));
-  dkr.put("DATA", Value::date(date));
-  if (op && op->isCharacter()) dkr.put("KOD_OPE", *op);
-  dkr.flushAll();  // the posting before its totals, as in postDocument
-  lastPosting_ = dkr.recno();
-  // As in postDocument(): the day adds up the amounts as stored.
-  const double stored = dkr.get("KWOTA").num();
-  if (filled(dkr.get("WN").text())) debitSum_ += stored;
-  if (filled(dkr.get("MA").text())) creditSum_ += stored;
-  ++count_;
-  AKTU_LED(c_, rt_, plan_.month);
+  writePosting({Value::character(text), amount, Value::character(debit), Value::character(credit),
+                Value::character(std::string(10, ' ')), Value::date({}), Value::date(date)},
+               false);
 }
 
 bool PostingEngine::completeLastPosting(const std::string& account) {
