@@ -188,7 +188,7 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   // 00010 into FIRMY first, so every account is whole.
   auto r = runPobranie(dir.file("demo/PROGRAM"), run_test::everyKindAnswered(), "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
-  EXPECT_EQ(r.frames.find("ma błędną strukturę !"), std::string::npos) << r.frames;
+  EXPECT_EQ(r.frames.find("ma bĺĹdnć strukturĹ !"), std::string::npos) << r.frames;
   EXPECT_EQ(r.lastFrame().find("UWAGA!"), std::string::npos) << r.lastFrame();
   std::string added;
   ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/ROBOCZY/FIR.DBF"), &added), 0);

@@ -137,7 +137,7 @@ TEST_F(Bank, WronglyShapedBankAccountIsReportedAndPosted) {
   ASSERT_TRUE(o.result);
   EXPECT_TRUE(o.blad);
   int reported = 0;
-  for (const auto& f : o.frames) reported += f.find("Konto 130-1 ma błędną strukturę !") != std::string::npos;
+  for (const auto& f : o.frames) reported += f.find("Konto 130-1 ma bĺĹdnć strukturĹ !") != std::string::npos;
   EXPECT_EQ(reported, 2);
   expectPostings(postings(),
                  {{"A/00001", "0001", "Wplata 1 a", 10, "130-1", "201-01", "(A)"},

@@ -155,7 +155,7 @@ TEST_F(PostingEngine, AccountsOfAWrongShapeAreReportedAndPostedAllTheSame) {
     Outcome o = run(c.ok ? "{Enter}" : "{Enter}{Enter}");
     ASSERT_TRUE(o.result);
     EXPECT_EQ(o.blad, !c.ok);
-    EXPECT_EQ(anyFrameHas(o.frames, std::string("Konto ") + c.account + " ma błędną strukturę !"), !c.ok);
+    EXPECT_EQ(anyFrameHas(o.frames, std::string("Konto ") + c.account + " ma bĺĹdnć strukturĹ !"), !c.ok);
     if (!c.ok) {
       // The progress lines of the day stand below the message.
       using testing_support::HeadlessConsole;

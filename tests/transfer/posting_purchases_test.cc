@@ -161,6 +161,19 @@ TEST_F(Purchases, BothKindsPostTheSameInvoiceUnderTheirOwnJournals) {
   expectPeerReads();
 }
 
+// A kind without rule rows has a blank journal symbol: it writes nothing
+// and is not refused for a day another kind's journal holds.
+TEST_F(Purchases, AKindWithoutRulesWritesNothingAndIsNotRefused) {
+  writeInvoices({{"00001", "FV 9", may(4), 100, 23, 40, 163}});
+  ASSERT_TRUE(run("{Enter}", 'Z').result);
+  const Outcome o = run("{Enter}", 'W');
+  EXPECT_TRUE(o.result);
+  for (const auto& f : o.frames) EXPECT_EQ(f.find("PRZERYWAMY"), std::string::npos) << f;
+  EXPECT_EQ(rows("DOK_05").size(), 1u);
+  EXPECT_EQ(rows("DKR_05").size(), 3u);
+  expectIndexesConsistent();
+}
+
 TEST_F(Purchases, AnInvoiceOfZeroAmountsTakesNoPositionAndNoRegisterEntry) {
   writeInvoices({{"00001", "ZERO", may(6), 0, 0, 0, 0}, {"00002", "FV 5", may(6), 10, 0, 0, 10}});
   ASSERT_TRUE(run("{Enter}").result);

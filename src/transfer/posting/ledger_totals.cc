@@ -83,8 +83,9 @@ std::string settlementKey(std::string_view distinguisher) {
   return padded(std::string(distinguisher.substr(0, blank + 1)), kSettlementKeyWidth);
 }
 
+// The message as the ledger system words it, letters and all.
 std::string wrongAccountMessage(std::string_view account) {
-  return std::string("Konto "_cp) + rtrim(std::string(account)) + std::string(" ma błędną strukturę !"_cp);
+  return std::string("Konto "_cp) + rtrim(std::string(account)) + std::string(" ma bĺĹdnć strukturĹ !"_cp);
 }
 
 bool KONTO_OK(storage::Runtime& rt, std::string_view account) {

@@ -144,6 +144,9 @@ void PostingEngine::refuse(const std::string& line1) {
 }
 
 bool PostingEngine::dayNotTransferred(storage::Date day) {
+  // A kind without rules has a blank symbol, which every journal document
+  // starts with; it writes nothing, so there is no day of its to find.
+  if (rules_.symbol.empty()) return true;
   storage::WorkArea& dok = *area("DOK");
   if (dok.seek(Value::character(rules_.symbol), false)) {
     for (; !dok.eof() && startsWith(dok.get("SYM_DOK").text(), rules_.symbol); dok.skip(1)) {
