@@ -404,13 +404,21 @@ bool DbfTable::lockFile() {
   return true;
 }
 
+bool DbfTable::lockForReading() {
+  if (options_.exclusive || fileLocked_ || readLocked_) return true;
+  if (!file_.lock(kFileLockOffset, kFileLockLength, platform::LockKind::Read)) return false;
+  readLocked_ = true;
+  return true;
+}
+
 void DbfTable::unlockAll() {
   if (!options_.exclusive) {
-    if (fileLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
+    if (fileLocked_ || readLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
     else
       for (auto r : lockedRecords_) file_.unlock(recordLockOffset(r), 1);
   }
   fileLocked_ = false;
+  readLocked_ = false;
   lockedRecords_.clear();
 }
 

@@ -97,6 +97,11 @@ class DbfTable {
   bool lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
   bool lockFile();
+  // A read lock over the whole lock range, possible on a read-only open:
+  // while it is held no other station can append or change a record, and it
+  // is only granted once every record another station was writing is done.
+  // For reading a consistent copy of a table others keep writing.
+  bool lockForReading();
   void unlockAll();
   bool fileLocked() const { return fileLocked_; }
   bool recordLocked(std::uint32_t recno) const { return fileLocked_ || lockedRecords_.count(recno) != 0; }
@@ -134,6 +139,7 @@ class DbfTable {
   bool dateTouched_ = false;
   bool fileLocked_ = false;
   std::set<std::uint32_t> lockedRecords_;
+  bool readLocked_ = false;
 
   // Exclusive mode: appended records not yet written; they are records
   // pendingFirst_ .. pendingFirst_ + count - 1.

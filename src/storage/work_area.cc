@@ -405,6 +405,13 @@ bool WorkArea::lockFile() {
   return true;
 }
 
+bool WorkArea::lockForReading() {
+  flush();
+  if (!table_->lockForReading()) return false;
+  if (!eof_ && !table_->exclusive()) load(recno_);
+  return true;
+}
+
 void WorkArea::unlock() {
   flush();
   table_->flush(false);

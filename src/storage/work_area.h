@@ -153,6 +153,7 @@ class WorkArea {
   bool lockRecord();          // the current record
   bool lockRecord(std::uint32_t recno);
   bool lockFile();
+  bool lockForReading();      // see DbfTable::lockForReading
   void unlock();              // every lock of the area
 
   void flush();               // write the record buffer when changed

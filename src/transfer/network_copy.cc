@@ -47,12 +47,22 @@ class Copier {
       rt_.workspace.select(previous);
       throw GaveUp{};
     }
+    // The source system may be writing the table meanwhile: the copy is
+    // read under a read lock of the whole table, which waits until the
+    // records being written are done and holds new ones off, so it never
+    // takes a half-entered document.
+    storage::WorkArea& from = *rt_.workspace.current();
+    if (!console::waitWithNotice(c_, rt_, dir + std::string(name), true, [&] { return from.lockForReading(); })) {
+      rt_.workspace.close();
+      rt_.workspace.select(previous);
+      throw GaveUp{};
+    }
     auto path = rt_.workspace.resolveTable(work_ + to);
     // Another station copying into the same work directory holds the copy
     // open while it uses it: wait for it as for any table in use.
     auto attempt = [&] {
       try {
-        if (path) rt_.workspace.current()->copyTo(*path, {});
+        if (path) from.copyTo(*path, {});
         return true;
       } catch (const storage::Error& e) {
         if (e.description().osCode != kSharingViolation) throw;
