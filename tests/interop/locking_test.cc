@@ -108,6 +108,34 @@ TEST_F(Locking, RecordLockIsOneByteAtBasePlusRecordNumber) {
   EXPECT_EQ(child.wait(), 0);
 }
 
+// The read lock of a copy: granted on a read-only open and beside other
+// readers, refused while another station writes a record, and holding off
+// record locks and appends while it is held.
+TEST_F(Locking, ReadLockForACopyExcludesWritersOnly) {
+  openShared();
+  ASSERT_TRUE(area().lockRecord(3));
+  ChildProcess child([&](LineChannel& out) {
+    ChildTable reader(path_, {.readOnly = true});
+    if (reader.status != OpenStatus::Ok) return 2;
+    out.send(reader.area().lockForReading() ? "got" : "refused");
+    out.receive();  // the parent has let record 3 go
+    out.send(reader.area().lockForReading() ? "got" : "refused");
+    out.send(probe(path_, kBase + 7, 1));
+    out.receive();  // the parent has tried to write
+    return 0;
+  });
+  EXPECT_EQ(child.receive(), "refused");
+  area().unlock();
+  child.send("go");
+  EXPECT_EQ(child.receive(), "got");
+  EXPECT_EQ(child.receive(), "R " + std::to_string(kBase) + " " + std::to_string(kBase));
+  EXPECT_FALSE(area().lockRecord(7));
+  EXPECT_FALSE(area().append());
+  child.send("done");
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_TRUE(area().lockRecord(7));
+}
+
 TEST_F(Locking, FileLockCoversTheWholeRecordRangeAndNothingElse) {
   openShared();
   ASSERT_TRUE(area().lockFile());
