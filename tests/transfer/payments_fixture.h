@@ -118,6 +118,19 @@ class PaymentsTest : public PostingTest {
   std::vector<Row> postings() { return rows("DKR_" + month); }
   std::vector<Row> journal() { return rows("DOK_" + month); }
 
+  // A generator that stopped: false, its message (when given) above
+  // "PRZERYWAMY PRZENOSZENIE DANYCH !" on the last screen, nothing written.
+  void expectRefusedWithNothingWritten(const Outcome& o, const char* message) {
+    EXPECT_FALSE(o.result);
+    ASSERT_FALSE(o.frames.empty());
+    if (*message) {
+      EXPECT_NE(o.frames.back().find(message), std::string::npos) << o.frames.back();
+      EXPECT_NE(o.frames.back().find("PRZERYWAMY PRZENOSZENIE DANYCH !"), std::string::npos);
+    }
+    EXPECT_TRUE(journal().empty());
+    EXPECT_TRUE(postings().empty());
+  }
+
   // Each journal document agrees with its postings: count, debit and credit
   // turnover; with `balanced` its debits equal its credits.
   void expectJournalAgreesWithPostings(bool balanced = true) {

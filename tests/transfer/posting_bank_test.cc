@@ -373,15 +373,8 @@ TEST_F(Bank, RefusalsWithoutAnythingWritten) {
     SCOPED_TRACE(c.name);
     writeRules(c.rules);
     writePayments(c.payments);
-    Outcome o = runBank(c.keys);
-    EXPECT_FALSE(o.result);
-    ASSERT_FALSE(o.frames.empty());
-    if (*c.message) {
-      EXPECT_NE(o.frames.back().find(c.message), std::string::npos) << o.frames.back();
-      EXPECT_NE(o.frames.back().find("PRZERYWAMY PRZENOSZENIE DANYCH !"), std::string::npos);
-    }
-    EXPECT_TRUE(journal().empty());
-    EXPECT_TRUE(postings().empty());
+    const Outcome o = runBank(c.keys);
+    expectRefusedWithNothingWritten(o, c.message);
   }
 }
 

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "../console/headless_console.h"
 #include "demo_fixture.h"
 #include "posting_fixture.h"
+#include "run_fixture.h"
 #include "transfer/generators/bank.h"
 #include "transfer/generators/cash.h"
 #include "transfer/generators/netting.h"
@@ -56,23 +58,29 @@ void loadConfiguration(storage::Runtime& rt, const transfer::demo::DemoLayout& l
   rt.variables.setPublic("_BLAD", Value::logical(false));
 }
 
-class CurrentDirectory {
+// A fresh demo installation; the tests copy into its work directory the
+// source tables a kind reads, as the run's network copy leaves them.
+class DemoWork {
  public:
-  explicit CurrentDirectory(const std::string& dir) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
+  DemoWork() : inst_(transfer::demo::installDemo(dir_.file("demo"), demo_test::installDay())) {}
+  const transfer::demo::DemoLayout& layout() const { return inst_.layout; }
+  void copy(const std::string& table) {
+    std::filesystem::copy_file(layout().source + table, layout().work + table);
   }
-  ~CurrentDirectory() { std::filesystem::current_path(previous_); }
+  // The program directory is current from here to the end of the test.
+  void enterProgram() { cd_.emplace(layout().program); }
 
  private:
-  std::filesystem::path previous_;
+  testing_support::TempDir dir_;
+  transfer::demo::DemoInstallation inst_;
+  std::optional<run_test::InDirectory> cd_;
 };
 
 TEST(PostingDemo, DemoPurchasesPostUnderBothKinds) {
-  testing_support::TempDir dir;
-  const auto inst = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
-  const auto& l = inst.layout;
-  for (const char* t : {"DOS_N.DBF", "KON.DBF"}) std::filesystem::copy_file(l.source + t, l.work + t);
-  CurrentDirectory cd(l.program);
+  DemoWork demo;
+  const auto& l = demo.layout();
+  for (const char* t : {"DOS_N.DBF", "KON.DBF"}) demo.copy(t);
+  demo.enterProgram();
 
   std::map<char, std::string> names;
   for (char kind : {'Z', 'Y'}) {
@@ -152,16 +160,15 @@ std::map<char, int> expectJournalsAgree(const std::string& dir) {
 // the others per document, transfers and issues summed, surpluses outside
 // the packaging group, internal issues into the program directory's journal.
 TEST(PostingDemo, DemoWarehouseDocumentsPostUnderEveryWarehouseKind) {
-  testing_support::TempDir dir;
-  const auto inst = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
-  const auto& l = inst.layout;
+  DemoWork demo;
+  const auto& l = demo.layout();
   for (const auto& e : std::filesystem::directory_iterator(l.source)) {
     const std::string name = e.path().filename().string();
     if (name == "SL_MAG.DBF" || name == "TOW.DBF" || name.rfind("DOK", 0) == 0)
-      std::filesystem::copy_file(e.path(), l.work + name);
+      demo.copy(name);
   }
-  std::filesystem::copy_file(l.source + "KON.DBF", l.work + "KON.DBF");
-  CurrentDirectory cd(l.program);
+  demo.copy("KON.DBF");
+  demo.enterProgram();
   namespace gen = transfer::generators;
   const gen::GeneratorPeriod period{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""};
   using Call = std::function<bool(console::Console&, storage::Runtime&)>;
@@ -221,15 +228,14 @@ TEST(PostingDemo, DemoWarehouseDocumentsPostUnderEveryWarehouseKind) {
 // one posting per cash document line, the register's cash account against
 // the other side.
 TEST(PostingDemo, DemoCashReportsPostOneJournalDocumentPerReport) {
-  testing_support::TempDir dir;
-  const auto inst = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
-  const auto& l = inst.layout;
+  DemoWork demo;
+  const auto& l = demo.layout();
   for (const std::string reg : {"01", "02", ""})
     for (const std::string& t : {"KP" + reg + "_N", "KP" + reg + "_P", "KW" + reg + "_N", "KW" + reg + "_P",
                                 reg.empty() ? std::string("RAP_KAS") : "RAPKAS" + reg})
-      std::filesystem::copy_file(l.source + t + ".DBF", l.work + t + ".DBF");
-  for (const char* t : {"DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}) std::filesystem::copy_file(l.source + t, l.work + t);
-  CurrentDirectory cd(l.program);
+      demo.copy(t + ".DBF");
+  for (const char* t : {"DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}) demo.copy(t);
+  demo.enterProgram();
 
   struct Register {
     std::string number;
@@ -313,12 +319,10 @@ TEST(PostingDemo, DemoCashReportsPostOneJournalDocumentPerReport) {
 // (the bank side completes each position), and each bank account carries
 // exactly the month's transfers of its statement.
 TEST(PostingDemo, DemoPaymentsAndNettingsPostUnderTheirStatements) {
-  testing_support::TempDir dir;
-  const auto inst = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
-  const auto& l = inst.layout;
-  for (const char* t : {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"})
-    std::filesystem::copy_file(l.source + t, l.work + t);
-  CurrentDirectory cd(l.program);
+  DemoWork demo;
+  const auto& l = demo.layout();
+  for (const char* t : {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}) demo.copy(t);
+  demo.enterProgram();
   const transfer::generators::GeneratorPeriod may{"05", storage::Date::fromYmd(2026, 5, 1),
                                                   storage::Date::fromYmd(2026, 5, 31), ""};
   // Enters to spare acknowledge the accounts of contractors the ledger's
@@ -405,11 +409,9 @@ TEST(PostingDemo, DemoPaymentsAndNettingsPostUnderTheirStatements) {
 // series DE, summed apart when paid in full), export "R" (series FE) and
 // services "H" (series FU), each with the day's summary postings.
 TEST(PostingDemo, DemoSalesPostUnderTheFourKinds) {
-  testing_support::TempDir dir;
-  const auto inst = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
-  const auto& l = inst.layout;
-  for (const char* t : {"SPR_N.DBF", "SPR_T.DBF", "SL_MAG.DBF", "KON.DBF"})
-    std::filesystem::copy_file(l.source + t, l.work + t);
+  DemoWork demo;
+  const auto& l = demo.layout();
+  for (const char* t : {"SPR_N.DBF", "SPR_T.DBF", "SL_MAG.DBF", "KON.DBF"}) demo.copy(t);
   // The contractor update's part: the two customers the source system
   // added this month get their numbers in the ledger's dictionary.
   {
@@ -428,7 +430,7 @@ TEST(PostingDemo, DemoSalesPostUnderTheFourKinds) {
     }
     rt.workspace.closeAll();
   }
-  CurrentDirectory cd(l.program);
+  demo.enterProgram();
 
   struct Kind {
     char letter;

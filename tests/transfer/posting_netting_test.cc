@@ -170,15 +170,8 @@ TEST_F(Netting, RefusalsWithoutAnythingWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeRules(c.rules);
-    Outcome o = runNetting(c.keys, c.from, may(31));
-    EXPECT_FALSE(o.result);
-    ASSERT_FALSE(o.frames.empty());
-    if (*c.message) {
-      EXPECT_NE(o.frames.back().find(c.message), std::string::npos) << o.frames.back();
-      EXPECT_NE(o.frames.back().find("PRZERYWAMY PRZENOSZENIE DANYCH !"), std::string::npos);
-    }
-    EXPECT_TRUE(journal().empty());
-    EXPECT_TRUE(postings().empty());
+    const Outcome o = runNetting(c.keys, c.from, may(31));
+    expectRefusedWithNothingWritten(o, c.message);
   }
 }
 
