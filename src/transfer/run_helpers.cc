@@ -1,5 +1,7 @@
 #include "transfer/run_helpers.h"
 
+#include <memory>
+
 #include <filesystem>
 
 #include "storage/dos_path.h"
@@ -42,6 +44,17 @@ void sayPadded(console::Console& c, int row, int col, std::string_view text, int
   if (static_cast<int>(t.size()) < width) t.append(static_cast<std::size_t>(width) - t.size(), ' ');
   c.screen().write(row, col, t, c.standard());
   c.screen().setCursor(row, col + static_cast<int>(t.size()));
+}
+
+void showRow(console::Console& c, int row, const std::string& text) {
+  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
+  c.screen().write(row, 0, text, c.standard());
+}
+
+storage::Value textArray(const std::vector<std::string>& items) {
+  auto array = std::make_shared<storage::Array>();
+  for (const std::string& item : items) array->push_back(storage::Value::character(item));
+  return storage::Value::array(array);
 }
 
 std::string allTrim(std::string_view s) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "storage/runtime.h"
@@ -29,6 +30,12 @@ bool fileExists(storage::Runtime& rt, std::string_view path);
 void clearRows(console::Console& c, int top, int bottom);
 // Writes text at (row, col) padded with blanks to `width`.
 void sayPadded(console::Console& c, int row, int col, std::string_view text, int width);
+
+// A whole screen row: blanked, then `text` from column 0.
+void showRow(console::Console& c, int row, const std::string& text);
+
+// Texts as an array value, for the working values rules read.
+storage::Value textArray(const std::vector<std::string>& items);
 
 // Leading and trailing blanks removed.
 std::string allTrim(std::string_view s);

@@ -6,6 +6,7 @@
 #include "transfer/generators/digitless_transfers.h"
 #include "transfer/generators/payment_tables.h"
 #include "transfer/posting/posting_engine.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 

@@ -9,6 +9,7 @@
 #include "storage/codepage.h"
 #include "transfer/generators/cash_report_rows.h"
 #include "transfer/posting/posting_engine.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 
@@ -18,16 +19,6 @@ using storage::Value;
 namespace {
 
 const char* const kStop = "PRZERYWAMY PRZENOSZENIE DANYCH !";
-
-std::string publicText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
-void showRow(console::Console& c, int row, const std::string& text) {
-  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
-  c.screen().write(row, 0, text, c.standard());
-}
 
 // What tells KASA_W and KASA apart.
 struct Register {
@@ -39,7 +30,7 @@ struct Register {
 class CashRun {
  public:
   CashRun(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, Register reg)
-      : c_(c), rt_(rt), period_(period), reg_(std::move(reg)), engine_(c, rt), work_(publicText(rt, "_SCIEZKA")) {}
+      : c_(c), rt_(rt), period_(period), reg_(std::move(reg)), engine_(c, rt), work_(varText(rt, "_SCIEZKA")) {}
 
   bool run();
   // Closes every table and deletes the temporary files made on the way.
@@ -161,7 +152,7 @@ bool CashRun::postReport(storage::WorkArea& reports) {
   showRow(c_, 20, std::string("do dok. księg.: "_cp) + number);
 
   const std::string journalText = reg_.several
-                                      ? kasaNr() + " - RK " + nrDok + "/" + rokDok + " " + publicText(rt_, "_MM")
+                                      ? kasaNr() + " - RK " + nrDok + "/" + rokDok + " " + varText(rt_, "_MM")
                                       : "RK " + nrDok + "/" + rokDok;
   engine_.openJournalDocument(number, to, journalText);
   storage::WorkArea& rows = *rt_.workspace.area(rowsArea);

@@ -4,6 +4,7 @@
 #include "storage/codepage.h"
 #include "transfer/generators/payment_tables.h"
 #include "transfer/posting/posting_engine.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 

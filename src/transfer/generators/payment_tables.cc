@@ -1,6 +1,7 @@
 #include "transfer/generators/payment_tables.h"
 
 #include "console/table_open.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 
@@ -18,11 +19,6 @@ bool openExclusive(console::Console& c, storage::Runtime& rt, const std::string&
 std::string variableText(storage::Runtime& rt, std::string_view name) {
   const Value* v = rt.variables.find(name);
   return v && v->isCharacter() ? v->text() : std::string();
-}
-
-void showRow(console::Console& c, int row, const std::string& text) {
-  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
-  c.screen().write(row, 0, text, c.standard());
 }
 
 bool openPaymentSources(console::Console& c, storage::Runtime& rt, const std::string& work) {

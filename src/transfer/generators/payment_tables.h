@@ -44,7 +44,5 @@ std::string NR_BANK(char kind, std::string_view configured, storage::Date paid);
 // Text of a public or private character variable; empty when there is none.
 std::string variableText(storage::Runtime& rt, std::string_view name);
 
-// Row `row` cleared and `text` written from column 0.
-void showRow(console::Console& c, int row, const std::string& text);
 
 }  // namespace transfer::generators

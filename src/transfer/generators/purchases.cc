@@ -3,6 +3,7 @@
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "transfer/posting/posting_engine.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 
@@ -10,16 +11,6 @@ using namespace storage::literals;
 using storage::Value;
 
 namespace {
-
-std::string publicText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
-void showRow(console::Console& c, int row, const std::string& text) {
-  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
-  c.screen().write(row, 0, text, c.standard());
-}
 
 // The register entry of the current invoice; its contractor is the FIRMY
 // record the relations made current.
@@ -45,13 +36,13 @@ bool postPurchases(console::Console& c, storage::Runtime& rt, const GeneratorPer
   showRow(c, 5, name);
   showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a "_cp));
 
-  const bool withRegister = publicText(rt, "_REJ_ZAK") == "T";
-  const bool shared = publicText(rt, "_WSP_FIR") == "T";
+  const bool withRegister = varText(rt, "_REJ_ZAK") == "T";
+  const bool shared = varText(rt, "_WSP_FIR") == "T";
   posting::PostingEngine engine(c, rt);
   if (!engine.open({period.month, kind, true, withRegister, "F!", period.programDir})) return false;
   if (!engine.chooseJournalNumber()) return false;
 
-  const std::string work = publicText(rt, "_SCIEZKA");
+  const std::string work = varText(rt, "_SCIEZKA");
   rt.workspace.select(0);
   if (!console::USE_(c, rt, work + "DOS_N", "E!", "FAKTURO")) {
     engine.closeAll();

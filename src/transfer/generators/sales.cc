@@ -14,6 +14,7 @@
 #include "transfer/generators/sales_sums.h"
 #include "transfer/generators/sales_working_copy.h"
 #include "transfer/posting/posting_engine.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 
@@ -24,22 +25,6 @@ namespace {
 
 constexpr const char* kDocumentOrder = "dtos(DATA_DOK)+RODZAJ_DOK+SERIA_FAK+ROK_DOK+NR_DOK";
 constexpr const char* kAdvanceKey = "RODZAJ_DOK+SERIA_FAK+ROK_DOK+NR_DOK";
-
-std::string publicText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
-void showRow(console::Console& c, int row, const std::string& text) {
-  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
-  c.screen().write(row, 0, text, c.standard());
-}
-
-Value textArray(const std::vector<std::string>& items) {
-  auto a = std::make_shared<storage::Array>();
-  for (const auto& s : items) a->push_back(Value::character(s));
-  return Value::array(std::move(a));
-}
 
 std::string trimmed(const std::string& s) {
   const std::size_t b = s.find_first_not_of(' ');
@@ -64,7 +49,7 @@ class SalesRun {
         lists_(parseSalesLists(kind.series, kind.sums, kind.types)),
         separate_(kind.separate && !lists_.series.empty()),
         engine_(c, rt),
-        work_(publicText(rt, "_SCIEZKA")) {}
+        work_(varText(rt, "_SCIEZKA")) {}
 
   bool run();
 
@@ -148,12 +133,12 @@ bool SalesRun::prepare() {
   for (sl.goTop(); !sl.eof(); sl.skip(1)) warehouses.push_back(sl.get("NR_MAG").text());
   setVar("_AMAG", textArray(warehouses));
   sums_ = std::make_unique<SalesSums>(separate_ ? static_cast<int>(lists_.series.size()) : 1, warehouses,
-                                      publicText(rt_, "_DET_HURT") == "T");
+                                      varText(rt_, "_DET_HURT") == "T");
   console::QPC(c_, 0);
 
   showRow(c_, 5, std::string("SPRZEDAŻ  - "_cp) + kind_.name);
   showRow(c_, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a  "_cp));
-  withRegister_ = publicText(rt_, "_REJ_SPR") == "T";
+  withRegister_ = varText(rt_, "_REJ_SPR") == "T";
   if (!engine_.open({period_.month, kind_.kind, true, withRegister_, "R", period_.programDir})) return false;
   if (!engine_.chooseJournalNumber()) return false;
   console::QPC(c_, 1);
@@ -165,7 +150,7 @@ bool SalesRun::prepare() {
 
   rt_.workspace.select(copyArea_);
   rt_.workspace.createIndex(work_ + "SPR_RR", kDocumentOrder);
-  rt_.workspace.setRelation(publicText(rt_, "_WSP_FIR") == "T" ? "FIRMY" : "KON", "NR_KON");
+  rt_.workspace.setRelation(varText(rt_, "_WSP_FIR") == "T" ? "FIRMY" : "KON", "NR_KON");
   if (advances_) rt_.workspace.setRelation("ZAL", kAdvanceKey);
   rt_.workspace.current()->goTop();
   console::QPC(c_, 0);
@@ -175,7 +160,7 @@ bool SalesRun::prepare() {
 // The run's advance values, when sales settle advances. A ZAL_RR the run
 // could not build (its SPR_T was missing) means no advance data.
 bool SalesRun::openAdvances() {
-  if (publicText(rt_, "_SPR_Z_ZAL") != "T") return true;
+  if (varText(rt_, "_SPR_Z_ZAL") != "T") return true;
   auto native = rt_.workspace.resolveTable(work_ + "ZAL_RR");
   if (!native || !std::filesystem::exists(*native)) return true;
   rt_.workspace.select(0);
@@ -314,7 +299,7 @@ void SalesRun::postSummaries() {
     }
   }
   // Retail cost: the rule reads its warehouse as _AMAG[I].
-  const bool retailApart = publicText(rt_, "_DET_HURT") == "T";
+  const bool retailApart = varText(rt_, "_DET_HURT") == "T";
   if (const SummaryRule* rule = retailApart && lists_.holds("GWZAK") ? summaryRule("GWZAK") : nullptr) {
     for (std::size_t w = 0; w < warehouses.size(); ++w) {
       if (storage::roundHalfAway(sums.retailCost(w), 2) == 0) continue;

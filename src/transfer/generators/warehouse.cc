@@ -8,6 +8,7 @@
 #include "transfer/generators/warehouse_lists.h"
 #include "transfer/generators/warehouse_texts.h"
 #include "transfer/posting/posting_engine.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 
@@ -18,22 +19,6 @@ namespace {
 
 const char* const kByDocument = "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+NR_DOK";
 const char* const kByTarget = "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+DO_MAG+NR_DOK";
-
-std::string publicText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
-void showRow(console::Console& c, int row, const std::string& text) {
-  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
-  c.screen().write(row, 0, text, c.standard());
-}
-
-Value textArray(const std::vector<std::string>& entries) {
-  auto array = std::make_shared<storage::Array>();
-  for (const std::string& e : entries) array->push_back(Value::character(e));
-  return Value::array(array);
-}
 
 // How one generator posts its work table.
 struct PostingPlan {
@@ -65,7 +50,7 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
   rt.workspace.select("FAKTURO");
   const int area = rt.workspace.selected();
   storage::WorkArea& rows = *rt.workspace.current();
-  if (publicText(rt, "_WSP_FIR") == "T") {
+  if (varText(rt, "_WSP_FIR") == "T") {
     rt.workspace.setRelation("FIRMY", "NR_KON");
   } else if (!plan.ownJournal) {
     rt.workspace.setRelation("KON", "NR_KON");
@@ -106,7 +91,7 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
 bool collectIntoWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
                           const DocumentSelection& selection, const std::string& indexKey,
                           const WarehouseTexts& texts) {
-  const std::string work = publicText(rt, "_SCIEZKA");
+  const std::string work = varText(rt, "_SCIEZKA");
   console::QPC(c, 1);
   rt.workspace.select(0);
   if (!createFromTemplate(c, rt, period.programDir, "QPDOK", work + "DOK_R") ||
@@ -163,7 +148,7 @@ bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& per
     if (!collectIntoWorkTable(c, rt, period, selection, kByDocument, texts)) return false;
     if (!postWorkTable(c, rt, period, {WarehouseGenerator::Receipts, 'P', texts.row5, texts.journal, false}))
       return false;
-    const std::string work = publicText(rt, "_SCIEZKA");
+    const std::string work = varText(rt, "_SCIEZKA");
     rt.workspace.erase(work + "DOK_R.DBF");
     rt.workspace.erase(work + "DOK_R.NTX");
     return true;
@@ -201,7 +186,7 @@ bool INNE_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& p
     const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Other);
     if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
     return postWorkTable(c, rt, period,
-                         {WarehouseGenerator::Other, kind, texts.row5, texts.journal + publicText(rt, "_MM")});
+                         {WarehouseGenerator::Other, kind, texts.row5, texts.journal + varText(rt, "_MM")});
   });
 }
 

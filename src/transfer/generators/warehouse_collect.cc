@@ -3,17 +3,13 @@
 #include "console/table_open.h"
 #include "storage/error.h"
 #include "transfer/generators/warehouse_lists.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 
 using storage::Value;
 
 namespace {
-
-std::string publicText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
 
 std::string nativeTable(storage::Runtime& rt, const std::string& path) {
   auto native = rt.workspace.resolveTable(path);
@@ -68,7 +64,7 @@ bool createFromTemplate(console::Console& c, storage::Runtime& rt, const std::st
 
 Collected collectDocuments(console::Console& c, storage::Runtime& rt, const std::string& programDir,
                            const DocumentSelection& selection) {
-  const std::string work = publicText(rt, "_SCIEZKA");
+  const std::string work = varText(rt, "_SCIEZKA");
   const std::string robo = programDir + "ROBO";
   const int workArea = rt.workspace.selected();
   storage::WorkArea& target = *rt.workspace.current();

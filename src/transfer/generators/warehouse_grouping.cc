@@ -5,17 +5,13 @@
 #include "console/boxes.h"
 #include "console/table_open.h"
 #include "transfer/generators/warehouse_collect.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::generators {
 
 using storage::Value;
 
 namespace {
-
-std::string publicText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
 
 bool openIndexed(console::Console& c, storage::Runtime& rt, const std::string& file, std::string_view mode,
                  std::string_view alias, const std::string& indexFile, std::string_view key) {
@@ -61,7 +57,7 @@ void valueReceipt(storage::WorkArea& nag, storage::WorkArea& poz, storage::WorkA
 
 Valued valueReceiptsByGroup(console::Console& c, storage::Runtime& rt, const std::string& programDir,
                             storage::Date from, storage::Date to) {
-  const std::string work = publicText(rt, "_SCIEZKA");
+  const std::string work = varText(rt, "_SCIEZKA");
   console::QPC(c, 1);
   const bool created = createFromTemplate(c, rt, programDir, "QDOKP", work + "FAKT_R") &&
                        createFromTemplate(c, rt, programDir, "QPDOK", work + "NAG_R");
