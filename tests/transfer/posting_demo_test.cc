@@ -353,26 +353,15 @@ TEST(PostingDemo, DemoPaymentsAndNettingsPostUnderTheirStatements) {
 
   const auto dok = readRows(l.ledger + "DOK_05.DBF");
   const auto dkr = readRows(l.ledger + "DKR_05.DBF");
-  std::map<std::string, std::pair<double, double>> sums;
-  std::map<std::string, int> counts;
   std::map<std::string, std::pair<double, double>> bank;
   for (const auto& p : dkr) {
-    const std::string sym = p["SYM_DOK"].text();
     const std::string wn = trimmed(p["WN"]), ma = trimmed(p["MA"]);
-    if (!wn.empty()) sums[sym].first += p["KWOTA"].num();
-    if (!ma.empty()) sums[sym].second += p["KWOTA"].num();
     if (wn.rfind("130-", 0) == 0) bank[wn].first += p["KWOTA"].num();
     if (ma.rfind("130-", 0) == 0) bank[ma].second += p["KWOTA"].num();
-    ++counts[sym];
   }
-  std::map<char, int> perKind;
+  const std::map<char, int> perKind = expectJournalsAgree(l.ledger);
   for (const auto& d : dok) {
-    const std::string sym = d["SYM_DOK"].text();
-    SCOPED_TRACE(sym);
-    ++perKind[sym[0]];
-    EXPECT_EQ(d["LICZBA_DKR"].num(), counts[sym]);
-    EXPECT_NEAR(d["OBROTY_WN"].num(), sums[sym].first, 0.001);
-    EXPECT_NEAR(d["OBROTY_MA"].num(), sums[sym].second, 0.001);
+    SCOPED_TRACE(d["SYM_DOK"].text());
     EXPECT_NEAR(d["OBROTY_WN"].num(), d["OBROTY_MA"].num(), 0.001);
     EXPECT_GT(d["LICZBA_DKR"].num(), 0);
   }
@@ -460,22 +449,10 @@ TEST(PostingDemo, DemoSalesPostUnderTheFourKinds) {
 
   const auto dok = readRows(l.ledger + "DOK_05.DBF");
   const auto dkr = readRows(l.ledger + "DKR_05.DBF");
-  std::map<std::string, std::pair<double, double>> sums;
-  std::map<std::string, int> counts;
-  for (const auto& p : dkr) {
-    const std::string sym = p["SYM_DOK"].text();
-    if (!trimmed(p["WN"]).empty()) sums[sym].first += p["KWOTA"].num();
-    if (!trimmed(p["MA"]).empty()) sums[sym].second += p["KWOTA"].num();
-    ++counts[sym];
-  }
-  std::map<char, int> perKind;
+  const std::map<char, int> perKind = expectJournalsAgree(l.ledger);
   for (const auto& d : dok) {
     const std::string sym = d["SYM_DOK"].text();
     SCOPED_TRACE(sym);
-    ++perKind[sym[0]];
-    EXPECT_EQ(d["LICZBA_DKR"].num(), counts[sym]);
-    EXPECT_NEAR(d["OBROTY_WN"].num(), sums[sym].first, 0.001);
-    EXPECT_NEAR(d["OBROTY_MA"].num(), sums[sym].second, 0.001);
     // Every day of sales balances, summaries included.
     EXPECT_NEAR(d["OBROTY_WN"].num(), d["OBROTY_MA"].num(), 0.001);
     EXPECT_EQ(trimmed(d["TRESC_DOK"]), trim(names[sym[0]]));
