@@ -307,6 +307,8 @@ class MacroNode final : public Node {
     std::shared_ptr<const Program> program = compiled(ctx, source.text());
     if (!program) return {};
     Context inner{ctx.rt, program, nullptr};
+    NestedEvaluation nested(ctx.rt, *program);
+    if (nested.refused()) return NestedEvaluation::report(inner);
     Value result;
     for (const auto& n : program->body.nodes) result = n->eval(inner);
     return result;
@@ -317,6 +319,11 @@ class MacroNode final : public Node {
     std::shared_ptr<const Program> program = compiled(ctx, source.text());
     if (!program) return;
     Context inner{ctx.rt, program, nullptr};
+    NestedEvaluation nested(ctx.rt, *program);
+    if (nested.refused()) {
+      NestedEvaluation::report(inner);
+      return;
+    }
     if (program->body.nodes.size() != 1) {
       guarded(inner, [&]() -> Value { fail(GenCode::Syntax, sub::kSyntax, "Syntax error", "assignment to a list"); });
       return;
@@ -668,6 +675,7 @@ std::shared_ptr<const Program> compileProgram(std::string_view source) {
   AstPtr tree = parse(source);
   auto program = std::make_shared<Program>();
   program->source = std::string(source);
+  program->height = tree->height;
   Compiler compiler;
   if (tree->kind == NodeKind::List) {
     for (const auto& k : tree->kids) program->body.nodes.push_back(compiler.node(*k));
@@ -698,6 +706,8 @@ Value CodeBlock::eval(Runtime& rt, Args args) const {
     env->parent = captured_;
   }
   expr::Context ctx{rt, program_, std::move(env)};
+  expr::NestedEvaluation nested(rt, *program_);
+  if (nested.refused()) return expr::NestedEvaluation::report(ctx);
   Value result;
   for (const auto& n : body_->nodes) result = n->eval(ctx);
   return result;
