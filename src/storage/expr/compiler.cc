@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "storage/codepage.h"
+#include "storage/expr/builtin_args.h"
 #include "storage/expr/code_block.h"
 #include "storage/expr/compile_cache.h"
 #include "storage/expr/operators.h"
@@ -233,7 +234,7 @@ class FieldNode final : public Node {
 
 // Area chosen by a value: a number is an area, a text an alias.
 WorkArea* areaOfValue(Workspace& ws, const Value& v) {
-  if (v.isNumeric()) return ws.area(static_cast<int>(v.num()));
+  if (v.isNumeric()) return ws.area(toInt(v.num()));
   if (v.isCharacter()) return ws.byAlias(v.text());
   argumentError("->");
 }
@@ -522,7 +523,7 @@ class IndexNode final : public Node {
     if (!a.isArray() || !i.isNumeric()) fail(GenCode::Bound, subCode, "Bound error", "array access");
     Array& arr = *a.arrayValue();
     double n = i.num();
-    if (n < 1 || n > static_cast<double>(arr.size())) fail(GenCode::Bound, subCode, "Bound error", "array access");
+    if (!(n >= 1 && n <= static_cast<double>(arr.size()))) fail(GenCode::Bound, subCode, "Bound error", "array access");
     return &arr[static_cast<std::size_t>(n) - 1];
   }
   NodePtr array_, index_;

@@ -105,3 +105,43 @@ TEST(Nesting, RealisticDepthsStillCompile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers of any size where a count, width, position, area or day shift is
+// meant: no undefined conversion, no allocation of gigabytes, a described
+// error or a sensible value (the second input is the one the fuzzer found).
+TEST(HostileNumbers, SaturateOrRaiseInsteadOfOverflowing) {
+  storage::Runtime rt;
+  expr_test::expectValues(rt, {
+      {"ZAOKR(5, 10^40) = 5", "L T"},
+      {"ZAOKR(05,627777777777777777777777777777777777777) = 5", "L T"},
+      {"ZAOKR(1234, -(10^40))", "N 0"},
+      {"ROUND(1234, -(10^40))", "N 0"},
+      {"SUBSTR('abc', 10^20)", "C "},
+      {"SUBSTR('abc', -(10^20))", "C abc"},
+      {"LEFT('abc', 10^300)", "C abc"},
+      {"EMPTY(STOD('20240101') + 10^300)", "L T"},
+      {"EMPTY(STOD('20240101') - 10^10)", "L T"},
+      {"DTOS(STOD('20240101') + 366)", "C 20250101"},
+      {"SELECT(10^30)", "N 0"},
+      {"LEN(REPLICATE('', 10^300))", "N 0"},
+      {"STR(1, -(10^300))", "C "},
+  });
+  for (const char* text : {"STR(1, 10^300)", "STRZERO(1, 10^10)", "PADL('x', 10^12)", "SPACE(10^300)",
+                           "REPLICATE('ab', 10^8)", "STRTRAN(REPLICATE('a', 10^4), 'a', REPLICATE('b', 10^4))"}) {
+    SCOPED_TRACE(text);
+    try {
+      ex::evaluate(rt, text);
+      ADD_FAILURE() << "no error";
+    } catch (const storage::Error& e) {
+      EXPECT_EQ(e.description().genCode, GenCode::StrOverflow) << e.what();
+    }
+  }
+  for (const char* text : {"ARRAY(10^5, 10^5)", "{1}[10^300]", "{1}[-(10^300)]"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(ex::evaluate(rt, text), storage::Error);
+  }
+}
+
+}  // namespace
