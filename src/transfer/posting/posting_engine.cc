@@ -29,11 +29,6 @@ bool startsWith(const std::string& s, const std::string& prefix) { return s.comp
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-// Value of an optional rule expression: NIL when the rule leaves it out.
-Value evalOr(storage::Runtime& rt, const storage::BlockPtr& block, Value fallback) {
-  return block ? block->eval(rt) : fallback;
-}
-
 }  // namespace
 
 std::string PostingEngine::publicText(std::string_view name) {
@@ -158,7 +153,7 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
   bool any = false;
   for (const Rule& rule : rules_.rules) {
     rt_.workspace.select(sourceArea);
-    const Value amountValue = evalOr(rt_, rule.amount, Value::number(0));
+    const Value amountValue = evalRule(rt_, rule.amount, Value::number(0), 'N', "KWOTA");
     const double amount = amountValue.isNumeric() ? amountValue.num() : 0.0;
     if (storage::roundHalfAway(amount, 2) == 0) continue;
     if (!any) ++position_;
@@ -174,12 +169,12 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     }
     // Every expression is evaluated before the posting is appended, with the
     // source document selected.
-    const Value text = evalOr(rt_, rule.text, Value::character(""));
-    const Value wn = evalOr(rt_, rule.debit, Value::character(blanks(15)));
-    const Value ma = evalOr(rt_, rule.credit, Value::character(blanks(15)));
-    const Value distinguisher = evalOr(rt_, rule.distinguisher, Value::character(blanks(10)));
-    const Value due = evalOr(rt_, rule.due, Value::date({}));
-    const Value date = evalOr(rt_, rule.date, Value::date({}));
+    const Value text = evalRule(rt_, rule.text, Value::character(""), 'C', "TRESC_DKR");
+    const Value wn = evalRule(rt_, rule.debit, Value::character(blanks(15)), 'C', "WN");
+    const Value ma = evalRule(rt_, rule.credit, Value::character(blanks(15)), 'C', "MA");
+    const Value distinguisher = evalRule(rt_, rule.distinguisher, Value::character(blanks(10)), 'C', "WYROZNIK");
+    const Value due = evalRule(rt_, rule.due, Value::date({}), 'D', "TERMIN");
+    const Value date = evalRule(rt_, rule.date, Value::date({}), 'D', "DATA");
     dkr.append();
     dkr.put("SYM_DOK", Value::character(number_));
     dkr.put("POZ_DKR", Value::character(position()));
