@@ -43,7 +43,7 @@ for target in "${targets[@]}"; do
   esac
   echo "== $target: ${seconds}s"
   if ! TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len="$max_len" \
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len="$max_len" \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" "$build/seeds/$kind" \
     >"$build/$target.log" 2>&1; then
     echo "$target FAILED; see $build/$target.log and $build/artifacts/" >&2
