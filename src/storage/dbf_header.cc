@@ -152,6 +152,8 @@ std::string decodeFieldDescriptors(const std::uint8_t* bytes, std::size_t size, 
     }
     if (f.length == 0) return "field " + f.name + " has length 0";
     if (type == 'D' && f.length != 8) return "date field " + f.name + " has length " + std::to_string(f.length);
+    // Memo fields are read and written as 10 characters of block number.
+    if (type == 'M' && f.length != 10) return "memo field " + f.name + " has length " + std::to_string(f.length);
     if (type == 'N' && f.decimals >= f.length) f.decimals = 0;
     f.offset = offset;
     offset += f.length;

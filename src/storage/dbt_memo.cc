@@ -20,6 +20,19 @@ std::uint32_t blocksFor(std::size_t bytes) {
 }
 }  // namespace
 
+std::optional<std::uint32_t> parseMemoBlock(std::string_view field) {
+  std::size_t b = field.find_first_not_of(' ');
+  if (b == std::string_view::npos) return 0;
+  std::size_t e = field.find_last_not_of(' ');
+  std::uint64_t block = 0;
+  for (char ch : field.substr(b, e - b + 1)) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    block = block * 10 + static_cast<std::uint64_t>(ch - '0');
+    if (block > UINT32_MAX) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(block);
+}
+
 DbtMemo DbtMemo::open(const std::string& path, bool readOnly) {
   DbtMemo m;
   int err = platform::File::open(path, readOnly ? platform::File::Access::ReadOnly : platform::File::Access::ReadWrite,

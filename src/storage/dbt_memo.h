@@ -10,13 +10,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "storage/platform/file.h"
 
 namespace storage {
 
 inline constexpr std::uint32_t kMemoBlockSize = 512;
+
+// The block number a memo field holds: 0 for a blank field; nullopt when the
+// field holds anything but a number of blocks (digits, blank padded).
+std::optional<std::uint32_t> parseMemoBlock(std::string_view field);
 
 class DbtMemo {
  public:

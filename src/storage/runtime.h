@@ -32,6 +32,11 @@ class Runtime {
   ErrorSystem errors;
   // Compiled expression texts, each distinct text compiled once.
   std::unique_ptr<expr::CompileCache> compileCache;
+  // Tree levels booked by the evaluations now running inside each other,
+  // and whether one of them was refused for going too deep (then every
+  // nested evaluation is refused until the outermost one has ended).
+  int evaluationDepth = 0;
+  bool evaluationRefused = false;
 };
 
 }  // namespace storage

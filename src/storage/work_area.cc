@@ -212,8 +212,13 @@ Value WorkArea::get(int pos) {
   const FieldLayout& f = field(pos);
   std::string_view bytes(buffer_.data() + f.offset, static_cast<std::size_t>(f.length));
   if (f.type == 'M') {
-    auto block = static_cast<std::uint32_t>(parseNumber(bytes));
-    return Value::character(eof_ ? std::string() : table_->readMemo(block));
+    if (eof_) return Value::character({});
+    std::optional<std::uint32_t> block = parseMemoBlock(bytes);
+    if (!block)
+      raise(GenCode::Corruption,
+            "Corruption detected: memo field " + f.name + " of record " + std::to_string(recno_) + " holds no block number",
+            table_->path(), "read");
+    return Value::character(table_->readMemo(*block));
   }
   return decodeField(f, bytes);
 }
@@ -237,7 +242,8 @@ void WorkArea::put(int pos, const Value& value) {
   if (f.type == 'M') {
     if (!value.isCharacter())
       raise(GenCode::DataType, "Data type error: memo field " + f.name, table_->path(), f.name);
-    auto oldBlock = static_cast<std::uint32_t>(parseNumber(std::string_view(out, 10)));
+    // A damaged reference to the old text only costs its blocks' reuse.
+    std::uint32_t oldBlock = parseMemoBlock(std::string_view(out, 10)).value_or(0);
     std::uint32_t block = table_->writeMemo(value.text(), oldBlock);
     std::string text = block ? std::to_string(block) : std::string();
     std::memset(out, ' ', 10);

@@ -4,6 +4,7 @@
 #include "console/clock.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
+#include "transfer/config_check.h"
 #include "transfer/run_helpers.h"
 #include "transfer/tables/program_tables.h"
 
@@ -98,6 +99,11 @@ bool STARTUP(console::ErrorSystem& es) {
   frame.setLine(5);
   rt.workspace.select(0);
   console::USE_(c, rt, "CONFIPO", "R!", "CONFIPO");
+  if (const std::string problem = configurationProblem(*rt.workspace.current()); !problem.empty()) {
+    console::QKE(c, problem);
+    rt.workspace.closeAll();
+    return false;
+  }
   const auto& fields = tables::configFields();
   for (std::size_t i = 0; i < static_cast<std::size_t>(tables::kConfigFieldsBeforeChart); ++i) loadConfigField(rt, i);
   const std::string ledger = varText(rt, "_SCIE_FK");

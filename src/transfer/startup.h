@@ -32,7 +32,8 @@ bool showsDatedNotice(const storage::Date& today);
 
 // Steps 1 to 10 of start-up in the program's working directory (the current
 // directory). False when EDIT could not be opened exclusively: every table
-// is closed and the program ends without a message.
+// is closed and the program ends without a message; false too when CONFIPO
+// does not fit its layout, after the message saying what is wrong.
 bool STARTUP(console::ErrorSystem& es);
 
 // Start-up followed by the transfer run with the run label.

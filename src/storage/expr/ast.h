@@ -44,10 +44,15 @@ struct AstNode {
   std::vector<std::unique_ptr<AstNode>> kids;
   std::vector<std::string> params;
   int pos = 0;
+  int height = 1;  // levels of the tree from here down (1: no children)
 
   explicit AstNode(NodeKind k, int p = 0) : kind(k), pos(p) {}
 };
 
 using AstPtr = std::unique_ptr<AstNode>;
+
+// The parser refuses trees higher than this; everything that walks a tree
+// recursively relies on it.
+inline constexpr int kMaxTreeHeight = 256;
 
 }  // namespace storage::expr

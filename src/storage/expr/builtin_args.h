@@ -28,7 +28,17 @@ inline std::optional<double> optNum(Args a, std::size_t i, const char* fn) {
   return numArg(a, i, fn);
 }
 
-inline int intArg(Args a, std::size_t i, const char* fn) { return static_cast<int>(numArg(a, i, fn)); }
+// A number as an int, cut towards zero and saturated at the int range (NaN
+// gives 0): stored texts may pass any number at all where a count, a
+// position or an area is meant, and converting one out of range is undefined.
+inline int toInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+inline int intArg(Args a, std::size_t i, const char* fn) { return toInt(numArg(a, i, fn)); }
 
 inline Date dateArg(Args a, std::size_t i, const char* fn) {
   if (i >= a.size() || !a[i].isDate()) argumentError(fn);
@@ -48,7 +58,28 @@ inline Array& arrayArg(Args a, std::size_t i, const char* fn) {
 // A count or length argument: never below zero.
 inline std::size_t sizeArg(Args a, std::size_t i, const char* fn) {
   double n = numArg(a, i, fn);
-  return n <= 0 ? 0 : static_cast<std::size_t>(n);
+  if (!(n > 0)) return 0;  // NaN too
+  return n >= 9.0e15 ? static_cast<std::size_t>(9.0e15) : static_cast<std::size_t>(n);
+}
+
+// The longest text a function builds; a longer one is a string overflow
+// (a stored text may ask for any width at all).
+inline constexpr std::size_t kMaxTextLength = 16u << 20;
+
+[[noreturn]] inline void stringOverflow(const char* fn) { fail(GenCode::StrOverflow, 1234, "String overflow", fn); }
+
+// The length of a text to build: a count argument up to kMaxTextLength.
+inline std::size_t lengthArg(Args a, std::size_t i, const char* fn) {
+  std::size_t n = sizeArg(a, i, fn);
+  if (n > kMaxTextLength) stringOverflow(fn);
+  return n;
+}
+
+// A width of a number's text (STR, STRZERO): as intArg, up to kMaxTextLength.
+inline int widthArg(Args a, std::size_t i, const char* fn) {
+  int n = intArg(a, i, fn);
+  if (n > static_cast<int>(kMaxTextLength)) stringOverflow(fn);
+  return n;
 }
 
 inline Value text(std::string s) { return Value::character(std::move(s)); }

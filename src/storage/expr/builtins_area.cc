@@ -12,7 +12,7 @@ namespace {
 // one when absent.
 WorkArea* areaArg(Runtime& rt, Args a, const char* fn) {
   if (!given(a, 0)) return rt.workspace.current();
-  if (a[0].isNumeric()) return rt.workspace.area(static_cast<int>(a[0].num()));
+  if (a[0].isNumeric()) return rt.workspace.area(toInt(a[0].num()));
   return rt.workspace.byAlias(textArg(a, 0, fn));
 }
 
@@ -55,7 +55,7 @@ Value ALIAS(Runtime& rt, Args a) {
 // when none.
 Value SELECT(Runtime& rt, Args a) {
   if (!given(a, 0)) return num(rt.workspace.selected());
-  if (a[0].isNumeric()) return num(rt.workspace.area(static_cast<int>(a[0].num())) ? a[0].num() : 0);
+  if (a[0].isNumeric()) return num(rt.workspace.area(toInt(a[0].num())) ? a[0].num() : 0);
   return num(rt.workspace.areaOf(textArg(a, 0, "SELECT")));
 }
 

@@ -82,7 +82,17 @@ Value makeArray(Args a, std::size_t dim) {
   return Value::array(std::move(arr));
 }
 
-Value ARRAY(Runtime&, Args a) { return makeArray(a, 0); }
+Value ARRAY(Runtime&, Args a) {
+  // Every dimension multiplies the elements made: the whole must stay
+  // within the bound of one array.
+  std::size_t total = 1;
+  for (std::size_t dim = 0; dim < a.size(); ++dim) {
+    std::size_t n = sizeArg(a, dim, "ARRAY");
+    if (n > kMaxArray || (n > 0 && total > kMaxArray / n)) argumentError("ARRAY");
+    total *= n == 0 ? 1 : n;
+  }
+  return makeArray(a, 0);
+}
 
 // AEVAL(array, block [, start [, count]]): the block gets element and position.
 Value AEVAL(Runtime& rt, Args a) {

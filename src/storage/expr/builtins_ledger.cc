@@ -30,7 +30,8 @@ Value SW(Runtime&, Args a) {
 // such places, so only the numeric rounding applies).
 Value ZAOKR(Runtime&, Args a) {
   double v = numArg(a, 0, "ZAOKR");
-  int d = intArg(a, 1, "ZAOKR");
+  // Past 18 places either way a double has no digits left to round.
+  int d = std::clamp(intArg(a, 1, "ZAOKR"), -18, 18);
   if (d < 0) {
     double scale = std::pow(10.0, -d);
     return num(roundHalfAway(v / scale, 0) * scale);

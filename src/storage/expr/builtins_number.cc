@@ -1,4 +1,5 @@
 // Number functions.
+#include <algorithm>
 #include <cmath>
 
 #include "storage/expr/builtin_args.h"
@@ -20,7 +21,7 @@ double roundTo(double v, int decimals) {
 
 Value ROUND(Runtime&, Args a) {
   double v = numArg(a, 0, "ROUND");
-  int d = intArg(a, 1, "ROUND");
+  int d = std::clamp(intArg(a, 1, "ROUND"), -18, 18);  // no digits left past 18 places
   return num(roundTo(v, d), d > 0 ? d : 0);
 }
 

@@ -21,7 +21,7 @@ WorkArea& currentArea(Runtime& rt, const char* fn) {
 int orderArg(WorkArea& area, Args a, std::size_t i, const char* fn) {
   if (!given(a, i)) return area.order();
   if (a[i].isNumeric()) {
-    int n = static_cast<int>(a[i].num());
+    int n = toInt(a[i].num());
     if (n == 0) return area.order();
     return n >= 1 && n <= area.orderCount() ? n : 0;
   }
@@ -56,7 +56,7 @@ Value ORDSETFOCUS(Runtime& rt, Args a) {
   WorkArea* area = rt.workspace.current();
   std::string previous = orderName(area, area ? area->order() : 0);
   if (area && given(a, 0)) {
-    int n = a[0].isNumeric() ? static_cast<int>(a[0].num()) : orderArg(*area, a, 0, "ORDSETFOCUS");
+    int n = a[0].isNumeric() ? toInt(a[0].num()) : orderArg(*area, a, 0, "ORDSETFOCUS");
     if (n >= 0 && n <= area->orderCount()) area->setOrder(n);
   }
   return text(previous);

@@ -26,7 +26,7 @@ std::string_view ltrim(std::string_view s) {
 
 Value SUBSTR(Runtime&, Args a) {
   const std::string& s = textArg(a, 0, "SUBSTR");
-  long start = static_cast<long>(numArg(a, 1, "SUBSTR"));
+  long start = toInt(numArg(a, 1, "SUBSTR"));
   long size = static_cast<long>(s.size());
   // A negative start counts from the end; zero means the first character.
   if (start < 0) start = std::max(0L, size + start);
@@ -69,7 +69,7 @@ char padChar(Args a, std::size_t i, const char* fn) {
 
 Value pad(Runtime& rt, Args a, const char* fn, int where) {
   std::string s = padSource(rt, a, fn);
-  std::size_t n = sizeArg(a, 1, fn);
+  std::size_t n = lengthArg(a, 1, fn);
   char fill = padChar(a, 2, fn);
   if (s.size() >= n) return text(s.substr(0, n));
   std::size_t extra = n - s.size();
@@ -81,12 +81,13 @@ Value PADR(Runtime& rt, Args a) { return pad(rt, a, "PADR", -1); }
 Value PADL(Runtime& rt, Args a) { return pad(rt, a, "PADL", 1); }
 Value PADC(Runtime& rt, Args a) { return pad(rt, a, "PADC", 0); }
 
-Value SPACE(Runtime&, Args a) { return text(std::string(sizeArg(a, 0, "SPACE"), ' ')); }
+Value SPACE(Runtime&, Args a) { return text(std::string(lengthArg(a, 0, "SPACE"), ' ')); }
 
 Value REPLICATE(Runtime&, Args a) {
   const std::string& s = textArg(a, 0, "REPLICATE");
   std::size_t n = sizeArg(a, 1, "REPLICATE");
-  if (s.size() * n > (64u << 20)) fail(GenCode::StrOverflow, 1234, "String overflow", "REPLICATE");
+  if (s.empty()) return text({});
+  if (s.size() > kMaxTextLength / std::max<std::size_t>(n, 1)) stringOverflow("REPLICATE");
   std::string out;
   out.reserve(s.size() * n);
   for (std::size_t i = 0; i < n; ++i) out += s;
@@ -131,6 +132,7 @@ Value STRTRAN(Runtime&, Args a) {
     ++seen;
     out.append(s, pos, hit - pos);
     if (seen >= first) {
+      if (out.size() + replace.size() > kMaxTextLength) stringOverflow("STRTRAN");
       out += replace;
       ++done;
     } else {
@@ -190,16 +192,16 @@ Value VAL(Runtime&, Args a) {
 Value STR(Runtime&, Args a) {
   if (a.empty() || !a[0].isNumeric()) argumentError("STR", 1099);
   std::optional<int> width, decimals;
-  if (given(a, 1)) width = intArg(a, 1, "STR");
-  if (given(a, 2)) decimals = intArg(a, 2, "STR");
+  if (given(a, 1)) width = widthArg(a, 1, "STR");
+  if (given(a, 2)) decimals = widthArg(a, 2, "STR");
   return text(str(a[0].numeric(), width, decimals));
 }
 
 Value STRZERO(Runtime&, Args a) {
   if (a.empty() || !a[0].isNumeric()) argumentError("STRZERO");
   std::optional<int> width, decimals;
-  if (given(a, 1)) width = intArg(a, 1, "STRZERO");
-  if (given(a, 2)) decimals = intArg(a, 2, "STRZERO");
+  if (given(a, 1)) width = widthArg(a, 1, "STRZERO");
+  if (given(a, 2)) decimals = widthArg(a, 2, "STRZERO");
   std::string s = str(a[0].numeric(), width, decimals);
   bool negative = false;
   for (char& c : s) {

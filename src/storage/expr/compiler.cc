@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "storage/codepage.h"
+#include "storage/expr/builtin_args.h"
 #include "storage/expr/code_block.h"
 #include "storage/expr/compile_cache.h"
 #include "storage/expr/operators.h"
@@ -233,7 +234,7 @@ class FieldNode final : public Node {
 
 // Area chosen by a value: a number is an area, a text an alias.
 WorkArea* areaOfValue(Workspace& ws, const Value& v) {
-  if (v.isNumeric()) return ws.area(static_cast<int>(v.num()));
+  if (v.isNumeric()) return ws.area(toInt(v.num()));
   if (v.isCharacter()) return ws.byAlias(v.text());
   argumentError("->");
 }
@@ -307,6 +308,8 @@ class MacroNode final : public Node {
     std::shared_ptr<const Program> program = compiled(ctx, source.text());
     if (!program) return {};
     Context inner{ctx.rt, program, nullptr};
+    NestedEvaluation nested(ctx.rt, *program);
+    if (nested.refused()) return NestedEvaluation::report(inner);
     Value result;
     for (const auto& n : program->body.nodes) result = n->eval(inner);
     return result;
@@ -317,6 +320,11 @@ class MacroNode final : public Node {
     std::shared_ptr<const Program> program = compiled(ctx, source.text());
     if (!program) return;
     Context inner{ctx.rt, program, nullptr};
+    NestedEvaluation nested(ctx.rt, *program);
+    if (nested.refused()) {
+      NestedEvaluation::report(inner);
+      return;
+    }
     if (program->body.nodes.size() != 1) {
       guarded(inner, [&]() -> Value { fail(GenCode::Syntax, sub::kSyntax, "Syntax error", "assignment to a list"); });
       return;
@@ -515,7 +523,7 @@ class IndexNode final : public Node {
     if (!a.isArray() || !i.isNumeric()) fail(GenCode::Bound, subCode, "Bound error", "array access");
     Array& arr = *a.arrayValue();
     double n = i.num();
-    if (n < 1 || n > static_cast<double>(arr.size())) fail(GenCode::Bound, subCode, "Bound error", "array access");
+    if (!(n >= 1 && n <= static_cast<double>(arr.size()))) fail(GenCode::Bound, subCode, "Bound error", "array access");
     return &arr[static_cast<std::size_t>(n) - 1];
   }
   NodePtr array_, index_;
@@ -668,6 +676,7 @@ std::shared_ptr<const Program> compileProgram(std::string_view source) {
   AstPtr tree = parse(source);
   auto program = std::make_shared<Program>();
   program->source = std::string(source);
+  program->height = tree->height;
   Compiler compiler;
   if (tree->kind == NodeKind::List) {
     for (const auto& k : tree->kids) program->body.nodes.push_back(compiler.node(*k));
@@ -698,6 +707,8 @@ Value CodeBlock::eval(Runtime& rt, Args args) const {
     env->parent = captured_;
   }
   expr::Context ctx{rt, program_, std::move(env)};
+  expr::NestedEvaluation nested(rt, *program_);
+  if (nested.refused()) return expr::NestedEvaluation::report(ctx);
   Value result;
   for (const auto& n : body_->nodes) result = n->eval(ctx);
   return result;

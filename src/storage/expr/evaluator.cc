@@ -28,6 +28,8 @@ std::shared_ptr<const Program> programOf(Runtime& rt, std::string_view text, Val
 
 Value run(Runtime& rt, const std::shared_ptr<const Program>& program) {
   Context ctx{rt, program, nullptr};
+  NestedEvaluation nested(rt, *program);
+  if (nested.refused()) return NestedEvaluation::report(ctx);
   Value result;
   for (const auto& n : program->body.nodes) result = n->eval(ctx);
   return result;

@@ -32,6 +32,7 @@ inline constexpr int kArgument = 1099;
 inline constexpr int kArgCount = 1098;
 inline constexpr int kNotBlock = 1004;
 inline constexpr int kNotArray = 1068;
+inline constexpr int kNestingLimit = 1410;
 }  // namespace sub
 
 [[noreturn]] inline void fail(GenCode code, int subCode, std::string description, std::string detail = {}) {

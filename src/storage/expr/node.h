@@ -52,6 +52,29 @@ struct BlockBody {
 struct Program {
   std::string source;
   BlockBody body;
+  int height = 1;  // of the syntax tree: how deep evaluating it recurses
+};
+
+// Evaluations started from inside another one (code blocks, macros, texts a
+// function evaluates) recurse on the stack; a text that reaches itself again
+// (a block evaluating itself, "&S" with S holding "&S") would go on until the
+// stack is exhausted. Each nested evaluation books the height of its tree
+// against one budget per runtime for as long as it runs; past the budget the
+// evaluation is refused and reported through the error hook instead.
+class NestedEvaluation {
+ public:
+  NestedEvaluation(Runtime& rt, const Program& program);
+  ~NestedEvaluation();
+  NestedEvaluation(const NestedEvaluation&) = delete;
+  NestedEvaluation& operator=(const NestedEvaluation&) = delete;
+
+  bool refused() const { return cost_ == 0; }
+  // Reports the refusal through the hook; the answer is the value to go on with.
+  static Value report(Context& ctx);
+
+ private:
+  Runtime& rt_;
+  int cost_ = 0;
 };
 
 // Passes a failure to the runtime's error hook with the expression text as

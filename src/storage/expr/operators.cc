@@ -2,12 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "storage/expr/builtin_args.h"
 #include "storage/expr/failure.h"
 
 namespace storage::expr {
 
 namespace {
+
+// A date moved by a number of days (rounded). Any number may come from a
+// stored text; a shift past every real date gives the empty date rather
+// than an overflowing day number.
+Date shifted(Date d, double days) {
+  if (d.empty()) return Date();
+  constexpr double kMaxShift = 10'000'000;  // days: beyond the year 9999 either way
+  if (!(days > -kMaxShift && days < kMaxShift)) return Date();
+  const std::int64_t jd = static_cast<std::int64_t>(d.julian()) + std::lround(days);
+  return jd < 1 || jd > std::numeric_limits<std::int32_t>::max() ? Date() : Date::fromJulian(static_cast<std::int32_t>(jd));
+}
 
 // Sub-codes of the argument errors of each operator, as the error report
 // numbers them.
@@ -63,6 +76,7 @@ int integerWidth(const Number& n) {
 Value add(const Value& a, const Value& b) {
   if (a.isNumeric() && b.isNumeric()) return sumResult(a.num() + b.num(), a.numeric(), b.numeric());
   if (a.isCharacter() && b.isCharacter()) {
+    if (a.text().size() + b.text().size() > kMaxTextLength) stringOverflow("+");
     std::string s;
     s.reserve(a.text().size() + b.text().size());
     s += a.text();
@@ -70,7 +84,7 @@ Value add(const Value& a, const Value& b) {
     return Value::character(std::move(s));
   }
   if (a.isDate() && b.isNumeric())
-    return Value::date(a.dateValue().empty() ? Date() : Date::fromJulian(a.dateValue().julian() + static_cast<int>(std::lround(b.num()))));
+    return Value::date(shifted(a.dateValue(), b.num()));
   if (a.isNumeric() && b.isDate()) return add(b, a);
   mismatch(Tok::Plus);
 }
@@ -79,6 +93,7 @@ Value subtract(const Value& a, const Value& b) {
   if (a.isNumeric() && b.isNumeric()) return sumResult(a.num() - b.num(), a.numeric(), b.numeric());
   if (a.isCharacter() && b.isCharacter()) {
     // The left text's trailing blanks move to the end of the result.
+    if (a.text().size() + b.text().size() > kMaxTextLength) stringOverflow("-");
     const std::string& l = a.text();
     std::size_t keep = l.find_last_not_of(' ');
     keep = keep == std::string::npos ? 0 : keep + 1;
@@ -90,7 +105,7 @@ Value subtract(const Value& a, const Value& b) {
   if (a.isDate() && b.isDate())
     return Value::number(static_cast<double>(a.dateValue().julian() - b.dateValue().julian()));
   if (a.isDate() && b.isNumeric())
-    return Value::date(a.dateValue().empty() ? Date() : Date::fromJulian(a.dateValue().julian() - static_cast<int>(std::lround(b.num()))));
+    return Value::date(shifted(a.dateValue(), -b.num()));
   mismatch(Tok::Minus);
 }
 

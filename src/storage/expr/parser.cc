@@ -1,5 +1,7 @@
 #include "storage/expr/parser.h"
 
+#include <algorithm>
+
 #include "storage/codepage.h"
 #include "storage/expr/failure.h"
 #include "storage/expr/lexer.h"
@@ -28,6 +30,19 @@ int binaryLevel(Tok t) {
 }
 
 bool sameName(const std::string& a, std::string_view b) { return cp852::upper(a) == b; }
+
+// Parsing, compiling and evaluating all recurse over the tree, so a text
+// nested deeper than any real expression (thousands of parentheses, or a
+// long chain of operators) must be refused before it exhausts the stack.
+constexpr int kMaxNesting = 64;  // brackets, blocks and prefix operators inside each other
+
+void attach(AstNode& parent, AstPtr kid) {
+  if (kid) {
+    parent.height = std::max(parent.height, kid->height + 1);
+    if (parent.height > kMaxTreeHeight) throw SyntaxFailure{"expression too deeply nested", parent.pos};
+  }
+  parent.kids.push_back(std::move(kid));
+}
 
 class Parser {
  public:
@@ -59,21 +74,22 @@ class Parser {
     AstPtr first = expression();
     if (peek().kind != Tok::Comma || closer == Tok::RBrace) return first;
     auto node = std::make_unique<AstNode>(NodeKind::List, pos);
-    node->kids.push_back(std::move(first));
-    while (accept(Tok::Comma)) node->kids.push_back(expression());
+    attach(*node, std::move(first));
+    while (accept(Tok::Comma)) attach(*node, expression());
     return node;
   }
 
   // expression := binary(kOr) [ ':=' expression ]
   AstPtr expression() {
+    Nested nested(*this);
     AstPtr left = binary(kOr);
     if (peek().kind == Tok::Assign) {
       int pos = peek().pos;
       ++at_;
       if (!assignable(*left)) throw SyntaxFailure{"cannot assign to this", pos};
       auto node = std::make_unique<AstNode>(NodeKind::Assign, pos);
-      node->kids.push_back(std::move(left));
-      node->kids.push_back(expression());
+      attach(*node, std::move(left));
+      attach(*node, expression());
       return node;
     }
     return left;
@@ -101,8 +117,8 @@ class Parser {
       NodeKind kind = op.kind == Tok::And ? NodeKind::And : op.kind == Tok::Or ? NodeKind::Or : NodeKind::Binary;
       auto node = std::make_unique<AstNode>(kind, op.pos);
       node->op = op.kind;
-      node->kids.push_back(std::move(left));
-      node->kids.push_back(std::move(right));
+      attach(*node, std::move(left));
+      attach(*node, std::move(right));
       left = std::move(node);
     }
     return left;
@@ -111,9 +127,10 @@ class Parser {
   // notExpr := ( '.NOT.' | '!' ) notExpr | binary(kCompare)
   AstPtr notExpr() {
     if (peek().kind == Tok::Not) {
+      Nested nested(*this);
       auto node = std::make_unique<AstNode>(NodeKind::Not, peek().pos);
       ++at_;
-      node->kids.push_back(notExpr());
+      attach(*node, notExpr());
       return node;
     }
     return binary(kCompare);
@@ -122,9 +139,10 @@ class Parser {
   // unary := ( '-' | '+' ) unary | postfix
   AstPtr unary() {
     if (peek().kind == Tok::Minus || peek().kind == Tok::Plus) {
+      Nested nested(*this);
       auto node = std::make_unique<AstNode>(NodeKind::Unary, peek().pos);
       node->op = tokens_[at_++].kind;
-      node->kids.push_back(unary());
+      attach(*node, unary());
       return node;
     }
     return postfix();
@@ -144,8 +162,8 @@ class Parser {
         // a[i, j] is a[i][j]
         do {
           auto index = std::make_unique<AstNode>(NodeKind::Index, pos);
-          index->kids.push_back(std::move(node));
-          index->kids.push_back(expression());
+          attach(*index, std::move(node));
+          attach(*index, expression());
           node = std::move(index);
         } while (accept(Tok::Comma));
         expect(Tok::RBracket);
@@ -166,7 +184,7 @@ class Parser {
       ++at_;
       auto node = std::make_unique<AstNode>(NodeKind::AliasEval, pos);
       node->text = alias->text;
-      node->kids.push_back(list(Tok::RParen));
+      attach(*node, list(Tok::RParen));
       expect(Tok::RParen);
       return node;
     }
@@ -189,7 +207,7 @@ class Parser {
       return node;
     }
     auto node = std::make_unique<AstNode>(NodeKind::AliasDynamic, pos);
-    node->kids.push_back(std::move(alias));
+    attach(*node, std::move(alias));
     node->text2 = field;
     return node;
   }
@@ -200,8 +218,8 @@ class Parser {
     node->text = callee->text;
     if (accept(Tok::RParen)) return node;
     for (;;) {
-      if (peek().kind == Tok::Comma || peek().kind == Tok::RParen) node->kids.push_back(nullptr);
-      else node->kids.push_back(expression());
+      if (peek().kind == Tok::Comma || peek().kind == Tok::RParen) attach(*node, nullptr);
+      else attach(*node, expression());
       if (accept(Tok::RParen)) return node;
       expect(Tok::Comma);
     }
@@ -244,7 +262,7 @@ class Parser {
       case Tok::MacroParen: {
         ++at_;
         auto node = std::make_unique<AstNode>(NodeKind::MacroExpr, pos);
-        node->kids.push_back(list(Tok::RParen));
+        attach(*node, list(Tok::RParen));
         expect(Tok::RParen);
         return node;
       }
@@ -272,10 +290,10 @@ class Parser {
       expect(Tok::Bar);
     }
     if (peek().kind == Tok::RBrace) {
-      node->kids.push_back(std::make_unique<AstNode>(NodeKind::Nil, peek().pos));
+      attach(*node, std::make_unique<AstNode>(NodeKind::Nil, peek().pos));
     } else {
-      node->kids.push_back(expression());
-      while (accept(Tok::Comma)) node->kids.push_back(expression());
+      attach(*node, expression());
+      while (accept(Tok::Comma)) attach(*node, expression());
     }
     expect(Tok::RBrace);
     return node;
@@ -285,14 +303,32 @@ class Parser {
   AstPtr arrayLiteral(int pos) {
     auto node = std::make_unique<AstNode>(NodeKind::ArrayLit, pos);
     if (accept(Tok::RBrace)) return node;
-    do node->kids.push_back(expression());
+    do attach(*node, expression());
     while (accept(Tok::Comma));
     expect(Tok::RBrace);
     return node;
   }
 
+  // Counts one level of recursion for as long as it lives.
+  class Nested {
+   public:
+    explicit Nested(Parser& p) : p_(p) {
+      if (++p_.nesting_ > kMaxNesting) {
+        --p_.nesting_;
+        throw SyntaxFailure{"expression too deeply nested", p_.peek().pos};
+      }
+    }
+    ~Nested() { --p_.nesting_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+   private:
+    Parser& p_;
+  };
+
   std::vector<Token> tokens_;
   std::size_t at_ = 0;
+  int nesting_ = 0;
 };
 
 }  // namespace

@@ -29,11 +29,6 @@ bool startsWith(const std::string& s, const std::string& prefix) { return s.comp
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-// Value of an optional rule expression: NIL when the rule leaves it out.
-Value evalOr(storage::Runtime& rt, const storage::BlockPtr& block, Value fallback) {
-  return block ? block->eval(rt) : fallback;
-}
-
 }  // namespace
 
 std::string PostingEngine::publicText(std::string_view name) {
@@ -243,7 +238,7 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
   bool any = false;
   for (const Rule& rule : rules_.rules) {
     rt_.workspace.select(sourceArea);
-    const Value amountValue = evalOr(rt_, rule.amount, Value::number(0));
+    const Value amountValue = evalRule(rt_, rule.amount, Value::number(0), 'N', "KWOTA");
     const double amount = amountValue.isNumeric() ? amountValue.num() : 0.0;
     if (storage::roundHalfAway(amount, 2) == 0) continue;
     if (!any && !fixedPosition_) ++position_;
@@ -252,13 +247,13 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
     // Every expression is evaluated before the posting is appended, with the
     // source document selected.
     NewPosting p;
-    p.text = evalOr(rt_, rule.text, Value::character(""));
+    p.text = evalRule(rt_, rule.text, Value::character(""), 'C', "TRESC_DKR");
     p.amount = amount;
-    p.debit = evalOr(rt_, rule.debit, Value::character(blanks(15)));
-    p.credit = evalOr(rt_, rule.credit, Value::character(blanks(15)));
-    p.distinguisher = evalOr(rt_, rule.distinguisher, Value::character(blanks(10)));
-    p.due = evalOr(rt_, rule.due, Value::date({}));
-    p.date = evalOr(rt_, rule.date, Value::date({}));
+    p.debit = evalRule(rt_, rule.debit, Value::character(blanks(15)), 'C', "WN");
+    p.credit = evalRule(rt_, rule.credit, Value::character(blanks(15)), 'C', "MA");
+    p.distinguisher = evalRule(rt_, rule.distinguisher, Value::character(blanks(10)), 'C', "WYROZNIK");
+    p.due = evalRule(rt_, rule.due, Value::date({}), 'D', "TERMIN");
+    p.date = evalRule(rt_, rule.date, Value::date({}), 'D', "DATA");
     writePosting(p, true);
     if (plan_.keepsRegister) rt_.variables.set("_NRR", Value::character(rule.registerNumber));
   }

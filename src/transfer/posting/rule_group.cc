@@ -1,5 +1,7 @@
 #include "transfer/posting/rule_group.h"
 
+#include "storage/error.h"
+#include "storage/expr/code_block.h"
 #include "storage/expr/evaluator.h"
 
 namespace transfer::posting {
@@ -41,6 +43,40 @@ RuleGroup loadRuleGroup(storage::Runtime& rt, int area, char kind, int symbolWid
     group.rules.push_back(std::move(r));
   }
   return group;
+}
+
+storage::Value evalRule(storage::Runtime& rt, const storage::BlockPtr& block, const storage::Value& empty, char type,
+                        std::string_view field) {
+  if (!block) return empty;
+  storage::Value v;
+  try {
+    v = block->eval(rt);
+  } catch (const storage::Error& e) {
+    storage::ErrorDescription d = e.description();
+    // The message names the file or else the operation; the rule is what
+    // the operator must find, so the file moves into the description.
+    if (!d.fileName.empty()) {
+      d.description += " (" + d.fileName + ")";
+      d.fileName.clear();
+    }
+    d.operation = block->text();
+    throw storage::Error(std::move(d));
+  }
+  for (;;) {
+    if (v.isNil() || storage::typeLetter(v.type()) == type) return v.isNil() ? empty : v;
+    storage::ErrorDescription d;
+    d.genCode = storage::GenCode::DataType;
+    d.subsystem = "BASE";
+    d.subCode = 1020;
+    d.description = "Data type error: POBDEK->" + std::string(field) + " gives " +
+                    std::string(1, storage::typeLetter(v.type())) + " instead of " + std::string(1, type);
+    d.operation = block->text();
+    d.canDefault = true;
+    d.canSubstitute = true;
+    const storage::ErrorAnswer answer = rt.errors.raise(d);
+    if (answer.kind != storage::ErrorAnswer::Kind::Substitute) return empty;
+    v = answer.value;
+  }
 }
 
 }  // namespace transfer::posting

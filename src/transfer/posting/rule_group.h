@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/runtime.h"
@@ -29,5 +30,17 @@ struct RuleGroup {
 // SYM_DOK. Texts are compiled through the runtime's cache, so each distinct
 // rule text is compiled once per run.
 RuleGroup loadRuleGroup(storage::Runtime& rt, int area, char kind, int symbolWidth);
+
+// Evaluates one expression of a rule (with the source document selected) for
+// the posting field `field`, which takes values of `type` ('N', 'C' or 'D').
+// No expression: `empty`. A failure inside the expression reaches the error
+// handler with the rule's text as the operation: the evaluator's own errors
+// already do; a table error raised inside it is raised again carrying the
+// text (and the file in its description). A value of another type (other
+// than NIL, what a failed expression gives when the operator went on) is a
+// data type error through the handler with the rule's text; its Default
+// gives `empty`, a substitute is checked again.
+storage::Value evalRule(storage::Runtime& rt, const storage::BlockPtr& block, const storage::Value& empty, char type,
+                        std::string_view field);
 
 }  // namespace transfer::posting

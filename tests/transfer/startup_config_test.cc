@@ -1,0 +1,125 @@
+// A CONFIPO whose structure does not fit the layout (a field of another
+// type, a one-character switch of another width, a missing field, no
+// record, an impossible number of cash registers) stops start-up with a
+// message naming the field, instead of running on with wrong settings or
+// failing later.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "console/error_handler.h"
+#include "console/headless_console.h"
+#include "run_fixture.h"
+#include "storage/codepage.h"
+#include "transfer/run_helpers.h"
+#include "transfer/startup.h"
+
+namespace {
+
+using run_test::MiniInstall;
+using run_test::TableWriter;
+using storage::Value;
+using transfer::tables::TableDef;
+
+// CONFIPO written again with a changed layout; the values are the mini
+// installation's, typed as each field now is.
+void rewriteConfiguration(MiniInstall& inst, const std::function<void(TableDef&)>& change, bool withRecord = true,
+                          double registers = 0) {
+  TableDef def = transfer::tables::configuration();
+  change(def);
+  const std::map<std::string, std::string> values = {
+      {"SCIE_VAT", "..\\FAKTURO\\"}, {"SCIE_MAG", "..\\ROBOCZY\\"}, {"SCIE_LEDGO", "..\\LEDGO\\"},
+      {"SCIE_FIR", "..\\LEDGO\\"},   {"SCIE_ZAL", "..\\FAKTURO\\"}, {"SIEC", "T"}, {"WSPOL_FIR", "T"}};
+  std::vector<TableWriter::Field> fields;
+  for (const auto& f : def.fields) {
+    auto v = values.find(f.name);
+    if (f.type == 'N') fields.push_back({f.name, Value::number(f.name == "ILE_KAS" ? registers : 1)});
+    else if (f.type == 'C' && v != values.end()) fields.push_back({f.name, Value::character(v->second)});
+  }
+  TableWriter w(inst.rt, inst.program(), def);
+  if (withRecord) w.add(fields);
+  w.finish();
+}
+
+void setField(TableDef& def, const std::string& name, char type, int length) {
+  for (auto& f : def.fields)
+    if (f.name == name) {
+      f.type = type;
+      f.length = length;
+      f.decimals = 0;
+    }
+}
+
+struct BadConfig {
+  const char* what;
+  std::function<void(TableDef&)> change;
+  bool withRecord;
+  double registers;
+  const char* message;  // UTF-8; empty: start-up goes on
+};
+
+void PrintTo(const BadConfig& b, std::ostream* os) { *os << b.what; }
+
+const BadConfig kCases[] = {
+    {"switch of numeric type", [](TableDef& d) { setField(d, "SIEC", 'N', 1); }, true, 0,
+     "Błąd w zbiorze CONFIPO : pole SIEC powinno być znakowe, jest liczbowe !"},
+    {"register count of character type", [](TableDef& d) { setField(d, "ILE_KAS", 'C', 2); }, true, 0,
+     "Błąd w zbiorze CONFIPO : pole ILE_KAS powinno być liczbowe, jest znakowe !"},
+    {"ledger directory of date type", [](TableDef& d) { setField(d, "SCIE_LEDGO", 'D', 8); }, true, 0,
+     "Błąd w zbiorze CONFIPO : pole SCIE_LEDGO powinno być znakowe, jest datowe !"},
+    {"switch two characters wide", [](TableDef& d) { setField(d, "SYM_2", 'C', 2); }, true, 0,
+     "Błąd w zbiorze CONFIPO : pole SYM_2 powinno mieć długość 1, ma 2 !"},
+    {"shared-dictionary switch three wide", [](TableDef& d) { setField(d, "WSPOL_FIR", 'C', 3); }, true, 0,
+     "Błąd w zbiorze CONFIPO : pole WSPOL_FIR powinno mieć długość 1, ma 3 !"},
+    {"ledger directory missing",
+     [](TableDef& d) { std::erase_if(d.fields, [](const storage::FieldSpec& f) { return f.name == "SCIE_LEDGO"; }); },
+     true, 0, "Błąd w zbiorze CONFIPO : pole SCIE_LEDGO nie istnieje !"},
+    {"no record", [](TableDef&) {}, false, 0, "Zbiór CONFIPO jest pusty !"},
+    {"twenty cash registers", [](TableDef&) {}, true, 20,
+     "Błąd w zbiorze CONFIPO : pole ILE_KAS ma wartość spoza zakresu 0 - 19 !"},
+    // Text widths other than the one-character switches are the installation's choice.
+    {"wider ledger directory", [](TableDef& d) { setField(d, "SCIE_LEDGO", 'C', 120); }, true, 0, ""},
+    {"narrower description", [](TableDef& d) { setField(d, "NAZWA_KOMP", 'C', 10); }, true, 0, ""},
+    {"nineteen cash registers", [](TableDef&) {}, true, 19, ""},
+};
+
+class StartUpConfiguration : public testing::TestWithParam<BadConfig> {};
+
+TEST_P(StartUpConfiguration, StopsWithTheMessageOrLoads) {
+  const BadConfig& b = GetParam();
+  MiniInstall inst;
+  rewriteConfiguration(inst, b.change, b.withRecord, b.registers);
+  run_test::InDirectory in(inst.program());
+  testing_support::HeadlessConsole con("{Enter}");
+  storage::Runtime rt{storage::DriveMap{}};
+  console::ErrorSystem es(con.console, rt);
+  console::ERRORSYS(es);
+  const bool ok = transfer::STARTUP(es);
+  const std::string frames = con.framesFile();
+  if (*b.message) {
+    EXPECT_FALSE(ok);
+    EXPECT_NE(frames.find(b.message), std::string::npos) << frames;
+    EXPECT_EQ(rt.workspace.firstFreeArea(), 1) << "every table closed";
+    EXPECT_EQ(rt.variables.find("_SCIE_FK"), nullptr) << "nothing loaded";
+  } else {
+    EXPECT_TRUE(ok) << frames;
+    EXPECT_EQ(transfer::varText(rt, "_SCIE_FK"), "..\\LEDGO\\");
+    EXPECT_EQ(transfer::varNumber(rt, "_ILE_KAS"), b.registers);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartUpConfiguration, testing::ValuesIn(kCases));
+
+// The real program, headless: the message, then the program ends without
+// touching the ledger and without an error report.
+TEST(StartUpConfigurationProgram, WrongTypeEndsTheProgramWithTheMessage) {
+  MiniInstall inst;
+  rewriteConfiguration(inst, [](TableDef& d) { setField(d, "ILE_KAS", 'C', 2); });
+  auto r = run_test::runPobranie(inst.program(), "{Enter}", "2026-05-14");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.frames.find("pole ILE_KAS powinno być liczbowe, jest znakowe !"), std::string::npos) << r.frames;
+  EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+  EXPECT_EQ(r.frames.find("Quit"), std::string::npos) << r.frames;
+}
+
+}  // namespace
