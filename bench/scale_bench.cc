@@ -159,6 +159,12 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(inst.historyPostings), volume.historyMonths,
                 static_cast<unsigned long long>(inst.settlements), installSeconds, root.c_str());
 
+    // The installation's gigabytes would otherwise still be going out to
+    // disk while the program runs, and its writes would wait for them.
+    t = Clock::now();
+    ::sync();
+    std::printf("written out to disk in %.1f s before the run\n", secondsSince(t));
+
     const auto& l = inst.layout;
     const auto before = scale_bench::readLedgerBefore(l.ledger);
     const auto ledgerBefore = scale_bench::fileSizes(l.ledger), workBefore = scale_bench::fileSizes(l.work);
