@@ -2,7 +2,7 @@
 // installation, measured against SQLite doing the same ledger writes and
 // against the floor of writing the same bytes, in the same run.
 //
-//   bench_scale [--scale F] [--dir DIR] [--keep] [--pobranie PATH]
+//   bench_scale [--scale F] [--repeat R] [--dir DIR] [--keep] [--pobranie PATH]
 //
 // The installation (built first, timed separately) is the demo's for
 // December with a month of 200,000 sales documents, 50,000 purchases and
@@ -11,6 +11,8 @@
 // counts (e.g. 0.05 for a quick look). The real program runs in headless
 // mode with every question answered T, so it copies the source tables
 // (network mode), updates the contractors and posts the eight kinds.
+// With --repeat R each contender runs R times (the program each time on a
+// fresh copy of the installation) and the best time counts.
 // Afterwards the run's output is checked (every journal document agrees
 // with its postings) and replayed into SQLite. Exits 1 when the run fails
 // or its output does not add up, 2 on bad usage.
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -40,10 +43,11 @@ struct Options {
   std::string dir;
   bool keep = false;
   std::string pobranie = POBRANIE_PATH;
+  int repeat = 1;
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: bench_scale [--scale F] [--dir DIR] [--keep] [--pobranie PATH]\n");
+  std::fprintf(stderr, "usage: bench_scale [--scale F] [--repeat R] [--dir DIR] [--keep] [--pobranie PATH]\n");
   return 2;
 }
 
@@ -132,6 +136,9 @@ int main(int argc, char** argv) {
       o.dir = argv[++i];
     } else if (a == "--pobranie" && i + 1 < argc) {
       o.pobranie = argv[++i];
+    } else if (a == "--repeat" && i + 1 < argc) {
+      o.repeat = std::atoi(argv[++i]);
+      if (o.repeat < 1) return usage();
     } else if (a == "--keep") {
       o.keep = true;
     } else {
@@ -165,16 +172,29 @@ int main(int argc, char** argv) {
     ::sync();
     std::printf("written out to disk in %.1f s before the run\n", secondsSince(t));
 
-    const auto& l = inst.layout;
-    const auto before = scale_bench::readLedgerBefore(l.ledger);
-    const auto ledgerBefore = scale_bench::fileSizes(l.ledger), workBefore = scale_bench::fileSizes(l.work);
+    const auto before = scale_bench::readLedgerBefore(inst.layout.ledger);
     const std::string keys = o.dir + "/keys.txt";
     std::ofstream(keys) << keyScript();
 
-    const auto run = runProgram(o, l.program, keys, "2026-12-15");
-    if (run.status != 0) {
-      std::fprintf(stderr, "FAIL: pobranie ended with status %d\n", run.status);
-      return 1;
+    // Repeated runs each start from a copy of the untouched installation.
+    const std::string runRoot = o.repeat > 1 ? o.dir + "/run" : root;
+    const transfer::demo::DemoLayout l(runRoot);
+    RunMeasure run;
+    std::map<std::string, std::uint64_t> ledgerBefore, workBefore;
+    for (int r = 0; r < o.repeat; ++r) {
+      if (o.repeat > 1) {
+        fs::remove_all(runRoot);
+        fs::copy(root, runRoot, fs::copy_options::recursive);
+        ::sync();
+      }
+      ledgerBefore = scale_bench::fileSizes(l.ledger);
+      workBefore = scale_bench::fileSizes(l.work);
+      const RunMeasure m = runProgram(o, l.program, keys, "2026-12-15");
+      if (m.status != 0) {
+        std::fprintf(stderr, "FAIL: pobranie ended with status %d\n", m.status);
+        return 1;
+      }
+      if (r == 0 || m.seconds < run.seconds) run = m;
     }
     const std::uint64_t ledgerBytes = scale_bench::growth(ledgerBefore, scale_bench::fileSizes(l.ledger));
     const std::uint64_t workBytes = scale_bench::growth(workBefore, scale_bench::fileSizes(l.work));
@@ -189,10 +209,19 @@ int main(int argc, char** argv) {
     }
     const double postings = static_cast<double>(out.postings.rows.size());
 
-    const auto sqlite = scale_bench::sqliteReplay(o.dir + "/peer.sqlite", before, out, "12");
-    const double floorLedger = scale_bench::pwriteFloor(o.dir + "/floor.bin", ledgerBytes);
-    const double floorAll = scale_bench::pwriteFloor(o.dir + "/floor.bin", ledgerBytes + workBytes);
+    scale_bench::SqliteResult sqlite;
+    double floorLedger = 0, floorAll = 0;
+    for (int r = 0; r < o.repeat; ++r) {
+      const auto s = scale_bench::sqliteReplay(o.dir + "/peer.sqlite", before, out, "12");
+      if (r == 0 || s.seconds < sqlite.seconds) sqlite = s;
+      const double f = scale_bench::pwriteFloor(o.dir + "/floor.bin", ledgerBytes);
+      floorLedger = r == 0 ? f : std::min(floorLedger, f);
+      const double g = scale_bench::pwriteFloor(o.dir + "/floor.bin", ledgerBytes + workBytes);
+      floorAll = r == 0 ? g : std::min(floorAll, g);
+    }
+    std::filesystem::remove(o.dir + "/peer.sqlite");
 
+    if (o.repeat > 1) std::printf("best of %d runs of each contender\n", o.repeat);
     std::printf("run: %zu postings in %zu journal documents, %zu register entries; exit %d\n",
                 out.postings.rows.size(), out.journals.rows.size(), out.registers.rows.size(), run.status);
     std::printf("bytes written: ledger %.1f MiB, work copies %.1f MiB\n", ledgerBytes / 1048576.0,
