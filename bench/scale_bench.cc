@@ -211,11 +211,15 @@ int main(int argc, char** argv) {
 
     scale_bench::SqliteResult sqlite;
     double floorLedger = 0, floorAll = 0;
+    // Each peer, like the program, starts with nothing left to write out.
     for (int r = 0; r < o.repeat; ++r) {
+      ::sync();
       const auto s = scale_bench::sqliteReplay(o.dir + "/peer.sqlite", before, out, "12");
       if (r == 0 || s.seconds < sqlite.seconds) sqlite = s;
+      ::sync();
       const double f = scale_bench::pwriteFloor(o.dir + "/floor.bin", ledgerBytes);
       floorLedger = r == 0 ? f : std::min(floorLedger, f);
+      ::sync();
       const double g = scale_bench::pwriteFloor(o.dir + "/floor.bin", ledgerBytes + workBytes);
       floorAll = r == 0 ? g : std::min(floorAll, g);
     }
