@@ -162,11 +162,17 @@ Structure DbfTable::structure() const {
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
-  // Field names compare in upper case and, as in descriptors, to 10 characters.
-  std::string wanted = cp852::upper(name.substr(0, 10));
-  while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].name == wanted) return static_cast<int>(i);
+  // Field names compare in upper case and, as in descriptors, to 10
+  // characters. Compared in place: every get and put by name comes here.
+  std::string_view wanted = name.substr(0, 10);
+  while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const std::string& f = fields_[i].name;
+    if (f.size() != wanted.size()) continue;
+    std::size_t k = 0;
+    while (k < f.size() && f[k] == static_cast<char>(cp852::toUpper(static_cast<unsigned char>(wanted[k])))) ++k;
+    if (k == f.size()) return static_cast<int>(i);
+  }
   return -1;
 }
 

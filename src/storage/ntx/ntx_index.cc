@@ -51,7 +51,10 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, const NtxOpenO
 
 NtxIndex::~NtxIndex() {
   try {
-    if (!broken_ && !options_.readOnly) flush();
+    if (!broken_ && !options_.readOnly) {
+      flush();
+      if (counterDirty_) writeHeaderFields();
+    }
   } catch (const Error&) {
     // A destructor cannot report; the caller that cares calls flush().
   }
@@ -92,12 +95,15 @@ void NtxIndex::refresh() {
   std::uint8_t b[kPageSize];
   long n = file_.readAt(0, b, kPageSize);
   if (n != static_cast<long>(kPageSize)) corrupt("index header cut short");
-  std::int64_t size = file_.size();
-  if (size < 0) raise(GenCode::Read, "Read error", path(), "index", dosErrorCode(errno));
-  fileEnd_ = static_cast<std::uint64_t>(size) / kPageSize * kPageSize;
+  // An unchanged counter, root and free list mean no other station changed
+  // the file since we last looked, so its end is still the one we know (our
+  // own new pages included): no need to ask the system for its size.
   if (!header_.keyExpression.empty() && get16(b + 2) == header_.updateCounter && get32(b + 4) == header_.rootOffset &&
       get32(b + 8) == header_.freeOffset)
     return;
+  std::int64_t size = file_.size();
+  if (size < 0) raise(GenCode::Read, "Read error", path(), "index", dosErrorCode(errno));
+  fileEnd_ = static_cast<std::uint64_t>(size) / kPageSize * kPageSize;
   NtxHeader h;
   std::string problem = NtxHeader::decode(b, &h);
   if (!problem.empty()) corrupt(problem);
@@ -165,6 +171,7 @@ void NtxIndex::abandonChanges() {
   freed_.clear();
   cache_.clear();
   headerDirty_ = false;
+  counterDirty_ = false;
   broken_ = true;
   if (brokenReason_.empty()) brokenReason_ = "an index change failed; rebuild the index";
   ++generation_;
@@ -267,15 +274,21 @@ void NtxIndex::writeHeaderFields() {
   if (int err = file_.writeAt(0, b.data(), kHeaderFieldsSize))
     raise(GenCode::Write, "Write error", path(), "index", dosErrorCode(err));
   headerDirty_ = false;
+  counterDirty_ = false;
 }
 
 void NtxIndex::flush() {
   if (options_.readOnly || broken_) return;
-  if (dirty_.empty() && freed_.empty() && !headerDirty_) return;
+  if (dirty_.empty() && freed_.empty() && !headerDirty_ && !counterDirty_) return;
   // Pages before the header: until the header is written the old root and
   // counter stay in force.
   writePages();
-  writeHeaderFields();
+  // The counter only tells other stations that the file changed. With the
+  // file exclusively ours nobody looks at it until we close, so a change
+  // that kept the root and the free list (most inserts) needs no header
+  // write: its pages alone are the whole change on disk. The counter goes
+  // out with the next header write, at the latest on closing.
+  if (headerDirty_ || (counterDirty_ && !options_.exclusive)) writeHeaderFields();
 }
 
 // ---------------------------------------------------------------- order
@@ -448,7 +461,7 @@ void NtxIndex::insertAt(NtxPath& path, std::string_view key, std::uint32_t recno
   x->insert(path.back().index, 0, recno, key);
   path.pop_back();
   ++header_.updateCounter;
-  headerDirty_ = true;
+  counterDirty_ = true;
   ++generation_;
 
   while (x->count() > header_.maxEntries) {
@@ -501,7 +514,7 @@ void NtxIndex::removeAt(NtxPath& path) {
     leaf.erase(last);
   }
   ++header_.updateCounter;
-  headerDirty_ = true;
+  counterDirty_ = true;
   ++generation_;
 
   // Refill pages that fell below the minimum, from the bottom up.

@@ -157,7 +157,8 @@ class NtxIndex {
   std::uint64_t generation_ = 0;
   bool locked_ = false;
   bool broken_ = false;
-  bool headerDirty_ = false;
+  bool headerDirty_ = false;   // root or free list changed
+  bool counterDirty_ = false;  // only the update counter changed
   std::string brokenReason_;
 
   std::unordered_map<std::uint32_t, std::unique_ptr<NtxPage>> cache_;
