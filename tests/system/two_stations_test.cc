@@ -1,6 +1,6 @@
 // Two stations transferring the same month into the same books at once.
-// The first is held (stopped) in the middle of its postings with every lock
-// it has; the second must wait with the notice, and once the first has
+// The first is held (stopped) in the middle of its postings, or of its
+// contractor update, with every lock it has; the second must wait with the notice, and once the first has
 // finished, its day checks refuse every day the first wrote: nothing is
 // posted twice and no index is damaged.
 #include <sys/stat.h>
@@ -54,6 +54,9 @@ struct Layout {
   // Typed before the wait: while waiting, the program takes no other key
   // than Esc, so the purchase question is answered before or after it.
   const char* beforeWait;
+  // Where the first station is held: before its first write to this file,
+  // or (nullptr) half way through its writes.
+  const char* heldAt = nullptr;
 };
 
 class TwoStations : public ::testing::TestWithParam<Layout> {};
@@ -64,12 +67,14 @@ TEST_P(TwoStations, SecondWaitsThenRefusesTheDaysTheFirstWrote) {
   const int total = writesOfWholeRun(pristine, dir.file("alone"));
   const std::size_t postingsAlone = records(dir.file("alone/LEDGO/DKR_05.DBF"));
   const std::size_t documentsAlone = records(dir.file("alone/LEDGO/DOK_05.DBF"));
+  const std::size_t contractorsAlone = records(dir.file("alone/LEDGO/FIRMY/FIRMY.DBF"));
 
   const std::string root = dir.file("shared");
   fs::copy(pristine, root, fs::copy_options::recursive);
   testing_support::writeFile(dir.file("first.keys"), kRunKeys);
-  station::Station first(command(root, dir.file("first.keys"), dir.file("first.frames"),
-                                 "STOP_AFTER_WRITES=" + std::to_string(total / 2)));
+  const std::string held = GetParam().heldAt ? std::string("STOP_AT_FILE=") + GetParam().heldAt
+                                             : "STOP_AFTER_WRITES=" + std::to_string(total / 2);
+  station::Station first(command(root, dir.file("first.keys"), dir.file("first.frames"), held));
   ASSERT_TRUE(first.waitStopped()) << testing_support::readFile(dir.file("first.frames"));
 
   const std::string pipe = dir.file("second.keys"), frames = dir.file("second.frames");
@@ -103,16 +108,25 @@ TEST_P(TwoStations, SecondWaitsThenRefusesTheDaysTheFirstWrote) {
 
   EXPECT_EQ(records(root + "/LEDGO/DKR_05.DBF"), postingsAlone);
   EXPECT_EQ(records(root + "/LEDGO/DOK_05.DBF"), documentsAlone);
+  // The second contractor update found the first one's new contractors.
+  EXPECT_EQ(records(root + "/LEDGO/FIRMY/FIRMY.DBF"), contractorsAlone);
   expectTablesRead(root);
   EXPECT_EQ(expectIndexesSoundOrRepaired(root), 0);
   expectJournalAgrees(root + "/LEDGO/");
 }
 
 // Sharing the work directory too, the second station already waits for the
-// first one's work copies; with its own it waits for the ledger.
-INSTANTIATE_TEST_SUITE_P(Layouts, TwoStations,
-                         ::testing::Values(Layout{false, "ROBOCZY", "{Enter}{Enter}{Enter}{Enter}{Enter}"},
-                                           Layout{true, "LEDGO", "{Enter}{Enter}{Enter}{Enter}{Enter}T"}),
-                         [](const auto& info) { return info.param.ownWorkDirectory ? "OwnWorkDirectory" : "SharedWorkDirectory"; });
+// first one's work copies; with its own it waits for the ledger; and held
+// while it adds contractors, the first keeps the second's contractor update
+// waiting for the dictionary.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TwoStations,
+    ::testing::Values(Layout{false, "ROBOCZY", "{Enter}{Enter}{Enter}{Enter}{Enter}"},
+                      Layout{true, "LEDGO", "{Enter}{Enter}{Enter}{Enter}{Enter}T"},
+                      Layout{true, "FIRMY", "{Enter}{Enter}{Enter}{Enter}{Enter}", "FIRMY.DBF"}),
+    [](const auto& info) {
+      if (info.param.heldAt) return "DuringTheContractorUpdate";
+      return info.param.ownWorkDirectory ? "OwnWorkDirectory" : "SharedWorkDirectory";
+    });
 
 }  // namespace
