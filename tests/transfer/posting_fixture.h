@@ -111,9 +111,7 @@ class PostingTest : public ::testing::Test {
     work = dir.file("ROBOCZY") + "/";
     ledger = dir.file("LEDGO") + "/";
     firmy = dir.file("LEDGO/FIRMY") + "/";
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
-    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
-      tables::writeEmpty(rt, ledger, def);
+    emptyLedger(true);
     writePlan({{"201", "999-99", "T"}, {"202", "999-99", "T"}, {"221", "999", ""},
                {"300", "999-99", ""}, {"402", "999", ""}});
     writeFirmy({{"00001", "Alfa", "Krakow", "123-456-78-90"}, {"00002", "Beta", "Opole", "555-666-77-88"}});
@@ -183,6 +181,15 @@ class PostingTest : public ::testing::Test {
     set("_TMIES", txt("05"));
     set("_MM", txt("TEST"));
     set("_BLAD", Value::logical(false));
+  }
+
+  // The month's journal, postings and register empty again; with
+  // `withTotals` also the accounts, turnovers and settlements.
+  void emptyLedger(bool withTotals) {
+    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    if (!withTotals) return;
+    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
+      tables::writeEmpty(rt, ledger, def);
   }
 
   struct Outcome {

@@ -98,7 +98,7 @@ TEST_F(Sales, ListsPickTheDocumentsAndADuplicateIsPostedTwice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("series '") + c.series + "' types '" + c.types + "'");
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    emptyLedger(false);
     ASSERT_TRUE(runSales(kind("N22  ,", c.series, c.types), "{Enter}", 1, 10).result);
     EXPECT_EQ(registerSources(), c.want);
     // Each copy is posted: the summary adds every copy (corrections go to
@@ -145,14 +145,14 @@ TEST_F(Sales, ADomesticZeroRateInvoiceIsReducedByItsAdvance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.retailApart ? "retail apart" : "together");
     retailApart = c.retailApart;
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    emptyLedger(false);
     ASSERT_TRUE(runSales(kind("N0   ,NEX  ,ZAL0 ,ZALSU,")).result);
     EXPECT_EQ(summaries(), c.want);
   }
   // Without the advance switch the same day deducts nothing.
   advances = false;
   retailApart = false;
-  for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+  emptyLedger(false);
   ASSERT_TRUE(runSales(kind("N0   ,ZALSU,")).result);
   EXPECT_EQ(summaries(), (Lines{"S/00001 0004 N0 115.00 MA=700-01"}));
   expectIndexesConsistent();
@@ -171,9 +171,7 @@ TEST_F(Sales, ExportsJoinTheZeroRateSumsUnlessTheListHasExportCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sums);
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
-    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
-      tables::writeEmpty(rt, ledger, def);
+    emptyLedger(true);
     ASSERT_TRUE(runSales(kind(c.sums)).result);
     EXPECT_EQ(summaries(), c.want);
     expectLedgerAgrees();
@@ -227,7 +225,7 @@ TEST_F(Sales, OnlySumCodesOfFullWidthMatch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sums);
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    emptyLedger(false);
     ASSERT_TRUE(runSales(kind(c.sums)).result);
     EXPECT_EQ(summaries(), c.want);
   }
@@ -254,9 +252,7 @@ TEST_F(Sales, SeparateModeWritesOneSummaryPerSeries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.separate ? "separate " : "together ") + c.series);
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
-    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
-      tables::writeEmpty(rt, ledger, def);
+    emptyLedger(true);
     ASSERT_TRUE(runSales(kind("V7   ,V22  ,ZALSU,", c.series, "", c.separate)).result);
     EXPECT_EQ(summaries(), c.want);
     expectLedgerAgrees();
@@ -285,9 +281,7 @@ TEST_F(Sales, CostOfSalesIsPostedPerWarehouse) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sums);
     retailApart = c.retailApart;
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
-    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
-      tables::writeEmpty(rt, ledger, def);
+    emptyLedger(true);
     ASSERT_TRUE(runSales(kind(c.sums)).result);
     EXPECT_EQ(summaries(), c.want);
     expectLedgerAgrees();
@@ -308,7 +302,7 @@ TEST_F(Sales, AReceiptPaidShortIsSummedWithTheOtherSales) {
     SCOPED_TRACE(c.paid);
     writeSales({{.type = "RA", .series = "DE", .nr = "00001", .net2 = 40.98, .vat2 = 9.02, .zak = 30, .zap = 50,
                  .wplata = c.paid, .warehouse = "002", .nrKon = ""}});
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    emptyLedger(false);
     ASSERT_TRUE(runSales(kind("N22  ,G22  ,WZAK ,GWZAK,")).result);
     EXPECT_EQ(summaries(), c.want);
   }
@@ -325,7 +319,7 @@ TEST_F(Sales, RegisterNumberFollowsTheJournalSymbol) {
     SCOPED_TRACE(c.symbol);
     symbolWidth = c.width;
     writeRules(salesRules(c.symbol));
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    emptyLedger(false);
     ASSERT_TRUE(runSales(kind("")).result);
     auto rej = rows("REJ_05");
     ASSERT_EQ(rej.size(), 1u);
@@ -333,7 +327,7 @@ TEST_F(Sales, RegisterNumberFollowsTheJournalSymbol) {
     EXPECT_EQ(rej[0]["SYM_DOK"].text().substr(0, std::string(c.symbol).size() + 1), std::string(c.symbol) + "/");
   }
   register_ = false;
-  for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+  emptyLedger(false);
   ASSERT_TRUE(runSales(kind("")).result);
   EXPECT_TRUE(rows("REJ_05").empty());
   EXPECT_EQ(rows("DKR_05").size(), 1u);
@@ -360,7 +354,7 @@ TEST_F(Sales, RulesSeeTheWorkingValuesAndTheContractor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shared ? "shared" : "separate");
     sharedDictionary = c.shared;
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    emptyLedger(false);
     ASSERT_TRUE(runSales(kind("V22  ,", "FA,FB", "FV", c.separate)).result);
     EXPECT_EQ(postings(), c.want);
   }
