@@ -67,13 +67,22 @@ int run(console::Console& c, std::vector<std::string>& args) {
   transfer::attachBuiltGenerators(options.steps);
   options.contractorUpdate = transfer::contractors::contractorUpdateStep;
   try {
-    transfer::POBRANIE(es, storage::cp852::fromUtf8(a.label), options);
+    const transfer::StartupResult start = transfer::POBRANIE(es, storage::cp852::fromUtf8(a.label), options);
+    if (!start.started) {
+      rt.workspace.closeAll();
+      throw console::ProgramExit{1, start.refusal.empty()
+                                        ? std::string("EDIT could not be opened for exclusive use; nothing was done")
+                                        : storage::cp852::toUtf8(start.refusal)};
+    }
   } catch (const storage::Error& e) {
     // A table failure that no routine could recover from reaches the
     // operator as the error alert; going on is no longer possible here, so
     // the alert offers Quit, which writes the error report.
     storage::ErrorDescription d = e.description();
     d.canRetry = d.canDefault = d.canSubstitute = false;
+    // The routines it was raised in are gone by now; the report names
+    // them as they stood when it was raised.
+    es.callFrames = [chain = console::callersOf(rt.variables.callStackAtFailure())] { return chain; };
     es.handle(d);
     throw;
   }

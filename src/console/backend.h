@@ -2,6 +2,8 @@
 // Only Console talks to a backend.
 #pragma once
 
+#include <string>
+
 #include <optional>
 
 #include "console/key_decoder.h"
@@ -34,6 +36,9 @@ class Backend {
 // runProgram, which lets destructors close tables on the way.
 struct ProgramExit {
   int status;
+  // Said on standard error once the terminal is given back (UTF-8); empty:
+  // nothing (the program has said what it had to).
+  std::string message = {};
 };
 
 }  // namespace console

@@ -24,6 +24,12 @@ std::string ERRORMESSAGE(const storage::ErrorDescription& e) {
   return m;
 }
 
+std::vector<Caller> callersOf(const std::vector<storage::CallSite>& sites) {
+  std::vector<Caller> callers;
+  for (const auto& site : sites) callers.push_back({site.routine, site.line});
+  return callers;
+}
+
 std::string reportFileName(int month, int day, int hour, int minute) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d.prn", month % 100, day % 100, hour % 100, minute % 100);
@@ -45,7 +51,7 @@ ErrorSystem::Handler ErrorSystem::setHandler(Handler h) {
 ErrorAction ErrorSystem::DEFERROR(const storage::ErrorDescription& e) {
   using storage::GenCode;
   if (e.genCode == GenCode::ZeroDiv) return ErrorAction::Substitute;
-  if (e.genCode == GenCode::Open && (e.osCode == 32 || e.osCode == 5) && e.canDefault) {
+  if (e.genCode == GenCode::Open && (e.osCode == 32 || e.osCode == 5) && e.canDefault && !e.accessRefused) {
     rt_.workspace.setNetErr(true);
     return ErrorAction::Default;
   }
@@ -67,7 +73,10 @@ ErrorAction ErrorSystem::DEFERROR(const storage::ErrorDescription& e) {
     if (e.canRetry) choices.emplace_back("Retry");
     if (e.canDefault) choices.emplace_back("Default");
     std::string shown = message;
-    if (e.osCode != 0) shown += ";(DOS Error " + std::to_string(e.osCode) + ")";
+    if (e.osCode != 0) {
+      const std::string reason = storage::dosErrorText(e.osCode);
+      shown += ";(DOS Error " + std::to_string(e.osCode) + (reason.empty() ? "" : ": " + reason) + ")";
+    }
     int choice = 0;
     while (choice == 0) choice = ALERT(c_, shown, choices);
     const std::string& taken = choices[static_cast<std::size_t>(choice - 1)];
@@ -169,13 +178,7 @@ void ERRORSYS(ErrorSystem& es) {
     }
     return storage::ErrorAnswer::byDefault();
   });
-  if (!es.callFrames) {
-    es.callFrames = [&rt] {
-      std::vector<Caller> callers;
-      for (const auto& site : rt.variables.callStack()) callers.push_back({site.routine, site.line});  // innermost first
-      return callers;
-    };
-  }
+  if (!es.callFrames) es.callFrames = [&rt] { return callersOf(rt.variables.callStack()); };
   if (!es.attachIndexes) {
     es.attachIndexes = [](storage::Runtime& r, const std::vector<std::string>& indexFiles) {
       for (const auto& f : indexFiles) r.workspace.openIndex(f);

@@ -5,7 +5,10 @@
 // Decisions, in this order (first match wins):
 //   1. zero divisor                              -> Substitute (the division yields 0)
 //   2. open error, DOS code 32, default allowed   -> net-error flag, Default
-//   3. open error, DOS code 5,  default allowed   -> net-error flag, Default
+//   3. open error, DOS code 5,  default allowed   -> net-error flag, Default,
+//      unless the file system refused access outright (accessRefused): that
+//      is no other station's use and goes to the alert
+//   The alert names the DOS code's reason in words beside its number.
 //   4. append lock refused, default allowed       -> net-error flag, Default
 //   5. anything else -> the alert: Quit / Retry / Default (as allowed);
 //      Esc shows it again; Retry -> Retry, Default -> Default, Quit -> 6.
@@ -27,6 +30,9 @@ namespace console {
 // The routines active when an error arises, innermost (the failing one)
 // first. The runtime's call-frame stack supplies it; empty when unset.
 using CallFrames = std::function<std::vector<Caller>()>;
+
+// The runtime's call sites as the report's callers, in the same order.
+std::vector<Caller> callersOf(const std::vector<storage::CallSite>& sites);
 
 // What a handler decided. Substitute: the failed operation yields 0.
 enum class ErrorAction { Substitute, Default, Retry };

@@ -80,6 +80,7 @@ int runProgram(int argc, char** argv, const std::function<int(Console&, std::vec
     status = body(*console, args);
   } catch (const ProgramExit& e) {
     status = e.status;
+    failure = e.message;
   } catch (const UsageError& e) {
     failure = e.what();
     status = 2;

@@ -50,6 +50,8 @@ void GETPASSWORD(Console& c, Field& f);
 // True when the field's value is unchanged or lies in [low, high]; otherwise
 // the range is shown on row 0 until a key is pending.
 bool RANGECHECK(Console& c, Field& f, const storage::Value& low, const storage::Value& high);
+// The range notice of RANGECHECK, for a check a form makes as it closes.
+void showRange(Console& c, const Field& f, const storage::Value& low, const storage::Value& high);
 
 // The kill flag of the innermost read (set: the read ends after this key).
 bool READKILL(Console& c, std::optional<bool> kill = std::nullopt);

@@ -136,18 +136,21 @@ bool RANGECHECK(Console& c, Field& f, const storage::Value& low, const storage::
   const storage::Value v = f.bufferValue();
   const auto lo = compare(v, low), hi = compare(v, high);
   if (lo && hi && *lo >= 0 && *hi <= 0) return true;
-  if (c.scoreboard) {
-    std::string text = "Range: " + shown(low, f) + " - " + shown(high, f);
-    if (text.size() > static_cast<std::size_t>(Screen::kCols)) text.resize(Screen::kCols);
-    const int len = static_cast<int>(text.size());
-    const int col = std::max(0, std::min(60, 79 - len));
-    Screen& s = c.screen();
-    const SavedRect saved = s.save(0, col, 0, col + len - 1);
-    s.write(0, col, text, c.standard());
-    c.peekKey();
-    s.restore(saved);
-  }
+  showRange(c, f, low, high);
   return false;
+}
+
+void showRange(Console& c, const Field& f, const storage::Value& low, const storage::Value& high) {
+  if (!c.scoreboard) return;
+  std::string text = "Range: " + shown(low, f) + " - " + shown(high, f);
+  if (text.size() > static_cast<std::size_t>(Screen::kCols)) text.resize(Screen::kCols);
+  const int len = static_cast<int>(text.size());
+  const int col = std::max(0, std::min(60, 79 - len));
+  Screen& s = c.screen();
+  const SavedRect saved = s.save(0, col, 0, col + len - 1);
+  s.write(0, col, text, c.standard());
+  c.peekKey();
+  s.restore(saved);
 }
 
 }  // namespace console

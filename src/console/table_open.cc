@@ -19,7 +19,9 @@ namespace {
 
 std::string_view trim(std::string_view s) { return trimBlanks(s); }
 
-enum class Attempt { Open, Busy, Missing };
+// Refused: the file system denied access (permissions), which no wait
+// mends; Missing: any other failure that is not another station's use.
+enum class Attempt { Open, Busy, Missing, Refused };
 
 Attempt tryOpen(storage::Runtime& rt, std::string_view file, char mode, std::string_view alias) {
   storage::OpenOptions options;
@@ -28,8 +30,8 @@ Attempt tryOpen(storage::Runtime& rt, std::string_view file, char mode, std::str
   auto& ws = rt.workspace;
   switch (ws.use(file, options, alias)) {
     case storage::OpenStatus::Ok: break;
-    case storage::OpenStatus::SharingViolation:
-    case storage::OpenStatus::AccessDenied: return Attempt::Busy;
+    case storage::OpenStatus::SharingViolation: return Attempt::Busy;
+    case storage::OpenStatus::AccessDenied: return Attempt::Refused;
     case storage::OpenStatus::NotFound:
     case storage::OpenStatus::OtherError: return Attempt::Missing;
   }
@@ -43,14 +45,18 @@ Attempt tryOpen(storage::Runtime& rt, std::string_view file, char mode, std::str
 
 // The error handler decides about a table that cannot be opened for a reason
 // other than another station's use. True: try again.
-bool askErrorHandler(Console& c, storage::Runtime& rt, std::string_view file) {
+bool askErrorHandler(Console& c, storage::Runtime& rt, std::string_view file, bool refused) {
   storage::ErrorDescription d;
   d.genCode = storage::GenCode::Open;
   d.subsystem = "DBFNTX";
   d.subCode = 1001;
   d.osCode = rt.workspace.lastOsError() ? storage::dosErrorCode(rt.workspace.lastOsError()) : 2;
+  d.accessRefused = refused;
   d.description = "Open error";
-  d.fileName = std::string(file);
+  // Named as the storage layer names files in its own errors, so that one
+  // report never shows one directory two ways.
+  const auto native = rt.workspace.resolveTable(file);
+  d.fileName = native ? *native : std::string(file);
   d.operation = "USE";
   d.canRetry = true;
   d.canDefault = true;
@@ -117,11 +123,13 @@ bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_v
 
   auto attempt = [&]() -> bool {
     for (;;) {
-      switch (tryOpen(rt, file, first, alias)) {
+      const Attempt result = tryOpen(rt, file, first, alias);
+      switch (result) {
         case Attempt::Open: return true;
         case Attempt::Busy: return false;
         case Attempt::Missing:
-          if (!askErrorHandler(c, rt, file)) throw ErrorAnswer::Default;
+        case Attempt::Refused:
+          if (!askErrorHandler(c, rt, file, result == Attempt::Refused)) throw ErrorAnswer::Default;
       }
     }
   };

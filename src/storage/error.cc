@@ -24,6 +24,9 @@ void raise(GenCode code, std::string description, std::string fileName, std::str
   d.fileName = std::move(fileName);
   d.operation = std::move(operation);
   d.osCode = osCode;
+  // The storage layer says 5 only for what the file system itself refused
+  // (permissions, a read-only file system); another station's hold is 32.
+  d.accessRefused = osCode == 5;
   // The table driver numbers its errors 1000 + general code; failures of
   // the file system may be retried or passed over, damaged data may not.
   d.subCode = 1000 + static_cast<int>(code);
@@ -53,6 +56,25 @@ int dosErrorCode(int err) {
     case ENOSPC: return 39;
     case EIO: return 29;
     default: return 21;  // "drive not ready" stands for any other device failure
+  }
+}
+
+std::string dosErrorText(int dosCode) {
+  using namespace literals;
+  switch (dosCode) {
+    case 2: return "nie ma takiego pliku"_cp;
+    case 3: return "nie ma takiej ścieżki"_cp;
+    case 4: return "za dużo otwartych plików"_cp;
+    case 5: return "brak dostępu (uprawnienia lub zapis zabroniony)"_cp;
+    case 6: return "błędny uchwyt pliku"_cp;
+    case 8: return "brak pamięci"_cp;
+    case 21: return "urządzenie nie jest gotowe"_cp;
+    case 29: return "błąd zapisu lub odczytu urządzenia"_cp;
+    case 32: return "plik używany przez inny proces"_cp;
+    case 33: return "część pliku zablokowana przez inny proces"_cp;
+    case 39: return "brak miejsca na dysku"_cp;
+    case 80: return "plik już istnieje"_cp;
+    default: return {};
   }
 }
 

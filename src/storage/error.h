@@ -61,6 +61,9 @@ struct ErrorDescription {
   bool canRetry = false;
   bool canDefault = false;
   bool canSubstitute = false;
+  // The file system refused access outright (permissions, a read-only file
+  // system): never another station's use, so never waited out.
+  bool accessRefused = false;
 };
 
 class Error : public std::runtime_error {
@@ -79,5 +82,8 @@ class Error : public std::runtime_error {
 
 // Maps an errno value from a file operation to the handler's DOS-style code.
 int dosErrorCode(int err);
+// What a DOS code means, in the operator's words (code page 852); empty for
+// a code without a text.
+std::string dosErrorText(int dosCode);
 
 }  // namespace storage

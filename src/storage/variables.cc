@@ -1,5 +1,7 @@
 #include "storage/variables.h"
 
+#include <exception>
+
 #include "storage/codepage.h"
 
 namespace storage {
@@ -58,12 +60,28 @@ std::vector<CallSite> Variables::callStack() const {
   return out;
 }
 
-Variables::Frame::Frame(Variables& vars, std::string routine, int line) : vars_(vars), index_(vars.frames_.size()) {
+std::vector<CallSite> Variables::callStackAtFailure() const {
+  return unwoundAt_ == frameChanges_ ? unwound_ : callStack();
+}
+
+Variables::Frame::Frame(Variables& vars, std::string routine, int line)
+    : vars_(vars), index_(vars.frames_.size()), uncaught_(std::uncaught_exceptions()) {
   vars.frames_.push_back(FrameData{CallSite{std::move(routine), line}, {}});
   ++vars.generation_;
+  ++vars.frameChanges_;
 }
 
 Variables::Frame::~Frame() {
+  if (std::uncaught_exceptions() > uncaught_) {
+    // The first frame an exception leaves keeps the whole chain for the
+    // error report; the frames it leaves after that are already in it.
+    if (vars_.unwoundAt_ != vars_.frameChanges_) {
+      vars_.unwound_ = vars_.callStack();
+      vars_.unwoundAt_ = vars_.frameChanges_;
+    }
+  } else {
+    ++vars_.frameChanges_;
+  }
   // Frames nest strictly; dropping down to this one also drops any frame a
   // non-local exit left behind.
   vars_.frames_.resize(index_);

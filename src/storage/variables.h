@@ -51,6 +51,11 @@ class Variables {
   // Routines on the stack, innermost first.
   std::vector<CallSite> callStack() const;
   std::size_t depth() const { return frames_.size(); }
+  // The routines an exception was thrown through, innermost first, as they
+  // stood when it left the innermost of them: for a report written after
+  // the frames have gone. Valid until the next frame is pushed or popped
+  // normally; before any exception, and after that, the current stack.
+  std::vector<CallSite> callStackAtFailure() const;
 
   class Frame {
    public:
@@ -64,6 +69,7 @@ class Variables {
    private:
     Variables& vars_;
     std::size_t index_;
+    int uncaught_;  // exceptions in flight when the frame was pushed
   };
 
  private:
@@ -74,6 +80,11 @@ class Variables {
   std::unordered_map<std::string, Value> publics_;
   std::vector<FrameData> frames_;
   std::uint64_t generation_ = 1;
+  // Frames pushed or popped other than by an exception; the chain an
+  // exception unwound belongs to the count it was taken at.
+  std::uint64_t frameChanges_ = 0;
+  std::uint64_t unwoundAt_ = ~std::uint64_t{0};
+  std::vector<CallSite> unwound_;
 };
 
 }  // namespace storage

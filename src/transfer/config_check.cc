@@ -27,18 +27,22 @@ std::string fieldProblem(const std::string& name, const std::string& what) {
 }  // namespace
 
 std::string configurationProblem(storage::WorkArea& area) {
+  using tables::ConfigUse;
   for (const auto& cf : tables::configFields()) {
-    const storage::FieldSpec& want = cf.field;
-    const int pos = area.fieldPos(want.name);
+    const std::string& name = cf.field.name;
+    const int pos = area.fieldPos(name);
     if (pos == 0) {
       if (cf.optional) continue;
-      return fieldProblem(want.name, "nie istnieje"_cp);
+      return fieldProblem(name, "nie istnieje"_cp);
     }
+    if (cf.use == ConfigUse::Any) continue;
     const storage::FieldLayout& have = area.field(pos);
-    if (have.type != want.type)
-      return fieldProblem(want.name, std::string("powinno być "_cp) + typeName(want.type) + ", jest " + typeName(have.type));
-    if (want.type == 'C' && want.length == 1 && have.length != 1)
-      return fieldProblem(want.name, std::string("powinno mieć długość 1, ma "_cp) + std::to_string(have.length));
+    const char want = cf.use == ConfigUse::Number ? 'N' : 'C';
+    const char type = have.type == 'F' ? 'N' : have.type;
+    if (type != want)
+      return fieldProblem(name, std::string("powinno być "_cp) + typeName(want) + ", jest " + typeName(have.type));
+    if (cf.use == ConfigUse::Switch && have.length != 1)
+      return fieldProblem(name, std::string("powinno mieć długość 1, ma "_cp) + std::to_string(have.length));
   }
   if (area.lastRec() == 0) return "Zbiór CONFIPO jest pusty !"_cp;
   area.goTop();

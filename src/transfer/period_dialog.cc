@@ -75,8 +75,15 @@ std::optional<Period> askPeriod(console::Console& c, storage::Runtime& rt, const
     fields.back().postBlock = range(c, one, end);
     fields.emplace_back("DZIEN_K", 3, 19, console::valueAccess(end, 2, 0), "99");
     fields.back().postBlock = range(c, first, lastDay);
-    console::READMODAL(c, fields);
-    if (escaped(c)) return std::nullopt;
+    // A field's check runs only when its value changed, so a start day
+    // moved past an end day left as it was would pass: the form is checked
+    // again as it closes, and read again from the end day until it holds.
+    for (int start = 1;; start = 2) {
+      console::READMODAL(c, fields, start);
+      if (escaped(c)) return std::nullopt;
+      if (first <= end) break;
+      console::showRange(c, fields[1], Value::number(first), Value::number(lastDay));
+    }
   }
   p.from = storage::Date::fromYmd(p.year, p.month, static_cast<int>(first));
   p.to = storage::Date::fromYmd(p.year, p.month, static_cast<int>(end));

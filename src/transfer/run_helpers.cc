@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "storage/dos_path.h"
+#include "storage/expr/number_format.h"
+#include "storage/numeric_text.h"
 
 namespace transfer {
 
@@ -21,6 +23,21 @@ double varNumber(storage::Runtime& rt, std::string_view name) {
 bool varLogical(storage::Runtime& rt, std::string_view name) {
   const storage::Value* v = rt.variables.find(name);
   return v && v->isLogical() && v->logicalValue();
+}
+
+std::string codeText(const storage::Value& v) {
+  if (v.isCharacter()) return v.text();
+  if (v.isNumeric()) return storage::expr::trimmedNumber(v.numeric());
+  return std::string();
+}
+
+storage::Value valueForField(const storage::WorkArea& area, std::string_view field, const storage::Value& v) {
+  const int pos = area.fieldPos(field);
+  if (pos == 0) return v;
+  const char type = area.field(pos).type;
+  if ((type == 'C' || type == 'M') && v.isNumeric()) return storage::Value::character(codeText(v));
+  if ((type == 'N' || type == 'F') && v.isCharacter()) return storage::Value::number(storage::parseNumber(v.text()));
+  return v;
 }
 
 bool startsWith(std::string_view value, std::string_view literal) { return value.substr(0, literal.size()) == literal; }

@@ -22,6 +22,15 @@ bool varLogical(storage::Runtime& rt, std::string_view name);
 bool startsWith(std::string_view value, std::string_view literal);
 bool varIs(storage::Runtime& rt, std::string_view name, std::string_view literal);
 
+// A configured value the installation may keep as text or as a number (a
+// register number, a bank digit): as text, a number giving its digits.
+std::string codeText(const storage::Value& v);
+// The same value fitted to a field of the selected table of `area` it is
+// written into: a number into a character field as its digits from the
+// left (as "3" stands in a C 3 field), a text into a numeric field as its
+// number; a value of the field's own type as it is.
+storage::Value valueForField(const storage::WorkArea& area, std::string_view field, const storage::Value& v);
+
 // Whether the table file (".DBF" added when there is no extension) exists
 // under a DOS-style or native path.
 bool fileExists(storage::Runtime& rt, std::string_view path);

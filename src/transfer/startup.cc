@@ -76,7 +76,23 @@ void loadConfigField(storage::Runtime& rt, std::size_t index) {
 
 bool showsDatedNotice(const storage::Date& today) { return today < storage::Date::fromYmd(2018, 6, 30); }
 
-bool STARTUP(console::ErrorSystem& es) {
+namespace {
+
+// Start-up ends without handing over: every table closed, the message (if
+// any) shown in a box.
+StartupResult refuse(console::Console& c, storage::Runtime& rt, std::string message) {
+  rt.workspace.closeAll();
+  if (!message.empty()) console::QKE(c, message);
+  return {false, std::move(message)};
+}
+
+std::string cannotOpen(std::string_view table) {
+  return std::string("Nie można otworzyć zbioru "_cp) + std::string(table) + " !";
+}
+
+}  // namespace
+
+StartupResult STARTUP(console::ErrorSystem& es) {
   console::Console& c = es.console();
   storage::Runtime& rt = es.runtime();
   storage::Variables::Frame frame(rt.variables, "STARTUP", 1);
@@ -87,23 +103,20 @@ bool STARTUP(console::ErrorSystem& es) {
   c.screen().clear(c.standard());
   c.screen().setCursor(0, 0);
 
+  // Every open below can fail after the error alert's Default (a missing
+  // table, a directory that does not exist): start-up then ends with its
+  // own message instead of working on a table that is not there.
   frame.setLine(4);
   rt.workspace.select(0);
-  if (!console::USE_(c, rt, "EDIT", "E")) {
-    rt.workspace.closeAll();
-    return false;
-  }
+  if (!console::USE_(c, rt, "EDIT", "E")) return refuse(c, rt, {});
   rt.workspace.createIndex("EDIT", "BAZA");
   rt.workspace.close();
 
   frame.setLine(5);
   rt.workspace.select(0);
-  console::USE_(c, rt, "CONFIPO", "R!", "CONFIPO");
-  if (const std::string problem = configurationProblem(*rt.workspace.current()); !problem.empty()) {
-    console::QKE(c, problem);
-    rt.workspace.closeAll();
-    return false;
-  }
+  if (!console::USE_(c, rt, "CONFIPO", "R!", "CONFIPO")) return refuse(c, rt, cannotOpen("CONFIPO"));
+  if (std::string problem = configurationProblem(*rt.workspace.current()); !problem.empty())
+    return refuse(c, rt, std::move(problem));
   const auto& fields = tables::configFields();
   for (std::size_t i = 0; i < static_cast<std::size_t>(tables::kConfigFieldsBeforeChart); ++i) loadConfigField(rt, i);
   const std::string ledger = varText(rt, "_SCIE_FK");
@@ -113,7 +126,7 @@ bool STARTUP(console::ErrorSystem& es) {
 
   frame.setLine(7);
   rt.workspace.select(0);
-  console::USE_(c, rt, ledger + "PLAN", "R!");
+  if (!console::USE_(c, rt, ledger + "PLAN", "R!")) return refuse(c, rt, cannotOpen(ledger + "PLAN"));
   rt.variables.setPublic("_KONTA_ROZ", Value::character(settlementAccounts(rt)));
   rt.workspace.close();
 
@@ -124,12 +137,13 @@ bool STARTUP(console::ErrorSystem& es) {
 
   if (showsDatedNotice(console::localNow().date))
     console::QKE(c, "Zapłaty w BZ WBK od 23.04.2018 r. oznaczamy w systemie Fakturo cyfrą 1."_cp);
-  return true;
+  return {true, {}};
 }
 
-void POBRANIE(console::ErrorSystem& es, std::string_view label, const RunOptions& options) {
-  if (!STARTUP(es)) return;
-  transferRun(es.console(), es.runtime(), label, options);
+StartupResult POBRANIE(console::ErrorSystem& es, std::string_view label, const RunOptions& options) {
+  StartupResult started = STARTUP(es);
+  if (started.started) transferRun(es.console(), es.runtime(), label, options);
+  return started;
 }
 
 }  // namespace transfer

@@ -30,13 +30,22 @@ void loadConfigField(storage::Runtime& rt, std::size_t index);
 // The notice shown before 30 June 2018.
 bool showsDatedNotice(const storage::Date& today);
 
-// Steps 1 to 10 of start-up in the program's working directory (the current
-// directory). False when EDIT could not be opened exclusively: every table
-// is closed and the program ends without a message; false too when CONFIPO
-// does not fit its layout, after the message saying what is wrong.
-bool STARTUP(console::ErrorSystem& es);
+// How start-up ended.
+struct StartupResult {
+  bool started = false;  // handed over to the transfer run
+  // Why not, as shown to the operator (code page 852); empty when the
+  // operator gave up waiting for EDIT, which ends without a message.
+  std::string refusal;
+};
 
-// Start-up followed by the transfer run with the run label.
-void POBRANIE(console::ErrorSystem& es, std::string_view label, const RunOptions& options);
+// Steps 1 to 10 of start-up in the program's working directory (the current
+// directory). Refused, with every table closed: EDIT could not be opened
+// exclusively (no message); CONFIPO or the chart of accounts could not be
+// opened (the error alert answered Default), or CONFIPO does not fit its
+// layout, each after a box saying so.
+StartupResult STARTUP(console::ErrorSystem& es);
+
+// Start-up followed, when it started, by the transfer run with the run label.
+StartupResult POBRANIE(console::ErrorSystem& es, std::string_view label, const RunOptions& options);
 
 }  // namespace transfer

@@ -116,7 +116,7 @@ TEST(ErrorHandler, SharingViolationWithoutDefaultGoesToTheAlert) {
   Fixture f("{Right}{Enter}");
   EXPECT_EQ(f.es.handle(openError(32, false, true)), console::ErrorAction::Retry);
   EXPECT_FALSE(f.rt.workspace.netErr());
-  EXPECT_TRUE(anyFrameHas(f.h, "(DOS Error 32)"));
+  EXPECT_TRUE(anyFrameHas(f.h, "(DOS Error 32: plik używany przez inny proces)"));
 }
 
 TEST(ErrorHandler, TableHeldExclusivelyShowsTheWaitNoticeNotTheAlert) {
@@ -144,7 +144,7 @@ TEST(ErrorHandler, AlertShowsTheDosErrorLineOnlyWithAnOsCode) {
     for (int r = 0; r < 25; ++r)
       if (HeadlessConsole::row(frame, r).find("Error DBFNTX/1001  Open error: KONTA.DBF") != std::string::npos) messageRow = r;
     ASSERT_GE(messageRow, 0) << frame;
-    EXPECT_NE(HeadlessConsole::row(frame, messageRow + 1).find("(DOS Error 2)"), std::string::npos) << frame;
+    EXPECT_NE(HeadlessConsole::row(frame, messageRow + 1).find("(DOS Error 2: nie ma takiego pliku)"), std::string::npos) << frame;
     EXPECT_NE(frame.find("Quit"), std::string::npos);
     EXPECT_NE(frame.find("Retry"), std::string::npos);
     EXPECT_NE(frame.find("Default"), std::string::npos);
@@ -244,7 +244,7 @@ TEST(ErrorHandler, MissingTableThroughUseGoesToTheAlert) {
   Fixture f("{Right}{Right}{Enter}");
   console::ERRORSYS(f.es);
   EXPECT_FALSE(console::USE_(f.h.console, f.rt, dir.file("BRAK"), "E"));
-  EXPECT_TRUE(anyFrameHas(f.h, "(DOS Error 2)"));
+  EXPECT_TRUE(anyFrameHas(f.h, "(DOS Error 2: nie ma takiego pliku)"));
 }
 
 TEST(ServiceError, BeepsShowsTheMessageAndUnwindsToTheRunner) {

@@ -65,4 +65,24 @@ TEST(DemoInstallProgram, RejectsBadArgumentsAndForeignDirectories) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("PROGRAM")));
 }
 
+// The directory is file-system bytes, whatever letters it holds: Polish
+// ones, and ones code page 852 has no place for. The installation it writes
+// runs there, and a second install replaces it.
+TEST(DemoInstallProgram, WritesUnderADirectoryOfAnyLetters) {
+  testing_support::TempDir dir;
+  const std::string root = dir.file("zażółć gęślą 日本/demo");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Outcome r = run("'" + root + "' --date 2026-05-14");
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  EXPECT_TRUE(std::filesystem::exists(root + "/PROGRAM/CONFIPO.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/LEDGO/FIRMY/FIRMY_NI.NTX"));
+  EXPECT_EQ(firstSale(root).month(), 5);
+  std::string out;
+  const int status = testing_support::runCommand("cd '" + root + "/PROGRAM' && POBRANIE_NOW=2026-05-14 " +
+                                                     POBRANIE_PATH + " --keys /dev/null DEMO 2>&1",
+                                                 &out);
+  EXPECT_EQ(status, 3) << "the script runs out at the period dialog\n" << out;
+}
+
 }  // namespace

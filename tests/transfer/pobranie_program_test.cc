@@ -3,6 +3,8 @@
 // installation end to end.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "run_fixture.h"
@@ -263,11 +265,45 @@ TEST(PobranieProgram, DamagedLedgerTableEndsInTheAlertAndTheReport) {
   EXPECT_EQ(r.status, 1) << r.output << r.frames;
   EXPECT_NE(r.frames.find("Quit"), std::string::npos) << r.frames;
   EXPECT_EQ(testing_support::readFile(damaged), bytes);
-  bool report = false;
-  for (const auto& e : std::filesystem::directory_iterator(dir.file("demo/LEDGO/#01")))
-    report |= e.path().filename() == "05140905.prn";
-  EXPECT_TRUE(report) << r.output;
+  const std::string report = testing_support::readFile(dir.file("demo/LEDGO/#01/05140905.prn"));
+  ASSERT_FALSE(report.empty()) << r.output;
   EXPECT_NE(r.output.find("DKR_05"), std::string::npos) << r.output;
+  // The routines it arose in, although the error unwound through them
+  // before the alert: the purchases generator, up to the program.
+  EXPECT_NE(report.find("\r\nCalled from ZAKUPY("), std::string::npos) << report;
+  EXPECT_NE(report.find("\r\nCalled from POBRANIE("), std::string::npos) << report;
+  EXPECT_NE(r.output.find("Called from ZAKUPY("), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A table the file system will not let the program write (a read-only
+// file) is an error named with its file and the reason, offered to the
+// operator, never a wait for another station that does not end. The
+// program runs as an ordinary user, since the superuser passes every
+// permission.
+TEST(PobranieProgram, ReadOnlyTableIsReportedNotWaitedFor) {
+  MiniInstall inst;
+  testing_support::TempDir io;
+  const std::string edit = inst.program() + "/EDIT.DBF";
+  const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  testing_support::writeFile(io.file("keys.txt"), "{Enter}");
+  ASSERT_EQ(testing_support::runCommand("chmod -R a+rwX '" + inst.dir.path() + "' '" + io.path() + "' && chmod a-w '" +
+                                        edit + "'"),
+            0);
+  std::string out;
+  const int status = testing_support::runCommand("cd '" + inst.program() + "' && POBRANIE_NOW=2026-05-14 " + asUser +
+                                                     POBRANIE_PATH + " --keys " + io.file("keys.txt") + " --frames " +
+                                                     io.file("frames.txt") + " TEST 2>&1",
+                                                 &out);
+  const std::string frames = testing_support::readFile(io.file("frames.txt"));
+  EXPECT_EQ(status, 1) << out << frames;
+  EXPECT_NE(frames.find("Open error: EDIT.DBF"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("(DOS Error 5: brak dostępu"), std::string::npos) << frames;
+  EXPECT_EQ(frames.find("Oczekiwanie na dostęp"), std::string::npos) << frames;
+  EXPECT_NE(out.find("Open error: EDIT.DBF"), std::string::npos) << out;
 }
 
 }  // namespace

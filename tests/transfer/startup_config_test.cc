@@ -5,11 +5,14 @@
 // failing later.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "console/error_handler.h"
 #include "console/headless_console.h"
+#include "demo_fixture.h"
 #include "run_fixture.h"
+#include "storage/numeric_text.h"
 #include "storage/codepage.h"
 #include "transfer/run_helpers.h"
 #include "transfer/startup.h"
@@ -77,7 +80,15 @@ const BadConfig kCases[] = {
     {"no record", [](TableDef&) {}, false, 0, "Zbiór CONFIPO jest pusty !"},
     {"twenty cash registers", [](TableDef&) {}, true, 20,
      "Błąd w zbiorze CONFIPO : pole ILE_KAS ma wartość spoza zakresu 0 - 19 !"},
-    // Text widths other than the one-character switches are the installation's choice.
+    // Text widths other than the one-character switches are the installation's
+    // choice, and so are the type and width of what is only copied.
+    {"two-character REJ_ZAL", [](TableDef& d) { setField(d, "REJ_ZAL", 'C', 2); }, true, 0, ""},
+    {"numeric purchase register", [](TableDef& d) { setField(d, "NR_REJ_ZAK", 'N', 2); }, true, 0, ""},
+    {"numeric bank digit", [](TableDef& d) { setField(d, "NR_B2", 'N', 1); }, true, 0, ""},
+    {"numeric rule-only switch", [](TableDef& d) { setField(d, "BET_OSOBNO", 'N', 1); }, true, 0, ""},
+    {"wide switch only rules read", [](TableDef& d) { setField(d, "BET_GRUPA", 'C', 3); }, true, 0, ""},
+    {"register name list of date type", [](TableDef& d) { setField(d, "NAZWA_S1", 'D', 8); }, true, 0,
+     "Błąd w zbiorze CONFIPO : pole NAZWA_S1 powinno być znakowe, jest datowe !"},
     {"wider ledger directory", [](TableDef& d) { setField(d, "SCIE_LEDGO", 'C', 120); }, true, 0, ""},
     {"narrower description", [](TableDef& d) { setField(d, "NAZWA_KOMP", 'C', 10); }, true, 0, ""},
     {"nineteen cash registers", [](TableDef&) {}, true, 19, ""},
@@ -94,7 +105,7 @@ TEST_P(StartUpConfiguration, StopsWithTheMessageOrLoads) {
   storage::Runtime rt{storage::DriveMap{}};
   console::ErrorSystem es(con.console, rt);
   console::ERRORSYS(es);
-  const bool ok = transfer::STARTUP(es);
+  const bool ok = transfer::STARTUP(es).started;
   const std::string frames = con.framesFile();
   if (*b.message) {
     EXPECT_FALSE(ok);
@@ -110,16 +121,86 @@ TEST_P(StartUpConfiguration, StopsWithTheMessageOrLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpConfiguration, testing::ValuesIn(kCases));
 
-// The real program, headless: the message, then the program ends without
-// touching the ledger and without an error report.
+// The real program, headless: the message, then the program ends with
+// status 1 and the message on standard error, without touching the ledger
+// and without an error report.
 TEST(StartUpConfigurationProgram, WrongTypeEndsTheProgramWithTheMessage) {
   MiniInstall inst;
   rewriteConfiguration(inst, [](TableDef& d) { setField(d, "ILE_KAS", 'C', 2); });
   auto r = run_test::runPobranie(inst.program(), "{Enter}", "2026-05-14");
-  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.frames.find("pole ILE_KAS powinno być liczbowe, jest znakowe !"), std::string::npos) << r.frames;
+  EXPECT_NE(r.output.find("pole ILE_KAS powinno być liczbowe, jest znakowe !"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
   EXPECT_EQ(r.frames.find("Quit"), std::string::npos) << r.frames;
+}
+
+// A table start-up cannot open, answered Default in the error alert: the
+// program says it cannot go on and ends with status 1, never working on a
+// table that is not open.
+TEST(StartUpConfigurationProgram, DefaultOnAFailedOpenEndsWithTheMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(MiniInstall&)> damage;
+    const char* message;
+  } cases[] = {
+      {"CONFIPO missing", [](MiniInstall& i) { std::filesystem::remove(i.program() + "/CONFIPO.DBF"); },
+       "Nie można otworzyć zbioru CONFIPO !"},
+      {"ledger directory missing", [](MiniInstall& i) { std::filesystem::remove_all(i.ledger()); },
+       "Nie można otworzyć zbioru ..\\LEDGO\\PLAN !"},
+      {"EDIT missing", [](MiniInstall& i) { std::filesystem::remove(i.program() + "/EDIT.DBF"); },
+       "nothing was done"},
+  };
+  for (const auto& c : cases) {
+    MiniInstall inst;
+    c.damage(inst);
+    // The alert: Default is the third choice; then the box is acknowledged.
+    auto r = run_test::runPobranie(inst.program(), "{Right}{Right}{Enter}{Enter}", "2026-05-14");
+    EXPECT_EQ(r.status, 1) << c.what << "\n" << r.output << r.frames;
+    EXPECT_NE(r.frames.find("Default"), std::string::npos) << c.what << "\n" << r.frames;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << "\n" << r.output;
+    EXPECT_EQ(r.frames.find("Miesiąc"), std::string::npos) << c.what << "\n" << r.frames;
+  }
+}
+
+// What the program only copies keeps the installation's type: a demo whose
+// CONFIPO has a two-character REJ_ZAL and keeps the purchase register number
+// and the first bank's digit as numbers starts and posts as the demo does,
+// the register number written as its digits.
+TEST(StartUpConfigurationProgram, CopiedFieldsOfTheInstallationsTypeStartAndPost) {
+  testing_support::TempDir dir;
+  const auto demo = transfer::demo::installDemo(dir.file("demo"), demo_test::installDay());
+  const auto old = demo_test::readRows(demo.layout.program + "CONFIPO.DBF");
+  ASSERT_EQ(old.size(), 1u);
+  TableDef def = transfer::tables::configuration();
+  setField(def, "REJ_ZAL", 'C', 2);
+  setField(def, "NR_REJ_ZAK", 'N', 2);
+  setField(def, "NR_B1", 'N', 1);
+  std::vector<TableWriter::Field> fields;
+  for (const auto& f : def.fields) {
+    const Value v = old[0][f.name];
+    fields.push_back({f.name, f.type == 'N' && v.isCharacter() ? Value::number(storage::parseNumber(v.text())) : v});
+  }
+  {
+    storage::Runtime rt{storage::DriveMap{}};
+    TableWriter w(rt, demo.layout.program, def);
+    w.add(fields);
+    w.finish();
+  }
+  auto r = run_test::runPobranie(demo.layout.program, run_test::everyKindAnswered(), "2026-05-14", "DEMO");
+  EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
+  EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();
+  int purchases = 0;
+  for (const auto& row : demo_test::readRows(demo.layout.ledger + "REJ_05.DBF"))
+    if (row["SYM_DOK"].text().rfind("Z", 0) == 0) {
+      ++purchases;
+      EXPECT_EQ(row["NR_REJ"].text(), "3  ");
+    }
+  EXPECT_GT(purchases, 0);
+  int bankDays = 0;
+  for (const auto& row : demo_test::readRows(demo.layout.ledger + "DOK_05.DBF"))
+    bankDays += row["SYM_DOK"].text().rfind("A/", 0) == 0;
+  EXPECT_EQ(bankDays, 4);
 }
 
 }  // namespace

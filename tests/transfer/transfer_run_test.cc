@@ -32,7 +32,7 @@ struct Started {
   explicit Started(const MiniInstall& inst, const std::string& keys = "")
       : in(inst.program()), con(keys), es(con.console, rt) {
     console::ERRORSYS(es);
-    ok = transfer::STARTUP(es);
+    ok = transfer::STARTUP(es).started;
   }
   run_test::InDirectory in;
   testing_support::HeadlessConsole con;

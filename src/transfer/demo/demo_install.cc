@@ -71,32 +71,68 @@ DemoLayout::DemoLayout(const std::string& r) {
   station = slash(base / "LEDGO" / "#01");
 }
 
+namespace {
+
+// The root comes from the command line as file-system bytes: the tables
+// reach it through a drive letter of their own, so that no part of it is
+// ever read as code page 852 text.
+constexpr char kRootDrive = 'D';
+
+std::string onRootDrive(const char* subdirectory) { return std::string("D:\\") + subdirectory + "\\"; }
+
+void writeTables(const DemoLayout& l, storage::Date today, std::vector<tables::WrittenTable>& written) {
+  storage::DriveMap drives;
+  drives.set(kRootDrive, l.root);
+  storage::Runtime rt{drives};
+  const Calendar cal(today);
+  writeProgramDirectory(rt, onRootDrive("PROGRAM"), cal, kPaths, written);
+
+  WarehouseBook book;
+  const std::string source = onRootDrive("FAKTURO");
+  writeContractorsAndGoods(rt, source, written);
+  writeSales(rt, source, cal, book, written);
+  writePurchases(rt, source, cal, book, written);
+  writeWarehouses(rt, source, cal, book, written);
+  writeCash(rt, source, cal, written);
+  writePayments(rt, source, cal, written);
+
+  writeLedger(rt, onRootDrive("LEDGO"), cal, written);
+  writeContractorDictionary(rt, onRootDrive("LEDGO\\FIRMY"), written);
+  rt.workspace.closeAll();
+
+  // The manifest names the files as the file system has them.
+  auto native = [&rt](std::string& path) {
+    if (auto p = rt.workspace.resolve(path)) path = *p;
+  };
+  for (auto& t : written) {
+    native(t.table);
+    for (auto& i : t.indexes) native(i);
+  }
+}
+
+}  // namespace
+
 DemoInstallation installDemo(const std::string& root, storage::Date today) {
   DemoInstallation inst{DemoLayout(root), {}};
   const DemoLayout& l = inst.layout;
+  const bool rootExisted = fs::exists(l.root);
   prepareRoot(l.root);
-  for (const std::string& dir : {l.program, l.source, l.work, l.ledger, l.firms, l.station})
-    fs::create_directories(dir);
-
-  storage::Runtime rt{storage::DriveMap{}};
-  const Calendar cal(today);
-  writeProgramDirectory(rt, l.program, cal, kPaths, inst.tables);
-
-  WarehouseBook book;
-  writeContractorsAndGoods(rt, l.source, inst.tables);
-  writeSales(rt, l.source, cal, book, inst.tables);
-  writePurchases(rt, l.source, cal, book, inst.tables);
-  writeWarehouses(rt, l.source, cal, book, inst.tables);
-  writeCash(rt, l.source, cal, inst.tables);
-  writePayments(rt, l.source, cal, inst.tables);
-
-  writeLedger(rt, l.ledger, cal, inst.tables);
-  writeContractorDictionary(rt, l.firms, inst.tables);
-  rt.workspace.closeAll();
-
-  std::ofstream readme(l.root + "/" + kReadme, std::ios::binary);
-  readme << demoReadme(today);
-  if (!readme) throw std::runtime_error("cannot write " + l.root + "/" + kReadme);
+  try {
+    for (const std::string& dir : {l.program, l.source, l.work, l.ledger, l.firms, l.station})
+      fs::create_directories(dir);
+    writeTables(l, today, inst.tables);
+    std::ofstream readme(l.root + "/" + kReadme, std::ios::binary);
+    readme << demoReadme(today);
+    if (!readme) throw std::runtime_error("cannot write " + l.root + "/" + kReadme);
+  } catch (...) {
+    // A half-written installation would block the next try: what this
+    // call made goes again.
+    std::error_code ec;
+    for (const char* sub : kSubdirectories) fs::remove_all(fs::path(l.root) / sub, ec);
+    fs::remove(fs::path(l.root) / kReadme, ec);
+    if (!rootExisted) fs::remove(l.root, ec);
+    throw;
+  }
   return inst;
 }
 
@@ -136,8 +172,9 @@ std::string demoReadme(const storage::Date& today) {
          "dictionaries, purchases of goods and services, all warehouse kinds, four\n"
          "sales kinds with advance settlement, two cash registers 01 and 02, three bank\n"
          "accounts, nettings). Accept the proposed period (the whole month) and answer\n"
-         "T or N to each kind. Both goods-receipt kinds (by goods group, Q, and per\n"
-         "document, P) post the same receipts: answer T to one of them only.\n"
+         "T or N to each kind. Both goods-receipt kinds can be answered T: warehouse\n"
+         "001's receipts are posted by goods group (Q), and the per-document kind (P)\n"
+         "posts only warehouse 003's, its rule giving 0 for warehouse 001.\n"
          "Contractors 00008 to 00010 of the source system are missing from FIRMY and\n"
          "are added by the contractor update.\n";
 }

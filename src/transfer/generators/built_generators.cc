@@ -6,6 +6,7 @@
 #include "transfer/generators/purchases.h"
 #include "transfer/generators/warehouse.h"
 #include "transfer/generators/sales.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer {
 
@@ -47,9 +48,10 @@ bool cash(RunContext& ctx) {
 }
 
 // Bank statements: the kind letter, the statement's name, bank digit and
-// ledger account.
+// ledger account. The installation may keep the digit as a number.
 bool bank(RunContext& ctx) {
-  return generators::BANK(ctx.c, ctx.rt, period(ctx), {ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3)});
+  const std::string digit = ctx.args.size() > 2 ? codeText(ctx.args[2]) : std::string();
+  return generators::BANK(ctx.c, ctx.rt, period(ctx), {ctx.kind, arg(ctx, 1), digit, arg(ctx, 3)});
 }
 
 // Nettings: the kind letter, then the nettings' name.

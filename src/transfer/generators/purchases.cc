@@ -21,7 +21,7 @@ void appendRegisterEntry(storage::Runtime& rt, posting::PostingEngine& engine, s
   rej.put("SYM_DOK", Value::character(engine.documentNumber()));
   rej.put("POZ_DKR", Value::character(engine.position()));
   const Value* nrRej = rt.variables.find("_NR_REJ_Z");
-  if (nrRej) rej.put("NR_REJ", *nrRej);
+  if (nrRej) rej.put("NR_REJ", valueForField(rej, "NR_REJ", *nrRej));
   rej.put("NR_ZRO", invoice.get("OPIS_FAK"));
   rej.put("DATA_ZRO", invoice.get("DATA_FAK"));
   rej.put("DATA_VAT", invoice.get("DATA_WPL"));

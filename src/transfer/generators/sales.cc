@@ -228,7 +228,7 @@ void SalesRun::appendRegisterEntry(storage::WorkArea& doc) {
   rej.append();
   rej.put("SYM_DOK", Value::character(engine_.documentNumber()));
   rej.put("POZ_DKR", Value::character(engine_.position()));
-  rej.put("NR_REJ", registerNumber(rt_, engine_.documentNumber()));
+  rej.put("NR_REJ", valueForField(rej, "NR_REJ", registerNumber(rt_, engine_.documentNumber())));
   rej.put("NR_ZRO", Value::character(doc.get("RODZAJ_DOK").text() + "-" + doc.get("NR_DOK").text() + "/" +
                                      doc.get("SERIA_FAK").text() + "/" +
                                      year.substr(year.size() >= 2 ? year.size() - 2 : 0)));

@@ -18,11 +18,22 @@ enum class ConfigLoad {
   Flag,     // logical: true when the field holds "T" (SYM_2 gives 2 or 1 instead)
 };
 
+// What the program's own logic relies on in a CONFIPO field; start-up checks
+// that and nothing more, since every other width and type is the
+// installation's choice.
+enum class ConfigUse {
+  Switch,  // compared whole with "T" or a digit: C 1
+  Text,    // read as text (paths, names, lists, parts of table names): C, any width
+  Number,  // a count: N, any width
+  Any,     // copied as it is into ledger fields and rules: any type and width
+};
+
 struct ConfigField {
-  storage::FieldSpec field;
-  std::string variable;  // public variable it is copied into
+  storage::FieldSpec field;  // the width and type the demo installation writes
+  std::string variable;      // public variable it is copied into
   ConfigLoad load;
-  bool optional;         // the table may lack it (OSOBNO_S1 … OSOBNO_S4)
+  ConfigUse use;
+  bool optional = false;     // the table may lack it (OSOBNO_S1 … OSOBNO_S4)
 };
 
 // Every CONFIPO field in table order.
