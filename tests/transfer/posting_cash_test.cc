@@ -4,6 +4,7 @@
 #include "posting_fixture.h"
 #include "transfer/generators/cash.h"
 #include "transfer/generators/cash_report_rows.h"
+#include "transfer/generators/generator_scope.h"
 
 namespace posting_test {
 namespace {
@@ -372,14 +373,21 @@ TEST_F(CashPostings, ReportRowsFollowTheFieldRules) {
   ASSERT_EQ(r.workspace.use(work + "RAP_P_R.DBF", storage::OpenOptions{false, false}, "RAP_P_R"),
             storage::OpenStatus::Ok);
   const int area = r.workspace.selected();
-  std::vector<std::string> temp;
   const transfer::generators::CashDocuments docs{work, "01", true};
-  for (const char* prefix : {"KP", "KW"})
-    ASSERT_TRUE(transfer::generators::appendCashLines(hc.console, r, docs, prefix, may(3), may(10), area, temp));
-  EXPECT_EQ(r.workspace.firstFreeArea(), 2) << "only RAP_P_R open";
+  const std::vector<std::string> temp{work + "KP01PRR.NTX", work + "KP01NRR.NTX", work + "KW01PRR.NTX",
+                                      work + "KW01NRR.NTX"};
+  {
+    transfer::generators::GeneratorScope scope(r, "KASA_W");
+    for (const char* prefix : {"KP", "KW"})
+      ASSERT_TRUE(transfer::generators::appendCashLines(hc.console, r, docs, prefix, may(3), may(10), area, scope));
+    EXPECT_EQ(r.workspace.firstFreeArea(), 2) << "only RAP_P_R open";
+    for (const std::string& f : temp) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  }
+  // The index files made on the way go with the call; RAP_P_R, open before
+  // it, stays open.
+  for (const std::string& f : temp) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  EXPECT_EQ(r.workspace.firstFreeArea(), 2);
   r.workspace.closeAll();
-  EXPECT_EQ(temp, (std::vector<std::string>{work + "KP01PRR.NTX", work + "KP01NRR.NTX", work + "KW01PRR.NTX",
-                                            work + "KW01NRR.NTX"}));
 
   // Natural order: receipts of the 3rd and 5th, then the disbursement of
   // the 3rd (the one of the 2nd is before the report's first day).

@@ -30,51 +30,13 @@ using namespace storage::literals;
 using demo_test::trimmed;
 using storage::Value;
 
+using demo_test::DemoWork;
+using demo_test::loadConfiguration;
+
 std::string trim(const std::string& s) {
   const std::size_t b = s.find_first_not_of(' ');
   return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
-
-// Start-up's part: CONFIPO into its variables, _KONTA_ROZ from the chart.
-void loadConfiguration(storage::Runtime& rt, const transfer::demo::DemoLayout& layout) {
-  const auto conf = readRows(layout.program + "CONFIPO.DBF");
-  ASSERT_EQ(conf.size(), 1u);
-  for (const auto& f : transfer::tables::configFields()) {
-    Value v = conf[0][f.field.name];
-    using L = transfer::tables::ConfigLoad;
-    if (f.load == L::Trimmed) v = Value::character(trim(v.text()));
-    if (f.load == L::Flag) {
-      const bool on = v.text() == "T";
-      v = f.variable == "_SYM_DOK2" ? Value::number(on ? 2 : 1) : Value::logical(on);
-    }
-    rt.variables.setPublic(f.variable, v);
-  }
-  std::string settled;
-  for (const auto& r : readRows(layout.ledger + "PLAN.DBF"))
-    if (r["ROZLICZANE"].text() == "T" || r["ROZLICZANE"].text() == "t") settled += "|" + r["KONTO_SYN"].text();
-  rt.variables.setPublic("_KONTA_ROZ", Value::character(settled));
-  rt.variables.setPublic("_OPERATOR", Value::character("COM"));
-  rt.variables.setPublic("_TMIES", Value::character("05"));
-  rt.variables.setPublic("_BLAD", Value::logical(false));
-}
-
-// A fresh demo installation; the tests copy into its work directory the
-// source tables a kind reads, as the run's network copy leaves them.
-class DemoWork {
- public:
-  DemoWork() : inst_(transfer::demo::installDemo(dir_.file("demo"), demo_test::installDay())) {}
-  const transfer::demo::DemoLayout& layout() const { return inst_.layout; }
-  void copy(const std::string& table) {
-    std::filesystem::copy_file(layout().source + table, layout().work + table);
-  }
-  // The program directory is current from here to the end of the test.
-  void enterProgram() { cd_.emplace(layout().program); }
-
- private:
-  testing_support::TempDir dir_;
-  transfer::demo::DemoInstallation inst_;
-  std::optional<run_test::InDirectory> cd_;
-};
 
 TEST(PostingDemo, DemoPurchasesPostUnderBothKinds) {
   DemoWork demo;

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../console/headless_console.h"
+#include "console/backend.h"
+#include "console/error_handler.h"
 #include "demo_fixture.h"
 #include "storage/expr/evaluator.h"
 #include "storage/runtime.h"
@@ -100,6 +103,44 @@ inline void expectLedgerIndexesConsistent(const std::string& ledger) {
   for (const auto& d : {tables::accounts(), tables::turnovers(), tables::settlements()}) defs.push_back(d);
   for (const auto& def : defs)
     for (const auto& index : def.indexes) expectIndexConsistent(ledger + def.name, ledger + index.file, index.key);
+}
+
+// A generator call under the program's error handler (ERRORSYS), as the
+// program makes it: a table error no routine recovered from is handed to
+// the handler, and Quit ends the program.
+struct HandledRun {
+  bool exited = false;  // the operator chose Quit
+  std::string frames;   // every frame, UTF-8
+  std::string report;   // the error report file, when one was written
+};
+
+// Runs `call` on a headless console driven by `keys`, with `r` kept for
+// the caller to look at afterwards; error reports go to `stationDir`.
+inline HandledRun runHandled(storage::Runtime& r, const std::string& keys, const std::string& stationDir,
+                             const std::function<void(console::Console&)>& call) {
+  HandledRun out;
+  testing_support::HeadlessConsole hc(keys);
+  std::filesystem::create_directories(stationDir);
+  console::ErrorSystem es(hc.console, r);
+  console::ERRORSYS(es);
+  es.station.stationDir = stationDir;
+  try {
+    call(hc.console);
+  } catch (const console::ProgramExit& e) {
+    out.exited = e.status == 1;
+  } catch (const storage::Error& e) {
+    storage::ErrorDescription d = e.description();
+    d.canRetry = d.canDefault = d.canSubstitute = false;
+    try {
+      es.handle(d);
+    } catch (const console::ProgramExit& x) {
+      out.exited = x.status == 1;
+    }
+  }
+  out.frames = hc.framesFile();
+  for (const auto& f : std::filesystem::directory_iterator(stationDir))
+    if (f.path().extension() == ".prn") out.report = testing_support::readFile(f.path().string());
+  return out;
 }
 
 class PostingTest : public ::testing::Test {

@@ -1,53 +1,25 @@
 // A posting rule that fails while a document is posted reaches the error
 // handler with the rule's text: in the alert, and in the error report when
-// the operator quits. Run on the purchase generator with the program's
-// handler (ERRORSYS) on a headless console.
+// the operator quits. Run on the purchase generator, and on the day's
+// summary rules of the sales generator, with the program's handler
+// (ERRORSYS) on a headless console.
 #include <cctype>
-#include <filesystem>
 
-#include "console/backend.h"
-#include "console/error_handler.h"
 #include "posting_fixture.h"
+#include "sales_fixture.h"
 
 namespace posting_test {
 namespace {
 
 class RuleErrors : public PostingTest {
  protected:
-  struct HandledRun {
-    bool exited = false;  // the operator chose Quit
-    std::string frames;   // every frame, UTF-8
-    std::string report;   // the error report file, when one was written
-  };
-
   // ZAKUPY for kind 'Z' with the program's error handler installed.
   HandledRun runHandled(const std::string& keys) {
-    HandledRun out;
-    testing_support::HeadlessConsole hc(keys);
     storage::Runtime r{storage::DriveMap{}};
     setRunVariables(r);
-    std::filesystem::create_directories(ledger + "#01");
-    console::ErrorSystem es(hc.console, r);
-    console::ERRORSYS(es);
-    es.station.stationDir = ledger + "#01/";
-    try {
-      transfer::generators::ZAKUPY(hc.console, r, {"05", may(1), may(31), program}, 'Z', "Zakup towarow");
-    } catch (const console::ProgramExit& e) {
-      out.exited = e.status == 1;
-    } catch (const storage::Error& e) {
-      // What the program does with a table error no routine recovered from.
-      storage::ErrorDescription d = e.description();
-      d.canRetry = d.canDefault = d.canSubstitute = false;
-      try {
-        es.handle(d);
-      } catch (const console::ProgramExit& x) {
-        out.exited = x.status == 1;
-      }
-    }
-    out.frames = hc.framesFile();
-    for (const auto& f : std::filesystem::directory_iterator(ledger + "#01"))
-      if (f.path().extension() == ".prn") out.report = testing_support::readFile(f.path().string());
-    return out;
+    return posting_test::runHandled(r, keys, ledger + "#01/", [&](console::Console& c) {
+      transfer::generators::ZAKUPY(c, r, {"05", may(1), may(31), program}, 'Z', "Zakup towarow");
+    });
   }
 
   // The plain purchase rules with one expression replaced.
@@ -130,6 +102,81 @@ TEST_F(RuleErrors, QuitOnAWrongTypeLeavesNoHalfWrittenPosting) {
   HandledRun r = runHandled("{Enter}{Enter}");
   ASSERT_TRUE(r.exited) << r.frames;
   EXPECT_TRUE(rows("DKR_05").empty());
+}
+
+}  // namespace
+}  // namespace posting_test
+
+namespace posting_test {
+namespace {
+
+// The day's summary rules of sales fail as every rule does: through the
+// handler, named by their text, with Default going on with the empty value.
+class SummaryRuleErrors : public SalesTest {
+ protected:
+  // One sale of 5 May whose net at slot 2 gives the summary "N22  ", its
+  // rule with one expression replaced.
+  void summaryWith(const std::string& field, const std::string& text) {
+    auto rules = salesRules();
+    for (RuleRow& r : rules) {
+      if (r.sym != "N22  ") continue;
+      if (field == "MA") r.ma = text;
+      if (field == "TRESC_DKR") r.tresc = text;
+    }
+    writeRules(rules);
+    writeSales({{.nr = "00001", .day = 5, .net2 = 10}});
+  }
+
+  HandledRun runHandled(const std::string& keys, bool* result = nullptr) {
+    storage::Runtime r{storage::DriveMap{}};
+    setSalesVariables(r);
+    return posting_test::runHandled(r, keys, ledger + "#01/", [&](console::Console& c) {
+      const bool ok = transfer::generators::SPRZEDAZ(c, r, {"05", may(1), may(31), program}, kind("N22  ,"));
+      if (result) *result = ok;
+    });
+  }
+};
+
+const FailingRule kFailingSummaries[] = {
+    {"account of numeric type", "MA", "_KWOTA * 1", "Data type error: POBDEK->MA gives N instead of C"},
+    {"text of numeric type", "TRESC_DKR", "_KWOTA + 1", "Data type error: POBDEK->TRESC_DKR gives N instead of C"},
+    {"table error inside", "TRESC_DKR", "IIF(DBSETORDER(9) = NIL, 'N22', 'X')", "Order 9 is not open ("},
+};
+
+class FailingSummaries : public SummaryRuleErrors, public testing::WithParamInterface<FailingRule> {};
+
+TEST_P(FailingSummaries, QuitWritesTheRuleTextIntoTheAlertAndTheReport) {
+  const FailingRule& f = GetParam();
+  summaryWith(f.field, f.text);
+  HandledRun r = runHandled("{Enter}{Enter}");
+  EXPECT_TRUE(r.exited) << r.frames;
+  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.text)), std::string::npos) << r.frames;
+  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.message)), std::string::npos) << r.frames;
+  EXPECT_NE(r.report.find(f.text), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find(f.message), std::string::npos) << r.report;
+  // The document's own posting stays; the summary was never half written.
+  auto dkr = rows("DKR_05");
+  ASSERT_EQ(dkr.size(), 1u);
+  EXPECT_EQ(trimmed(dkr[0]["WN"]), "201-01");
+}
+
+INSTANTIATE_TEST_SUITE_P(Summaries, FailingSummaries, testing::ValuesIn(kFailingSummaries));
+
+// Default on a summary account of the wrong type writes the summary
+// without that side, and the day's totals take it in as they stand.
+TEST_F(SummaryRuleErrors, DefaultOnAWrongTypeGoesOnWithABlankAccount) {
+  summaryWith("MA", "_KWOTA * 1");
+  bool result = false;
+  HandledRun r = runHandled("{Enter}{Right}{Enter}", &result);
+  EXPECT_FALSE(r.exited) << r.frames;
+  EXPECT_TRUE(result) << r.frames;
+  EXPECT_NE(r.frames.find("Default"), std::string::npos) << r.frames;
+  EXPECT_EQ(postings(), (std::vector<std::string>{"S/00001 0001 FV 00001/FA 10.00 WN=201-01", "S/00001 0002 N22 10.00"}));
+  auto dok = rows("DOK_05");
+  ASSERT_EQ(dok.size(), 1u);
+  EXPECT_EQ(dok[0]["LICZBA_DKR"].num(), 2);
+  EXPECT_EQ(dok[0]["OBROTY_WN"].num(), 10);
+  EXPECT_EQ(dok[0]["OBROTY_MA"].num(), 0);
 }
 
 }  // namespace

@@ -91,11 +91,8 @@ class SalesTest : public PostingTest {
     w.finish();
   }
 
-  // One call of SPRZEDAZ over May `from`..`to`.
-  Outcome runSales(transfer::generators::SalesKind kind, const std::string& keys = "{Enter}", int from = 1,
-                   int to = 31) {
-    testing_support::HeadlessConsole hc(keys);
-    storage::Runtime r{storage::DriveMap{}};
+  // The public variables of the run with the sales switches.
+  void setSalesVariables(storage::Runtime& r) {
     setRunVariables(r);
     auto set = [&](const char* name, Value v) { r.variables.setPublic(name, std::move(v)); };
     set("_REJ_SPR", txt(register_ ? "T" : "N"));
@@ -104,6 +101,14 @@ class SalesTest : public PostingTest {
     set("_SPR_Z_ZAL", txt(advances ? "T" : "N"));
     set("_DET_HURT", txt(retailApart ? "T" : "N"));
     set("_KONTA_ROZ", txt("|201"));
+  }
+
+  // One call of SPRZEDAZ over May `from`..`to`.
+  Outcome runSales(transfer::generators::SalesKind kind, const std::string& keys = "{Enter}", int from = 1,
+                   int to = 31) {
+    testing_support::HeadlessConsole hc(keys);
+    storage::Runtime r{storage::DriveMap{}};
+    setSalesVariables(r);
     Outcome o;
     o.result = transfer::generators::SPRZEDAZ(hc.console, r, {"05", may(from), may(to), program}, kind);
     o.blad = r.variables.find("_BLAD")->logicalValue();

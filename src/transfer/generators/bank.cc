@@ -4,6 +4,7 @@
 #include "storage/codepage.h"
 #include "transfer/generators/bank_positions.h"
 #include "transfer/generators/digitless_transfers.h"
+#include "transfer/generators/generator_scope.h"
 #include "transfer/generators/payment_tables.h"
 #include "transfer/posting/posting_engine.h"
 #include "transfer/run_helpers.h"
@@ -17,9 +18,8 @@ namespace {
 
 const char* const kStop = "PRZERYWAMY PRZENOSZENIE DANYCH !";
 
-bool stop(console::Console& c, posting::PostingEngine& engine, const std::string& line1) {
+bool stop(console::Console& c, const std::string& line1) {
   console::QKE(c, line1, kStop);
-  engine.closeAll();
   return false;
 }
 
@@ -37,7 +37,7 @@ void fillContractorsFromPurchases(storage::Runtime& rt) {
   }
 }
 
-bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
+bool postStatement(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
                    const BankStatement& statement) {
   const std::string& name = statement.name;
   showRow(c, 5, std::string("ZAPŁATY - WB "_cp) + name);
@@ -45,7 +45,7 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
 
   posting::PostingEngine engine(c, rt);
   if (!engine.open({period.month, statement.kind, false, false, "R", period.programDir})) return false;
-  if (engine.rules().rules.empty()) return stop(c, engine, std::string("Przenoszenie zapłat - WB jest niezdefiniowane !"_cp));
+  if (engine.rules().rules.empty()) return stop(c, std::string("Przenoszenie zapłat - WB jest niezdefiniowane !"_cp));
   if (!engine.chooseJournalNumber()) return false;
   // Rule postings of bank statements are marked as the ledger's own screens
   // expect them; the bank side added below is not.
@@ -53,15 +53,12 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
 
   const std::string work = variableText(rt, "_SCIEZKA");
   console::QPC(c, 1);
+  for (const char* file : {"DOS_RR.NTX", "SPR_RR.NTX", "ZAP_RR.DBF", "ZAP_RR.NTX"}) scope.removeOnExit(work + file);
   if (!openPaymentSources(c, rt, work)) {
     console::QPC(c, 0);
-    engine.closeAll();
     return false;
   }
-  if (!checkBankDigits(c, rt, work, period.from, period.to)) {
-    engine.closeAll();
-    return false;
-  }
+  if (!checkBankDigits(c, rt, work, period.from, period.to)) return false;
 
   // The statement's transfers: with one statement every transfer, else
   // those marked with the statement's digit as it stood on their date.
@@ -74,7 +71,6 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
   });
   if (!reopenAsPayments(c, rt, work)) {
     console::QPC(c, 0);
-    engine.closeAll();
     return false;
   }
   fillContractorsFromPurchases(rt);
@@ -83,7 +79,7 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
   storage::WorkArea& zap = *rt.workspace.current();
   console::QPC(c, 0);
   const std::string fromText = period.from.toText(rt.settings.dates), toText = period.to.toText(rt.settings.dates);
-  if (zap.eof()) return stop(c, engine, std::string("Nie ma przelewów w dniach : "_cp) + fromText + " - " + toText + " !");
+  if (zap.eof()) return stop(c, std::string("Nie ma przelewów w dniach : "_cp) + fromText + " - " + toText + " !");
 
   const std::string journalText = name + " " + variableText(rt, "_MM");
   const std::string stars(57, '*');
@@ -97,7 +93,7 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
     if (!engine.dayNotTransferred(day)) return false;
     const std::string number = engine.currentNumber();
     if (engine.journalExists(number))
-      return stop(c, engine, std::string("Zapłaty za dzień "_cp) + dayText + std::string(" już zostały przeniesione do dziennika "_cp) + number);
+      return stop(c, std::string("Zapłaty za dzień "_cp) + dayText + std::string(" już zostały przeniesione do dziennika "_cp) + number);
     showRow(c, 18, std::string("Przenosimy zapłaty - WB za dzień "_cp) + dayText);
     showRow(c, 19, stars);
     showRow(c, 20, std::string("do dok. księg.: "_cp) + number);
@@ -106,24 +102,16 @@ bool postStatement(console::Console& c, storage::Runtime& rt, const GeneratorPer
     engine.endDay();
     engine.advanceSerial();
   }
-  engine.closeAll();
-  for (const char* file : {"ZAP_RR.DBF", "ZAP_RR.NTX", "DOS_RR.NTX", "SPR_RR.NTX"}) rt.workspace.erase(work + file);
   return true;
 }
 
 }  // namespace
 
 bool BANK(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, const BankStatement& statement) {
-  storage::Variables::Frame frame(rt.variables, "BANK", 0);
+  GeneratorScope scope(rt, "BANK");
   rt.variables.setPrivate("_SUMX", Value::logical(false));
   rt.variables.setPrivate("_KWOTA_OD", Value::number(0));
-  try {
-    return postStatement(c, rt, period, statement);
-  } catch (...) {
-    // The ledger's tables are never left open (and locked) behind a failure.
-    rt.workspace.closeAll();
-    throw;
-  }
+  return postStatement(c, rt, scope, period, statement);
 }
 
 }  // namespace transfer::generators

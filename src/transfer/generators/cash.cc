@@ -8,6 +8,7 @@
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "transfer/generators/cash_report_rows.h"
+#include "transfer/generators/generator_scope.h"
 #include "transfer/posting/posting_engine.h"
 #include "transfer/run_helpers.h"
 
@@ -29,15 +30,20 @@ struct Register {
 
 class CashRun {
  public:
-  CashRun(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, Register reg)
-      : c_(c), rt_(rt), period_(period), reg_(std::move(reg)), engine_(c, rt), work_(varText(rt, "_SCIEZKA")) {}
+  CashRun(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period, Register reg)
+      : c_(c),
+        rt_(rt),
+        scope_(scope),
+        period_(period),
+        reg_(std::move(reg)),
+        engine_(c, rt),
+        work_(varText(rt, "_SCIEZKA")) {}
 
   bool run();
-  // Closes every table and deletes the temporary files made on the way.
-  void cleanUp();
 
  private:
-  // Both end the call: the please-wait box goes, every table is closed.
+  // Both end the call: the please-wait box goes (the tables go with the
+  // call's scope).
   bool stop(const std::string& line1, const std::string& line2 = kStop);
   bool giveUp();
   bool openReports();
@@ -46,16 +52,16 @@ class CashRun {
   bool fillReportRows(storage::Date from, storage::Date to);
   std::string dateText(const Value& v) const { return v.dateValue().toText(rt_.settings.dates); }
   std::string kasaNr() const { return std::string("KASA Nr ") + reg_.number; }
-  void tempFile(const std::string& path) { tempFiles_.push_back(path); }
+  void tempFile(const std::string& path) { scope_.removeOnExit(path); }
 
   console::Console& c_;
   storage::Runtime& rt_;
+  GeneratorScope& scope_;
   const GeneratorPeriod& period_;
   Register reg_;
   posting::PostingEngine engine_;
   std::string work_;
   storage::Structure rowStructure_;
-  std::vector<std::string> tempFiles_;
 };
 
 bool CashRun::stop(const std::string& line1, const std::string& line2) {
@@ -65,7 +71,6 @@ bool CashRun::stop(const std::string& line1, const std::string& line2) {
 
 bool CashRun::giveUp() {
   console::QPC(c_, 0);
-  engine_.closeAll();
   return false;
 }
 
@@ -76,8 +81,8 @@ bool CashRun::openReports() {
   if (!console::USE_(c_, rt_, work_ + (reg_.several ? "RAPKAS" + reg_.number : std::string("RAP_KAS")), "E",
                      "RAP_N_R"))
     return giveUp();
-  ws.createIndex(work_ + "RAP_RR", "dtos(DATA_OD)");
   tempFile(work_ + "RAP_RR.NTX");
+  ws.createIndex(work_ + "RAP_RR", "dtos(DATA_OD)");
   if (ws.current()->seek(Value::character(period_.from.dtos()), false)) return true;
   const std::string day = period_.from.toText(rt_.settings.dates);
   return stop(reg_.several ? std::string("Żaden z raportów kasowych - KASA Nr "_cp) + reg_.number +
@@ -102,8 +107,8 @@ bool CashRun::openSettledDocuments() {
     if (!native || !std::filesystem::is_regular_file(*native, ec)) continue;
     rt_.workspace.select(0);
     if (!console::USE_(c_, rt_, work_ + s.table, "E", s.alias)) return giveUp();
-    rt_.workspace.createIndex(work_ + s.index, s.key);
     tempFile(work_ + s.index + ".NTX");
+    rt_.workspace.createIndex(work_ + s.index, s.key);
   }
   return true;
 }
@@ -112,16 +117,17 @@ bool CashRun::openSettledDocuments() {
 // receipts first, then disbursements.
 bool CashRun::fillReportRows(storage::Date from, storage::Date to) {
   auto& ws = rt_.workspace;
+  if (!reg_.several) tempFile(work_ + "RAP_P_R.DBF");
   ws.create(work_ + "RAP_P_R", rowStructure_);
   ws.select(0);
   if (!console::USE_(c_, rt_, work_ + "RAP_P_R", "E", "RAP_P_R")) return false;
   const int rows = ws.selected();
   const CashDocuments docs{work_, reg_.number, reg_.several};
   for (const char* prefix : {"KP", "KW"})
-    if (!appendCashLines(c_, rt_, docs, prefix, from, to, rows, tempFiles_)) return false;
+    if (!appendCashLines(c_, rt_, docs, prefix, from, to, rows, scope_)) return false;
   ws.select(rows);
-  ws.createIndex(work_ + "RAP_P_R", "dtos(DATA_ZAP)+KPW+ROK_ZAP+NR_ZAP");
   tempFile(work_ + "RAP_P_R.NTX");
+  ws.createIndex(work_ + "RAP_P_R", "dtos(DATA_ZAP)+KPW+ROK_ZAP+NR_ZAP");
   if (ws.byAlias("DOS")) ws.setRelation("DOS", "ROK_DOS+NR_DOS");
   if (ws.byAlias("SPR")) ws.setRelation("SPR", "RODZAJ_DOK+SERIA_FAK+ROK_FAK+NR_FAK");
   ws.setRelation(ws.byAlias("KON") ? "KON" : "FIRMY", "NR_KON");
@@ -188,42 +194,22 @@ bool CashRun::run() {
     if (!postReport(reports)) return false;
   }
   console::QPC(c_, 0);
-  engine_.closeAll();
   return true;
-}
-
-void CashRun::cleanUp() {
-  engine_.closeAll();
-  for (const std::string& f : tempFiles_) rt_.workspace.erase(f);
-  if (!reg_.several) rt_.workspace.erase(work_ + "RAP_P_R.DBF");
-}
-
-bool postCash(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, Register reg) {
-  CashRun run(c, rt, period, std::move(reg));
-  try {
-    const bool ok = run.run();
-    run.cleanUp();
-    return ok;
-  } catch (...) {
-    // The ledger's tables are never left open (and locked) behind a failure.
-    rt.workspace.closeAll();
-    throw;
-  }
 }
 
 }  // namespace
 
 bool KASA_W(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, const std::string& number,
             char code) {
-  storage::Variables::Frame frame(rt.variables, "KASA_W", 0);
+  GeneratorScope scope(rt, "KASA_W");
   rt.variables.setPrivate("_KTORA", Value::character(number));
   rt.variables.setPrivate("_K_KOD", Value::character(std::string(1, code)));
-  return postCash(c, rt, period, {number, code, true});
+  return CashRun(c, rt, scope, period, {number, code, true}).run();
 }
 
 bool KASA(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period) {
-  storage::Variables::Frame frame(rt.variables, "KASA", 0);
-  return postCash(c, rt, period, {"", 'K', false});
+  GeneratorScope scope(rt, "KASA");
+  return CashRun(c, rt, scope, period, {"", 'K', false}).run();
 }
 
 }  // namespace transfer::generators

@@ -1,6 +1,7 @@
 #include "transfer/generators/cash_report_rows.h"
 
 #include "console/table_open.h"
+#include "transfer/generators/generator_scope.h"
 
 namespace transfer::generators {
 
@@ -50,15 +51,15 @@ void appendRow(storage::WorkArea& row, storage::WorkArea& header, storage::WorkA
 }  // namespace
 
 bool appendCashLines(console::Console& c, storage::Runtime& rt, const CashDocuments& docs, const std::string& prefix,
-                     storage::Date from, storage::Date to, int targetArea, std::vector<std::string>& tempFiles) {
+                     storage::Date from, storage::Date to, int targetArea, GeneratorScope& scope) {
   auto& ws = rt.workspace;
   const std::string base = docs.work + prefix + docs.reg;
   const std::string linesIndex = base + "PRR", headersIndex = base + "NRR";
   ws.select(0);
   if (!console::USE_(c, rt, base + "_P", "R", "KPW_P")) return false;
   const int linesArea = ws.selected();
+  scope.removeOnExit(linesIndex + ".NTX");
   ws.createIndex(linesIndex, "ROK_ZAP+NR_ZAP");
-  tempFiles.push_back(linesIndex + ".NTX");
   ws.select(0);
   if (!console::USE_(c, rt, base + "_N", "R", "KPW_N")) {
     ws.select(linesArea);
@@ -66,8 +67,8 @@ bool appendCashLines(console::Console& c, storage::Runtime& rt, const CashDocume
     return false;
   }
   const int headersArea = ws.selected();
+  scope.removeOnExit(headersIndex + ".NTX");
   ws.createIndex(headersIndex, "dtos(DATA_ZAP)+NR_KON");
-  tempFiles.push_back(headersIndex + ".NTX");
 
   storage::WorkArea& headers = *ws.area(headersArea);
   storage::WorkArea& lines = *ws.area(linesArea);

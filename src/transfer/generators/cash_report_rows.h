@@ -4,13 +4,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "storage/date.h"
 #include "storage/runtime.h"
 
 namespace transfer::generators {
+
+class GeneratorScope;
 
 struct CashDocuments {
   std::string work;      // _SCIEZKA: where the cash tables are
@@ -20,10 +21,10 @@ struct CashDocuments {
 
 // Appends to the table open in `targetArea` the lines of the documents of
 // `prefix` ("KP" or "KW") dated from `from` to `to`, headers in date order.
-// The temporary index files made on the way are added to `tempFiles`.
-// False when one of the two tables could not be opened (every table of this
-// call is closed either way).
+// The temporary index files made on the way go with `scope`. False when one
+// of the two tables could not be opened (every table of this call is closed
+// either way).
 bool appendCashLines(console::Console& c, storage::Runtime& rt, const CashDocuments& docs, const std::string& prefix,
-                     storage::Date from, storage::Date to, int targetArea, std::vector<std::string>& tempFiles);
+                     storage::Date from, storage::Date to, int targetArea, GeneratorScope& scope);
 
 }  // namespace transfer::generators

@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "storage/codepage.h"
+#include "transfer/generators/generator_scope.h"
 #include "transfer/generators/payment_tables.h"
 #include "transfer/posting/posting_engine.h"
 #include "transfer/run_helpers.h"
@@ -16,24 +17,25 @@ namespace {
 const char* const kStop = "PRZERYWAMY PRZENOSZENIE DANYCH !";
 const char* const kJournalText = "KOMPENSATY";
 
-bool stop(console::Console& c, posting::PostingEngine& engine, const std::string& line1) {
+bool stop(console::Console& c, const std::string& line1) {
   console::QKE(c, line1, kStop);
-  engine.closeAll();
   return false;
 }
 
-bool postNettings(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind) {
+bool postNettings(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
+                  char kind) {
   showRow(c, 5, "KOMPENSATY ");
   showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a"_cp));
 
   posting::PostingEngine engine(c, rt);
   if (!engine.open({period.month, kind, false, false, "R", period.programDir})) return false;
   if (engine.rules().rules.empty())
-    return stop(c, engine, std::string("Przenoszenie zapłat - KOMPENSAT jest niezdefiniowane !"_cp));
+    return stop(c, std::string("Przenoszenie zapłat - KOMPENSAT jest niezdefiniowane !"_cp));
   if (!engine.chooseJournalNumber()) return false;
 
   const std::string work = variableText(rt, "_SCIEZKA");
   console::QPC(c, 1);
+  for (const char* file : {"DOS_RR.NTX", "SPR_RR.NTX", "ZAP_RR.DBF", "ZAP_RR.NTX"}) scope.removeOnExit(work + file);
   bool opened = openPaymentSources(c, rt, work);
   if (opened) {
     storage::WorkArea& all = *rt.workspace.byAlias("ZAP");
@@ -43,7 +45,6 @@ bool postNettings(console::Console& c, storage::Runtime& rt, const GeneratorPeri
   }
   if (!opened) {
     console::QPC(c, 0);
-    engine.closeAll();
     return false;
   }
   indexAndRelatePayments(rt, work, "dtos(DATA_ZAP)+TYP_ZAP+NR_KON");
@@ -53,7 +54,7 @@ bool postNettings(console::Console& c, storage::Runtime& rt, const GeneratorPeri
 
   zap.seek(Value::character(period.from.dtos()), true);
   if (zap.eof())
-    return stop(c, engine, std::string("Nie ma kompensat rozpoczynających się od daty "_cp) +
+    return stop(c, std::string("Nie ma kompensat rozpoczynających się od daty "_cp) +
                                period.from.toText(rt.settings.dates) + " !");
 
   const std::string stars(58, '*');
@@ -66,7 +67,7 @@ bool postNettings(console::Console& c, storage::Runtime& rt, const GeneratorPeri
     showRow(c, 19, stars);
     const std::string number = engine.currentNumber();
     if (engine.journalExists(number))
-      return stop(c, engine, std::string("Istnieje już zapis w dzienniku "_cp) + number + std::string(" za dzień "_cp) +
+      return stop(c, std::string("Istnieje już zapis w dzienniku "_cp) + number + std::string(" za dzień "_cp) +
                                  dayText);
     showRow(c, 20, std::string("do dok. księg.: "_cp) + number);
     engine.openDayDocument(day, kJournalText);
@@ -81,8 +82,6 @@ bool postNettings(console::Console& c, storage::Runtime& rt, const GeneratorPeri
     engine.endDay();
     engine.advanceSerial();
   }
-  engine.closeAll();
-  for (const char* file : {"ZAP_RR.DBF", "ZAP_RR.NTX"}) rt.workspace.erase(work + file);
   return true;
 }
 
@@ -91,16 +90,11 @@ bool postNettings(console::Console& c, storage::Runtime& rt, const GeneratorPeri
 bool KOMPENSATA(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
                 std::string_view name) {
   (void)name;  // the run's question names the nettings; the journal text is fixed
-  storage::Variables::Frame frame(rt.variables, "KOMPENSATA", 0);
+  GeneratorScope scope(rt, "KOMPENSATA");
   rt.variables.setPrivate("_KWOTA_ODB", Value::number(0));
   rt.variables.setPrivate("_KWOTA_DOS", Value::number(0));
   rt.variables.setPrivate("_SUMX", Value::logical(false));
-  try {
-    return postNettings(c, rt, period, kind);
-  } catch (...) {
-    rt.workspace.closeAll();
-    throw;
-  }
+  return postNettings(c, rt, scope, period, kind);
 }
 
 }  // namespace transfer::generators

@@ -2,6 +2,7 @@
 
 #include "console/table_open.h"
 #include "storage/codepage.h"
+#include "transfer/generators/generator_scope.h"
 #include "transfer/posting/posting_engine.h"
 #include "transfer/run_helpers.h"
 
@@ -30,8 +31,8 @@ void appendRegisterEntry(storage::Runtime& rt, posting::PostingEngine& engine, s
   rej.flush();
 }
 
-bool postPurchases(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
-                   std::string_view kindName) {
+bool postPurchases(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
+                   char kind, std::string_view kindName) {
   const std::string name(kindName);
   showRow(c, 5, name);
   showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a "_cp));
@@ -44,10 +45,8 @@ bool postPurchases(console::Console& c, storage::Runtime& rt, const GeneratorPer
 
   const std::string work = varText(rt, "_SCIEZKA");
   rt.workspace.select(0);
-  if (!console::USE_(c, rt, work + "DOS_N", "E!", "FAKTURO")) {
-    engine.closeAll();
-    return false;
-  }
+  if (!console::USE_(c, rt, work + "DOS_N", "E!", "FAKTURO")) return false;
+  scope.removeOnExit(work + "DOS_RR.NTX");
   rt.workspace.createIndex(work + "DOS_RR", "dtos(DATA_WPL)+NR_KON");
   rt.workspace.setRelation(shared ? "FIRMY" : "KON", "NR_KON");
   const int area = rt.workspace.selected();
@@ -67,8 +66,6 @@ bool postPurchases(console::Console& c, storage::Runtime& rt, const GeneratorPer
     }
     engine.endDay();
   }
-  engine.closeAll();
-  rt.workspace.erase(work + "DOS_RR.NTX");
   return true;
 }
 
@@ -76,14 +73,8 @@ bool postPurchases(console::Console& c, storage::Runtime& rt, const GeneratorPer
 
 bool ZAKUPY(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
             std::string_view kindName) {
-  storage::Variables::Frame frame(rt.variables, "ZAKUPY", 0);
-  try {
-    return postPurchases(c, rt, period, kind, kindName);
-  } catch (...) {
-    // The ledger's tables are never left open (and locked) behind a failure.
-    rt.workspace.closeAll();
-    throw;
-  }
+  GeneratorScope scope(rt, "ZAKUPY");
+  return postPurchases(c, rt, scope, period, kind, kindName);
 }
 
 }  // namespace transfer::generators

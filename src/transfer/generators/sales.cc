@@ -8,8 +8,8 @@
 #include "console/boxes.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
-#include "storage/expr/evaluator.h"
 #include "storage/numeric_text.h"
+#include "transfer/generators/generator_scope.h"
 #include "transfer/generators/sales_lists.h"
 #include "transfer/generators/sales_sums.h"
 #include "transfer/generators/sales_working_copy.h"
@@ -26,24 +26,13 @@ namespace {
 constexpr const char* kDocumentOrder = "dtos(DATA_DOK)+RODZAJ_DOK+SERIA_FAK+ROK_DOK+NR_DOK";
 constexpr const char* kAdvanceKey = "RODZAJ_DOK+SERIA_FAK+ROK_DOK+NR_DOK";
 
-std::string trimmed(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-// A summary rule: the first POBDEK row whose SYM_DOK begins with the sum
-// code, whatever its KOD. Its amount expression is not used: the amount
-// is the sum's.
-struct SummaryRule {
-  storage::BlockPtr text, debit, credit;
-};
-
 class SalesRun {
  public:
-  SalesRun(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, const SalesKind& kind)
+  SalesRun(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
+           const SalesKind& kind)
       : c_(c),
         rt_(rt),
+        scope_(scope),
         period_(period),
         kind_(kind),
         lists_(parseSalesLists(kind.series, kind.sums, kind.types)),
@@ -60,14 +49,14 @@ class SalesRun {
   void addDocument(storage::WorkArea& doc);
   void appendRegisterEntry(storage::WorkArea& doc);
   void postSummaries();
-  void postSummary(const SummaryRule& rule, double amount);
-  const SummaryRule* summaryRule(const std::string& code);
+  void postSummary(const posting::Rule& rule, double amount);
+  const posting::Rule* summaryRule(const std::string& code);
   void setVar(const char* name, Value v) { rt_.variables.set(name, std::move(v)); }
   bool stop();
-  void cleanUp();
 
   console::Console& c_;
   storage::Runtime& rt_;
+  GeneratorScope& scope_;
   GeneratorPeriod period_;
   SalesKind kind_;
   SalesLists lists_;
@@ -75,10 +64,9 @@ class SalesRun {
   posting::PostingEngine engine_;
   std::string work_;
   std::unique_ptr<SalesSums> sums_;
-  std::map<std::string, std::optional<SummaryRule>> summaryRules_;
+  std::map<std::string, std::optional<posting::Rule>> summaryRules_;
   bool withRegister_ = false;
   bool advances_ = false;
-  bool copyBuilt_ = false;
   int copyArea_ = 0;
 };
 
@@ -92,18 +80,10 @@ Value registerNumber(storage::Runtime& rt, const std::string& documentNumber) {
   return v ? *v : Value::character("");
 }
 
+// The tables and work files go with the call's scope.
 bool SalesRun::stop() {
-  cleanUp();
-  return false;
-}
-
-void SalesRun::cleanUp() {
   if (c_.qpcBox) console::QPC(c_, 0);
-  rt_.workspace.closeAll();
-  if (!copyBuilt_) return;
-  rt_.workspace.erase(work_ + "SPR_RR.DBF");
-  rt_.workspace.erase(work_ + "SPR_RR.NTX");
-  rt_.workspace.erase(period_.programDir + "ROBO.DBF");
+  return false;
 }
 
 bool SalesRun::run() {
@@ -118,9 +98,7 @@ bool SalesRun::run() {
   vars.setPrivate("_SER", Value::character(""));
   vars.setPrivate("_KWOTA", Value::number(0));
   vars.setPrivate("_MAGAZYN", Value::character(""));
-  if (!prepare()) return stop();
-  if (!postDays()) return stop();
-  cleanUp();
+  if (!prepare() || !postDays()) return stop();
   return true;
 }
 
@@ -143,7 +121,8 @@ bool SalesRun::prepare() {
   if (!engine_.chooseJournalNumber()) return false;
   console::QPC(c_, 1);
 
-  copyBuilt_ = true;
+  for (const std::string& file : {work_ + "SPR_RR.DBF", work_ + "SPR_RR.NTX", period_.programDir + "ROBO.DBF"})
+    scope_.removeOnExit(file);
   if (!buildSalesCopy(c_, rt_, work_, period_.programDir, lists_, period_.from, period_.to)) return false;
   copyArea_ = rt_.workspace.selected();
   if (!openAdvances()) return false;
@@ -239,18 +218,16 @@ void SalesRun::appendRegisterEntry(storage::WorkArea& doc) {
   rej.flush();
 }
 
-const SummaryRule* SalesRun::summaryRule(const std::string& code) {
+// A summary rule: the first POBDEK row whose SYM_DOK begins with the sum
+// code, whatever its KOD.
+const posting::Rule* SalesRun::summaryRule(const std::string& code) {
   auto found = summaryRules_.find(code);
   if (found == summaryRules_.end()) {
-    std::optional<SummaryRule> rule;
+    std::optional<posting::Rule> rule;
     storage::WorkArea& pobdek = *engine_.area("POBDEK");
     for (pobdek.goTop(); !pobdek.eof(); pobdek.skip(1)) {
       if (!codeMatches(pobdek.get("SYM_DOK").text(), code)) continue;
-      auto compiled = [&](const char* field) -> storage::BlockPtr {
-        const std::string text = trimmed(pobdek.get(field).text());
-        return text.empty() ? nullptr : storage::expr::compile(rt_, text);
-      };
-      rule = SummaryRule{compiled("TRESC_DKR"), compiled("WN"), compiled("MA")};
+      rule = posting::loadSummaryRule(rt_, pobdek);
       break;
     }
     found = summaryRules_.emplace(code, std::move(rule)).first;
@@ -258,15 +235,8 @@ const SummaryRule* SalesRun::summaryRule(const std::string& code) {
   return found->second ? &*found->second : nullptr;
 }
 
-void SalesRun::postSummary(const SummaryRule& rule, double amount) {
-  if (storage::roundHalfAway(amount, 2) == 0) return;
-  rt_.workspace.select(copyArea_);
-  const std::string blank(15, ' ');
-  const Value text = rule.text ? rule.text->eval(rt_) : Value::character("");
-  const Value debit = rule.debit ? rule.debit->eval(rt_) : Value::character(blank);
-  const Value credit = rule.credit ? rule.credit->eval(rt_) : Value::character(blank);
-  engine_.postSummary(kind_.name, text, debit, credit, amount);
-  rt_.workspace.select(copyArea_);
+void SalesRun::postSummary(const posting::Rule& rule, double amount) {
+  engine_.postSummary(copyArea_, kind_.name, rule, amount);
 }
 
 // Separate sums are written like all other postings, with the operator
@@ -277,7 +247,7 @@ void SalesRun::postSummaries() {
   for (std::size_t i = 0; i < lists_.sums.size(); ++i) {
     const std::string& code = lists_.sums[i];
     setVar("I", Value::number(static_cast<double>(i + 1)));
-    const SummaryRule* rule = summaryRule(code);
+    const posting::Rule* rule = summaryRule(code);
     if (!rule) continue;
     const std::size_t slots = separate_ ? lists_.series.size() : 1;
     for (std::size_t s = 0; s < slots; ++s) {
@@ -289,7 +259,7 @@ void SalesRun::postSummaries() {
     }
   }
   const auto& warehouses = sums.warehouses();
-  if (const SummaryRule* rule = lists_.holds("WZAK ") ? summaryRule("WZAK ") : nullptr) {
+  if (const posting::Rule* rule = lists_.holds("WZAK ") ? summaryRule("WZAK ") : nullptr) {
     for (std::size_t w = 0; w < warehouses.size(); ++w) {
       if (storage::roundHalfAway(sums.cost(w), 2) == 0) continue;
       setVar("I", Value::number(static_cast<double>(w + 1)));
@@ -300,7 +270,7 @@ void SalesRun::postSummaries() {
   }
   // Retail cost: the rule reads its warehouse as _AMAG[I].
   const bool retailApart = varText(rt_, "_DET_HURT") == "T";
-  if (const SummaryRule* rule = retailApart && lists_.holds("GWZAK") ? summaryRule("GWZAK") : nullptr) {
+  if (const posting::Rule* rule = retailApart && lists_.holds("GWZAK") ? summaryRule("GWZAK") : nullptr) {
     for (std::size_t w = 0; w < warehouses.size(); ++w) {
       if (storage::roundHalfAway(sums.retailCost(w), 2) == 0) continue;
       setVar("I", Value::number(static_cast<double>(w + 1)));
@@ -312,14 +282,8 @@ void SalesRun::postSummaries() {
 }  // namespace
 
 bool SPRZEDAZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, const SalesKind& kind) {
-  storage::Variables::Frame frame(rt.variables, "SPRZEDAZ", 0);
-  try {
-    return SalesRun(c, rt, period, kind).run();
-  } catch (...) {
-    // The ledger's tables are never left open (and locked) behind a failure.
-    rt.workspace.closeAll();
-    throw;
-  }
+  GeneratorScope scope(rt, "SPRZEDAZ");
+  return SalesRun(c, rt, scope, period, kind).run();
 }
 
 }  // namespace transfer::generators

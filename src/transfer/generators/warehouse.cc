@@ -3,6 +3,7 @@
 #include "console/boxes.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
+#include "transfer/generators/generator_scope.h"
 #include "transfer/generators/warehouse_collect.h"
 #include "transfer/generators/warehouse_grouping.h"
 #include "transfer/generators/warehouse_lists.h"
@@ -29,9 +30,9 @@ struct PostingPlan {
   bool ownJournal = false;    // RW_KI
 };
 
-bool stop(console::Console& c, storage::Runtime& rt, const std::string& line1, const std::string& line2 = {}) {
+// The message of a stop; the tables go with the call's scope.
+bool stop(console::Console& c, const std::string& line1, const std::string& line2 = {}) {
   console::QKE(c, line1, line2);
-  rt.workspace.closeAll();
   return false;
 }
 
@@ -44,7 +45,7 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
   posting::PostingEngine engine(c, rt);
   if (!engine.open({.month = period.month, .kind = plan.kind, .contractorMode = "R", .programDir = period.programDir, .ownJournal = plan.ownJournal})) return false;
   if (engine.rules().rules.empty())
-    return stop(c, rt, undefinedKindMessage(plan.kind), std::string("PRZERYWAMY PRZENOSZENIE DANYCH !"_cp));
+    return stop(c, undefinedKindMessage(plan.kind), std::string("PRZERYWAMY PRZENOSZENIE DANYCH !"_cp));
   if (!engine.chooseJournalNumber(plan.confirmNumber)) return false;
 
   rt.workspace.select("FAKTURO");
@@ -75,19 +76,12 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
     // The loop ends with the period's last day, whatever rows follow.
     if (day >= period.to) break;
   }
-  if (plan.ownJournal) {
-    for (const char* alias : {"FAKTURO", "DKR", "DOK", "FIRMY", "KONTA", "POBDEK"}) {
-      if (rt.workspace.select(alias)) rt.workspace.close();
-    }
-  } else {
-    engine.closeAll();
-  }
   return true;
 }
 
 // DOK_R from the template, open as FAKTURO, filled from the warehouses and
-// indexed. False (message shown, everything closed) when nothing was
-// collected or a table could not be opened.
+// indexed. False (message shown) when nothing was collected or a table
+// could not be opened.
 bool collectIntoWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
                           const DocumentSelection& selection, const std::string& indexKey,
                           const WarehouseTexts& texts) {
@@ -97,28 +91,14 @@ bool collectIntoWorkTable(console::Console& c, storage::Runtime& rt, const Gener
   if (!createFromTemplate(c, rt, period.programDir, "QPDOK", work + "DOK_R") ||
       !console::USE_(c, rt, work + "DOK_R", "E", "FAKTURO")) {
     console::QPC(c, 0);
-    rt.workspace.closeAll();
     return false;
   }
   const Collected collected = collectDocuments(c, rt, period.programDir, selection);
   console::QPC(c, 0);
   if (collected == Collected::Failed) return false;
-  if (collected == Collected::Nothing) return stop(c, rt, texts.nothing);
+  if (collected == Collected::Nothing) return stop(c, texts.nothing);
   rt.workspace.createIndex(work + "DOK_R", indexKey);
   return true;
-}
-
-// Runs a generator body with its own call frame (the working values rules
-// see), never leaving a table open behind a failure.
-template <typename Body>
-bool guarded(storage::Runtime& rt, const char* routine, Body body) {
-  storage::Variables::Frame frame(rt.variables, routine, 0);
-  try {
-    return body();
-  } catch (...) {
-    rt.workspace.closeAll();
-    throw;
-  }
 }
 
 }  // namespace
@@ -126,82 +106,77 @@ bool guarded(storage::Runtime& rt, const char* routine, Body body) {
 bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
                std::string_view warehouseList, std::string_view excludedWarehouse) {
   (void)excludedWarehouse;
-  return guarded(rt, "PZ_KI_POZ", [&] {
-    rt.variables.setPrivate("_AMAG", textArray(warehouseEntries(warehouseList, true)));
-    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::ReceiptsByGroup);
-    showRow(c, 5, std::string("DOKUMENTY MAGAZYNOWE PZ - ki "_cp));
-    showRow(c, 7, std::string("Przygotowywanie zbioru dekretów do LEDGO-a  "_cp));
-    const Valued valued = valueReceiptsByGroup(c, rt, period.programDir, period.from, period.to);
-    if (valued == Valued::Failed) return false;
-    if (valued == Valued::NoReceipts) return stop(c, rt, texts.nothing);
-    return postWorkTable(c, rt, period, {WarehouseGenerator::ReceiptsByGroup, 'Q', texts.row5, texts.journal});
-  });
+  GeneratorScope scope(rt, "PZ_KI_POZ");
+  rt.variables.setPrivate("_AMAG", textArray(warehouseEntries(warehouseList, true)));
+  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::ReceiptsByGroup);
+  showRow(c, 5, std::string("DOKUMENTY MAGAZYNOWE PZ - ki "_cp));
+  showRow(c, 7, std::string("Przygotowywanie zbioru dekretów do LEDGO-a  "_cp));
+  const Valued valued = valueReceiptsByGroup(c, rt, period.programDir, period.from, period.to);
+  if (valued == Valued::Failed) return false;
+  if (valued == Valued::NoReceipts) return stop(c, texts.nothing);
+  return postWorkTable(c, rt, period, {WarehouseGenerator::ReceiptsByGroup, 'Q', texts.row5, texts.journal});
 }
 
 bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, std::string_view warehouseList,
            std::string_view excludedWarehouse) {
-  return guarded(rt, "PZ_KI", [&] {
-    DocumentSelection selection{period.from, period.to, true, {}, warehouseEntries(warehouseList, true),
-                                std::string(excludedWarehouse), {}, false};
-    rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
-    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Receipts);
-    if (!collectIntoWorkTable(c, rt, period, selection, kByDocument, texts)) return false;
-    if (!postWorkTable(c, rt, period, {WarehouseGenerator::Receipts, 'P', texts.row5, texts.journal, false}))
-      return false;
-    const std::string work = varText(rt, "_SCIEZKA");
-    rt.workspace.erase(work + "DOK_R.DBF");
-    rt.workspace.erase(work + "DOK_R.NTX");
-    return true;
-  });
+  GeneratorScope scope(rt, "PZ_KI");
+  DocumentSelection selection{period.from, period.to, true, {}, warehouseEntries(warehouseList, true),
+                              std::string(excludedWarehouse), {}, false};
+  rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
+  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Receipts);
+  // Only the receipts remove their work table (and ROBO) when they end;
+  // the other kinds leave theirs for the next call to recreate.
+  const std::string work = varText(rt, "_SCIEZKA");
+  for (const std::string& file : {work + "DOK_R.DBF", work + "DOK_R.NTX", period.programDir + "ROBO.DBF"})
+    scope.removeOnExit(file);
+  if (!collectIntoWorkTable(c, rt, period, selection, kByDocument, texts)) return false;
+  return postWorkTable(c, rt, period, {WarehouseGenerator::Receipts, 'P', texts.row5, texts.journal, false});
 }
 
 bool MM_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
            std::string_view kindList, std::string_view warehouseList, std::string_view excludedWarehouse) {
-  return guarded(rt, "MM_KI", [&] {
-    DocumentSelection selection{period.from, period.to, false, kindEntries(kindList),
-                                warehouseEntries(warehouseList, false), std::string(excludedWarehouse), {}, false};
-    rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
-    rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
-    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Transfers);
-    if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
-    groupTransfers(*rt.workspace.current());
-    return postWorkTable(c, rt, period, {WarehouseGenerator::Transfers, kind, texts.row5, texts.journal});
-  });
+  GeneratorScope scope(rt, "MM_KI");
+  DocumentSelection selection{period.from, period.to, false, kindEntries(kindList),
+                              warehouseEntries(warehouseList, false), std::string(excludedWarehouse), {}, false};
+  rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
+  rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
+  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Transfers);
+  if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
+  groupTransfers(*rt.workspace.current());
+  return postWorkTable(c, rt, period, {WarehouseGenerator::Transfers, kind, texts.row5, texts.journal});
 }
 
 bool INNE_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
              std::string_view kindList, std::string_view warehouseList, std::string_view excludedWarehouse,
              std::string_view excludedGroup) {
-  return guarded(rt, "INNE_KI", [&] {
-    DocumentSelection selection{period.from,
-                                period.to,
-                                false,
-                                kindEntries(kindList),
-                                warehouseEntries(warehouseList, false),
-                                std::string(excludedWarehouse),
-                                std::string(excludedGroup),
-                                true};
-    rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
-    rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
-    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Other);
-    if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
-    return postWorkTable(c, rt, period,
-                         {WarehouseGenerator::Other, kind, texts.row5, texts.journal + varText(rt, "_MM")});
-  });
+  GeneratorScope scope(rt, "INNE_KI");
+  DocumentSelection selection{period.from,
+                              period.to,
+                              false,
+                              kindEntries(kindList),
+                              warehouseEntries(warehouseList, false),
+                              std::string(excludedWarehouse),
+                              std::string(excludedGroup),
+                              true};
+  rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
+  rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
+  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Other);
+  if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
+  return postWorkTable(c, rt, period,
+                       {WarehouseGenerator::Other, kind, texts.row5, texts.journal + varText(rt, "_MM")});
 }
 
 bool RW_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
            std::string_view kindList) {
-  return guarded(rt, "RW_KI", [&] {
-    DocumentSelection selection{period.from, period.to, false, kindEntries(kindList), {}, {}, {}, true};
-    rt.variables.setPrivate("_AMAG", textArray({}));
-    rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
-    const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::InternalIssues);
-    if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
-    return postWorkTable(c, rt, period,
-                         {WarehouseGenerator::InternalIssues, kind, texts.row5 + std::string(kindList), texts.journal,
-                          true, true});
-  });
+  GeneratorScope scope(rt, "RW_KI");
+  DocumentSelection selection{period.from, period.to, false, kindEntries(kindList), {}, {}, {}, true};
+  rt.variables.setPrivate("_AMAG", textArray({}));
+  rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
+  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::InternalIssues);
+  if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
+  return postWorkTable(c, rt, period,
+                       {WarehouseGenerator::InternalIssues, kind, texts.row5 + std::string(kindList), texts.journal,
+                        true, true});
 }
 
 }  // namespace transfer::generators

@@ -70,20 +70,14 @@ Collected collectDocuments(console::Console& c, storage::Runtime& rt, const std:
   storage::WorkArea& target = *rt.workspace.current();
 
   rt.workspace.select(0);
-  if (!console::USE_(c, rt, work + "SL_MAG", "R", "SL")) {
-    rt.workspace.closeAll();
-    return Collected::Failed;
-  }
+  if (!console::USE_(c, rt, work + "SL_MAG", "R", "SL")) return Collected::Failed;
   storage::WorkArea& sl = *rt.workspace.current();
   for (sl.goTop(); !sl.eof(); sl.skip(1)) {
     const std::string number = sl.get("NR_MAG").text();
     const Value group = sl.get("GRUPA_MAG");
     if (!chosen(selection, number, group.text())) continue;
     rt.workspace.select(0);
-    if (!console::USE_(c, rt, work + "DOK" + number + "N", "R", "DOK")) {
-      rt.workspace.closeAll();
-      return Collected::Failed;
-    }
+    if (!console::USE_(c, rt, work + "DOK" + number + "N", "R", "DOK")) return Collected::Failed;
     const int headerArea = rt.workspace.selected();
     storage::WorkArea& header = *rt.workspace.current();
     auto kindAndWarehouse = [&](const std::string& kind) {

@@ -37,8 +37,9 @@ enum class Collected { Documents, Nothing, Failed };
 // With the table open in the selected area (DOK_R): reads SL_MAG of the
 // work directory in stored order and copies the headers the selection
 // takes from each chosen warehouse's DOK<NR_MAG>N into it through
-// `programDir` ROBO. Failed: a table could not be opened (every table
-// closed). The selected area is the work table again afterwards.
+// `programDir` ROBO. Failed: a table could not be opened (what was opened
+// is left to the generator's scope). The selected area is the work table
+// again afterwards.
 Collected collectDocuments(console::Console& c, storage::Runtime& rt, const std::string& programDir,
                            const DocumentSelection& selection);
 

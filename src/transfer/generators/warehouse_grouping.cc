@@ -16,10 +16,7 @@ namespace {
 bool openIndexed(console::Console& c, storage::Runtime& rt, const std::string& file, std::string_view mode,
                  std::string_view alias, const std::string& indexFile, std::string_view key) {
   rt.workspace.select(0);
-  if (!console::USE_(c, rt, file, mode, alias)) {
-    rt.workspace.closeAll();
-    return false;
-  }
+  if (!console::USE_(c, rt, file, mode, alias)) return false;
   rt.workspace.createIndex(indexFile, key);
   return true;
 }
@@ -64,7 +61,6 @@ Valued valueReceiptsByGroup(console::Console& c, storage::Runtime& rt, const std
   if (!created || !openIndexed(c, rt, work + "NAG_R", "E", "NAG", work + "NAG_R",
                                "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+NR_DOK")) {
     console::QPC(c, 0);
-    rt.workspace.closeAll();
     return Valued::Failed;
   }
   rt.workspace.appendFrom(work + "DOK001N", [&rt, from, to] {

@@ -20,7 +20,7 @@ enum class Valued { Rows, NoReceipts, Failed };
 // Rows: FAKT_R is left open under FAKTURO, selected, at its top, in date
 // order (index FAKT_RD: day, receipt, goods group); every other table is
 // closed. NoReceipts: FAKTURO is left open, empty. Failed: a table could
-// not be opened (every table closed).
+// not be opened (what was opened is left to the generator's scope).
 Valued valueReceiptsByGroup(console::Console& c, storage::Runtime& rt, const std::string& programDir,
                             storage::Date from, storage::Date to);
 

@@ -62,18 +62,12 @@ bool PostingEngine::open(const LedgerPlan& plan) {
             use(fk + "PLAN", "R", "PLAN", {fk + "PLAN"}) &&
             use(fk + "KONTA", "E", "KONTA", {fk + "KONTA"}) &&
             use(fir + "FIRMY", plan.contractorMode, "FIRMY", {fir + (shared ? "FIRMY_NR" : "FIRMY_NI")});
-  if (!ok) {
-    closeAll();
-    return false;
-  }
+  if (!ok) return false;
   // These waits cannot be given up; they fail only when the error handler
   // gives up on a missing table.
   const std::string work = publicText("_SCIEZKA");
   if (!shared) {
-    if (!use(work + "KON", "E!", "KON", {})) {
-      closeAll();
-      return false;
-    }
+    if (!use(work + "KON", "E!", "KON", {})) return false;
     rt_.workspace.createIndex(work + "KON_RR", "NR_KON");
     rt_.workspace.setRelation("FIRMY", "strtran(ID_KON,\"-\")");
   }
@@ -88,18 +82,11 @@ bool PostingEngine::openOwnJournal() {
                   use(dok, "E", "DOK", {dok + "_N"}) &&
                   use(dir + "FIRMY", plan_.contractorMode, "FIRMY", {dir + "FIRMY_NR"}) &&
                   use(dir + "KONTA", "E", "KONTA", {dir + "KONTA"});
-  if (!ok) {
-    closeAll();
-    return false;
-  }
-  return openRules(1);
+  return ok && openRules(1);
 }
 
 bool PostingEngine::openRules(int symbolWidth) {
-  if (!use(plan_.programDir + "POBDEK", "R!", "POBDEK", {})) {
-    closeAll();
-    return false;
-  }
+  if (!use(plan_.programDir + "POBDEK", "R!", "POBDEK", {})) return false;
   rules_ = loadRuleGroup(rt_, rt_.workspace.areaOf("POBDEK"), plan_.kind, symbolWidth);
   return true;
 }
@@ -125,17 +112,13 @@ bool PostingEngine::chooseJournalNumber(bool confirmField) {
   c_.confirm = confirmField;
   console::READMODAL(c_, fields);
   c_.confirm = confirm;
-  if (fields[0].exitState == console::GetExit::Escape) {
-    closeAll();
-    return false;
-  }
+  if (fields[0].exitState == console::GetExit::Escape) return false;
   serial_ = static_cast<int>(storage::parseNumber(typed));
   return true;
 }
 
 void PostingEngine::refuse(const std::string& line1) {
   console::QKE(c_, line1, "PRZERYWAMY PRZENOSZENIE DANYCH !");
-  closeAll();
 }
 
 bool PostingEngine::dayNotTransferred(storage::Date day) {
@@ -261,12 +244,22 @@ bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
   return any;
 }
 
-bool PostingEngine::postSummary(std::string_view journalText, const Value& text, const Value& debit,
-                                const Value& credit, double amount) {
+bool PostingEngine::postSummary(int sourceArea, std::string_view journalText, const Rule& rule, double amount) {
   if (storage::roundHalfAway(amount, 2) == 0) return false;
+  // Evaluated before anything of the posting is written, as a rule's.
+  rt_.workspace.select(sourceArea);
+  NewPosting p;
+  p.text = evalRule(rt_, rule.text, Value::character(""), 'C', "TRESC_DKR");
+  p.amount = amount;
+  p.debit = evalRule(rt_, rule.debit, Value::character(blanks(15)), 'C', "WN");
+  p.credit = evalRule(rt_, rule.credit, Value::character(blanks(15)), 'C', "MA");
+  p.distinguisher = Value::character(blanks(10));
+  p.due = Value::date({});
+  p.date = Value::date(day_);
   ++position_;
   if (!dayWritten_) appendJournalDocument(journalText);
-  writePosting({text, amount, debit, credit, Value::character(blanks(10)), Value::date({}), Value::date(day_)}, false);
+  writePosting(p, false);
+  rt_.workspace.select(sourceArea);
   return true;
 }
 

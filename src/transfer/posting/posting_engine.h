@@ -5,11 +5,11 @@
 // A generator only selects and groups its source rows and writes its own
 // screen texts and register entries.
 //
-// Life of one generator call:
+// Life of one generator call, inside the generator's GeneratorScope:
 //   open() -> chooseJournalNumber() -> { beginDay() -> postDocument()* ->
-//   endDay() }* -> closeAll()
-// Every failing step has already closed every table and shown its message;
-// the generator then returns false.
+//   endDay() }*
+// Every failing step has shown its message; the generator then returns
+// false and its scope closes every table the engine opened.
 #pragma once
 
 #include <string>
@@ -44,7 +44,7 @@ class PostingEngine {
 
   // Opens DKR, DOK, (REJ), OBROTY, ROZLICZ, PLAN, KONTA, FIRMY, (KON with its
   // relation to FIRMY), POBDEK, each in a free area, and reads the kind's
-  // rules. False when the operator gave up waiting (everything closed).
+  // rules. False when the operator gave up waiting.
   bool open(const LedgerPlan& plan);
 
   const std::string& symbol() const { return rules_.symbol; }
@@ -53,14 +53,13 @@ class PostingEngine {
   // The serial after the kind's last journal document in DOK_<mm> (1 when
   // there is none).
   int nextSerial();
-  // The starting-number dialog on row 9. False on Esc (everything closed).
+  // The starting-number dialog on row 9. False on Esc.
   // With `confirm` false the field is left as soon as it fills up.
   bool chooseJournalNumber(bool confirm = true);
   int serial() const { return serial_; }
 
-  // Day check and the day's document number; false (message shown,
-  // everything closed) when the day is already in this journal or the
-  // number is taken.
+  // Day check and the day's document number; false (message shown) when
+  // the day is already in this journal or the number is taken.
   bool beginDay(storage::Date day);
   const std::string& documentNumber() const { return number_; }
 
@@ -81,13 +80,14 @@ class PostingEngine {
   std::string position() const;
 
   // A posting of the day that belongs to no source document (the day's
-  // summaries of sales): it takes the next position number, the day as its
-  // date, a blank distinguisher and no due date, and counts in the day's
-  // totals and AKTU_LED like any other. The journal document is appended
-  // first when the day has none yet. Nothing is written (false) when the
-  // amount rounds to 0.00.
-  bool postSummary(std::string_view journalText, const storage::Value& text, const storage::Value& debit,
-                   const storage::Value& credit, double amount);
+  // summaries of sales): the text and accounts of `rule`, evaluated as
+  // every rule's (with `sourceArea` selected, failures through the error
+  // handler naming the rule), and `amount`. It takes the next position
+  // number, the day as its date, a blank distinguisher and no due date,
+  // and counts in the day's totals and AKTU_LED like any other. The journal
+  // document is appended first when the day has none yet. Nothing is
+  // written (false) when the amount rounds to 0.00.
+  bool postSummary(int sourceArea, std::string_view journalText, const Rule& rule, double amount);
 
   // Writes the day's count and turnovers into its journal document.
   void endDay();
@@ -95,20 +95,18 @@ class PostingEngine {
   // The area of an alias the engine opened (REJ, FIRMY, KON, ...), or nullptr.
   storage::WorkArea* area(std::string_view alias) { return rt_.workspace.byAlias(alias); }
 
-  void closeAll() { rt_.workspace.closeAll(); }
-
   // --- Generators that write a journal document for every day, advance the
   // serial every day and number positions themselves (bank statements,
   // nettings); implemented in posting_engine_daily.cc. Their life:
   //   open() -> chooseJournalNumber() -> { [dayNotTransferred()]
   //   journalExists(currentNumber()) -> openDayDocument() -> setPosition()
   //   / postDocument() / appendPosting() / completeLastPosting() ...
-  //   -> endDay() -> advanceSerial() }* -> closeAll()
+  //   -> endDay() -> advanceSerial() }*
 
   // Document number of the current serial (symbol + "/" + serial).
   std::string currentNumber() const;
-  // The first day check alone: false (message shown, everything closed)
-  // when a journal document of the symbol is dated `day`.
+  // The first day check alone: false (message shown) when a journal
+  // document of the symbol is dated `day`.
   bool dayNotTransferred(storage::Date day);
   // Starts the day under the current serial and appends its journal
   // document at once, so that a day without postings has one too.

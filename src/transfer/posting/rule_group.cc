@@ -45,6 +45,14 @@ RuleGroup loadRuleGroup(storage::Runtime& rt, int area, char kind, int symbolWid
   return group;
 }
 
+Rule loadSummaryRule(storage::Runtime& rt, storage::WorkArea& rules) {
+  Rule r;
+  r.text = compiled(rt, rules, "TRESC_DKR");
+  r.debit = compiled(rt, rules, "WN");
+  r.credit = compiled(rt, rules, "MA");
+  return r;
+}
+
 storage::Value evalRule(storage::Runtime& rt, const storage::BlockPtr& block, const storage::Value& empty, char type,
                         std::string_view field) {
   if (!block) return empty;

@@ -31,6 +31,11 @@ struct RuleGroup {
 // rule text is compiled once per run.
 RuleGroup loadRuleGroup(storage::Runtime& rt, int area, char kind, int symbolWidth);
 
+// A summary row of sales (the current row of `rules`, POBDEK): its text,
+// debit and credit expressions, compiled as every rule's. Its amount
+// expression is never used (the amount is the sum's) and stays empty.
+Rule loadSummaryRule(storage::Runtime& rt, storage::WorkArea& rules);
+
 // Evaluates one expression of a rule (with the source document selected) for
 // the posting field `field`, which takes values of `type` ('N', 'C' or 'D').
 // No expression: `empty`. A failure inside the expression reaches the error
