@@ -229,7 +229,8 @@ TEST(Use, MissingFileGoesToTheErrorHandler) {
     ++calls;
     EXPECT_EQ(d.genCode, storage::GenCode::Open);
     EXPECT_EQ(d.osCode, 2);
-    EXPECT_EQ(d.fileName, dir.file(calls == 1 ? "BRAK" : "NIEMA"));
+    // Named as the table layer names files: the path opened, with ".DBF".
+    EXPECT_EQ(d.fileName, dir.file(calls == 1 ? "BRAK.DBF" : "NIEMA.DBF"));
     if (calls == 1) {
       makeTable(dir.file("BRAK.DBF"));
       return console::ErrorAnswer::Retry;

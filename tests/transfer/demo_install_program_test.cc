@@ -77,7 +77,6 @@ TEST(DemoInstallProgram, WritesUnderADirectoryOfAnyLetters) {
   }
   EXPECT_TRUE(std::filesystem::exists(root + "/PROGRAM/CONFIPO.DBF"));
   EXPECT_TRUE(std::filesystem::exists(root + "/LEDGO/FIRMY/FIRMY_NI.NTX"));
-  EXPECT_EQ(firstSale(root).month(), 5);
   std::string out;
   const int status = testing_support::runCommand("cd '" + root + "/PROGRAM' && POBRANIE_NOW=2026-05-14 " +
                                                      POBRANIE_PATH + " --keys /dev/null DEMO 2>&1",

@@ -100,6 +100,17 @@ TEST(PobranieProgram, EndDayBeforeStartDayIsRefused) {
   auto accepted = runPobranie(inst.program(), "{Enter}{Enter}20{Enter}25{Enter}{Enter}", "2026-05-14");
   EXPECT_EQ(accepted.status, 0) << accepted.output;
   EXPECT_NE(accepted.frames.find("KONIEC dołączanie dekretów !"), std::string::npos) << accepted.frames;
+
+  // The end day moved below the start day and left with Up, then both
+  // fields passed unchanged: the form refuses the range as it closes and
+  // reads the end day again.
+  auto inverted = runPobranie(inst.program(), "{Enter}{Enter}05{Enter}03{Up}{Enter}{Enter}10{Enter}{Enter}", "2026-05-14");
+  EXPECT_EQ(inverted.status, 0) << inverted.output;
+  EXPECT_NE(inverted.frames.find("Range: 5 - 31"), std::string::npos) << inverted.frames;
+  const std::string last = inverted.lastFrame();
+  EXPECT_NE(last.find("Dzień początkowy :  5"), std::string::npos) << last;
+  EXPECT_NE(last.find("Dzień końcowy    : 10"), std::string::npos) << last;
+  EXPECT_NE(last.find("KONIEC dołączanie dekretów !"), std::string::npos) << last;
 }
 
 TEST(PobranieProgram, EscInEitherDialogEndsWithNothingWritten) {
@@ -304,6 +315,36 @@ TEST(PobranieProgram, ReadOnlyTableIsReportedNotWaitedFor) {
   EXPECT_NE(frames.find("(DOS Error 5: brak dostępu"), std::string::npos) << frames;
   EXPECT_EQ(frames.find("Oczekiwanie na dostęp"), std::string::npos) << frames;
   EXPECT_NE(out.find("Open error: EDIT.DBF"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// The README's headless example, its key script taken from the README as it
+// stands, runs the demo to the end and posts the purchases it says.
+TEST(PobranieProgram, TheReadmeHeadlessExampleRunsToTheEnd) {
+  const std::string readme = testing_support::readFile(README_PATH);
+  const auto start = readme.find("printf '");
+  ASSERT_NE(start, std::string::npos) << "no key script in the README";
+  const auto end = readme.find("' > /tmp/keys", start);
+  ASSERT_NE(end, std::string::npos);
+  const std::string keys = readme.substr(start + 8, end - start - 8);
+  testing_support::TempDir dir;
+  std::string out;
+  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
+                                            " --date 2026-05-14 2>&1",
+                                        &out),
+            0)
+      << out;
+  auto r = runPobranie(dir.file("demo/PROGRAM"), keys, "2026-05-14", "DEMO");
+  EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
+  EXPECT_NE(r.frames.find("KONIEC dołączanie dekretów !"), std::string::npos) << r.frames;
+  std::string journal;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/LEDGO/DOK_05.DBF"), &journal),
+            0);
+  EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
+  EXPECT_EQ(count(journal, "\nY/0000"), 0) << journal;
 }
 
 }  // namespace
