@@ -16,6 +16,16 @@ using run_test::count;
 using run_test::MiniInstall;
 using run_test::runPobranie;
 
+// The demo_install program's installation for 14 May 2026 in dir/demo.
+void installDemo(const testing_support::TempDir& dir) {
+  std::string out;
+  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
+                                            " --date 2026-05-14 2>&1",
+                                        &out),
+            0)
+      << out;
+}
+
 TEST(PobranieProgram, CommandLine) {
   testing_support::TempDir dir;
   struct Case {
@@ -190,12 +200,7 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
 
 TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   testing_support::TempDir dir;
-  std::string out;
-  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
-                                            " --date 2026-05-14 2>&1",
-                                        &out),
-            0)
-      << out;
+  ASSERT_NO_FATAL_FAILURE(installDemo(dir));
   // Every kind is answered T with the offered journal numbers. The
   // contractor update has brought the source system's contractors 00008 to
   // 00010 into FIRMY first, so every account is whole.
@@ -261,12 +266,7 @@ namespace {
 // the damaged file is not written to.
 TEST(PobranieProgram, DamagedLedgerTableEndsInTheAlertAndTheReport) {
   testing_support::TempDir dir;
-  std::string out;
-  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
-                                            " --date 2026-05-14 2>&1",
-                                        &out),
-            0)
-      << out;
+  ASSERT_NO_FATAL_FAILURE(installDemo(dir));
   const std::string damaged = dir.file("demo/LEDGO/DKR_05.DBF");
   std::string bytes = testing_support::readFile(damaged);
   bytes.resize(20);
@@ -301,13 +301,16 @@ TEST(PobranieProgram, ReadOnlyTableIsReportedNotWaitedFor) {
   const std::string edit = inst.program() + "/EDIT.DBF";
   const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   testing_support::writeFile(io.file("keys.txt"), "{Enter}");
-  ASSERT_EQ(testing_support::runCommand("chmod -R a+rwX '" + inst.dir.path() + "' '" + io.path() + "' && chmod a-w '" +
-                                        edit + "'"),
+  // The program is copied beside the script: the build tree may lie where
+  // the ordinary user cannot reach it.
+  ASSERT_EQ(testing_support::runCommand(std::string("cp ") + POBRANIE_PATH + " '" + io.file("pobranie") +
+                                        "' && chmod -R a+rwX '" + inst.dir.path() + "' '" + io.path() +
+                                        "' && chmod a-w '" + edit + "'"),
             0);
   std::string out;
   const int status = testing_support::runCommand("cd '" + inst.program() + "' && POBRANIE_NOW=2026-05-14 " + asUser +
-                                                     POBRANIE_PATH + " --keys " + io.file("keys.txt") + " --frames " +
-                                                     io.file("frames.txt") + " TEST 2>&1",
+                                                     io.file("pobranie") + " --keys " + io.file("keys.txt") +
+                                                     " --frames " + io.file("frames.txt") + " TEST 2>&1",
                                                  &out);
   const std::string frames = testing_support::readFile(io.file("frames.txt"));
   EXPECT_EQ(status, 1) << out << frames;
@@ -331,12 +334,7 @@ TEST(PobranieProgram, TheReadmeHeadlessExampleRunsToTheEnd) {
   ASSERT_NE(end, std::string::npos);
   const std::string keys = readme.substr(start + 8, end - start - 8);
   testing_support::TempDir dir;
-  std::string out;
-  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
-                                            " --date 2026-05-14 2>&1",
-                                        &out),
-            0)
-      << out;
+  ASSERT_NO_FATAL_FAILURE(installDemo(dir));
   auto r = runPobranie(dir.file("demo/PROGRAM"), keys, "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("KONIEC dołączanie dekretów !"), std::string::npos) << r.frames;
