@@ -262,14 +262,15 @@ TEST_F(OrdersTest, ForeignKeyThatDoesNotCompileNamesTheFile) {
   EXPECT_NE(std::string(e.what()).find("KONTO.NTX"), std::string::npos) << e.what();
 }
 
-TEST_F(OrdersTest, KeyLengthDisagreeingWithTheExpressionIsRefused) {
+// A text is padded or cut to any key length; a date has a width of its own.
+TEST_F(OrdersTest, DateKeyInAnIndexOfAnotherKeyLengthIsRefused) {
   {
     Runtime rt{storage::DriveMap{}};
     open(rt);
     rt.workspace.createIndex(dir_.file("KONTO"), "KONTO+KONTO");
   }
   std::string bytes = testing_support::readFile(dir_.file("KONTO.NTX"));
-  std::string expr = "KONTO";
+  std::string expr = "DATA";
   std::fill(bytes.begin() + 22, bytes.begin() + 22 + 12, '\0');
   std::copy(expr.begin(), expr.end(), bytes.begin() + 22);
   testing_support::writeFile(dir_.file("KONTO.NTX"), bytes);
