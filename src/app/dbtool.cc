@@ -1,8 +1,10 @@
 // dbtool: maintenance of tables for administrators and tests.
 //   dbtool info TABLE            structure and record count
 //   dbtool dump TABLE [--all]    records as text, fields separated by '|'
-//   dbtool create TABLE "NAME C 10 0, KWOTA N 12 2, ..."
-//   dbtool eval [--table TABLE [--record N]] EXPR   value as "TYPE value"
+//   dbtool create [--force] TABLE "NAME C 10 0, KWOTA N 12 2, ..."
+//                                an existing table is replaced only with --force
+//   dbtool eval [--table TABLE [--record N]] EXPR   value as "TYPE value";
+//                                a division by zero gives 0, with a note
 //   dbtool ntx / check / reindex / index / seek      index files (dbtool_index.cc)
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
@@ -19,11 +21,29 @@
 #include "storage/error.h"
 #include "storage/expr/evaluator.h"
 #include "storage/expr/number_format.h"
+#include "storage/lock_layout.h"
+#include "storage/platform/file.h"
 #include "storage/runtime.h"
 #include "dbtool_common.h"
 #include "dbtool_index.h"
 
 namespace dbtool {
+
+namespace {
+
+// True when another open holds the table exclusively; false when the opens
+// elsewhere are shared ones (or cannot be told apart any more).
+bool exclusiveElsewhere(storage::Runtime& rt, const std::string& path) {
+  auto native = rt.workspace.resolveTable(storage::cp852::fromUtf8(path));
+  storage::platform::File file;
+  if (!native || storage::platform::File::open(*native, storage::platform::File::Access::ReadOnly, &file) != 0)
+    return true;
+  // A shared open holds a read lock on the open-mode byte, an exclusive one
+  // a write lock: only the latter keeps a read lock out.
+  return file.isLockedElsewhere(storage::kOpenModeLockOffset, 1, storage::platform::LockKind::Read);
+}
+
+}  // namespace
 
 storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool readOnly, bool exclusive) {
   rt.workspace.select(0);
@@ -31,7 +51,10 @@ storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool
   switch (status) {
     case storage::OpenStatus::Ok: return *rt.workspace.current();
     case storage::OpenStatus::NotFound: throw std::runtime_error("table not found: " + path);
-    case storage::OpenStatus::SharingViolation: throw std::runtime_error("table is in exclusive use elsewhere: " + path);
+    case storage::OpenStatus::SharingViolation:
+      if (exclusive && !exclusiveElsewhere(rt, path))
+        throw std::runtime_error("table is open elsewhere in shared use; this command needs it exclusively: " + path);
+      throw std::runtime_error("table is in exclusive use elsewhere: " + path);
     case storage::OpenStatus::AccessDenied: throw std::runtime_error("access denied: " + path);
     default: throw std::runtime_error("cannot open table: " + path);
   }
@@ -57,7 +80,7 @@ using storage::cp852::toUtf8;
 const char* kUsageText =
     "usage: dbtool info TABLE\n"
     "       dbtool dump TABLE [--all]\n"
-    "       dbtool create TABLE \"NAME TYPE LENGTH DECIMALS, ...\"\n"
+    "       dbtool create [--force] TABLE \"NAME TYPE LENGTH DECIMALS, ...\"\n"
     "       dbtool eval [--table TABLE [--record N]] EXPR\n"
     "       dbtool ntx INDEX\n"
     "       dbtool check TABLE INDEX...\n"
@@ -138,8 +161,20 @@ storage::Structure parseStructure(const std::string& spec) {
 }
 
 int cmdCreate(storage::Runtime& rt, const std::vector<std::string>& args) {
-  if (args.size() != 2) throw UsageError("create takes a table and a structure");
-  rt.workspace.create(fromUtf8(args[0]), parseStructure(args[1]));
+  bool force = false;
+  std::vector<std::string> rest;
+  for (const auto& a : args) {
+    if (a == "--force") force = true;
+    else rest.push_back(a);
+  }
+  if (rest.size() != 2) throw UsageError("create takes a table and a structure");
+  const storage::Structure structure = parseStructure(rest[1]);
+  // The name is looked up as opening it would (any letter case), so an
+  // existing table is found under whatever spelling it was given.
+  auto native = rt.workspace.resolveTable(fromUtf8(rest[0]));
+  if (!force && native && storage::platform::fileExists(*native))
+    throw std::runtime_error("table already exists: " + toUtf8(*native) + " (--force replaces it)");
+  rt.workspace.create(fromUtf8(rest[0]), structure);
   return kOk;
 }
 
@@ -185,8 +220,17 @@ int cmdEval(storage::Runtime& rt, const std::vector<std::string>& args) {
       area.goTop();
     }
   }
+  // The program's error handler turns a division by zero into 0 and goes
+  // on; so does the tool, saying so. Every other error stops it.
+  bool zeroDivisor = false;
+  storage::ErrorSystem::Guard handler(rt.errors, [&](const storage::ErrorDescription& d) {
+    if (d.genCode != storage::GenCode::ZeroDiv) throw storage::Error(d);
+    zeroDivisor = true;
+    return storage::ErrorAnswer::substitute(storage::Value::number(0));
+  });
   storage::Value v = storage::expr::evaluate(rt, fromUtf8(expression));
   std::cout << describeValue(v) << '\n';
+  if (zeroDivisor) std::fputs("dbtool: note: division by zero replaced by 0\n", stderr);
   return kOk;
 }
 

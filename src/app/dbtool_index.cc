@@ -3,7 +3,7 @@
 //   check TABLE INDEX...            structure and keys against the table
 //   reindex TABLE INDEX...          rebuild from the stored expressions
 //   index TABLE INDEX KEY [COND]    a new index
-//   seek TABLE INDEX VALUE          the record a key value finds
+//   seek TABLE INDEX VALUE          the record a key value finds (exit 1: none)
 #include "dbtool_index.h"
 
 #include <cstdio>
@@ -57,8 +57,12 @@ int cmdNtx(storage::Runtime& rt, const Arguments& args) {
   std::uint8_t b[ntx::kPageSize] = {};
   if (file.readAt(0, b, ntx::kPageSize) != static_cast<long>(ntx::kPageSize))
     problemIn(path, "index header cut short");
-  // The fields are shown as stored, even when they do not add up, so a
-  // damaged header can be looked at.
+  ntx::NtxHeader header;
+  const std::string problem = ntx::NtxHeader::decode(b, &header);
+  // A file without an index signature has no header fields to show.
+  if ((ntx::get16(b) & ~ntx::kSignatureConditionBit) != ntx::kSignatureStandard) problemIn(path, problem);
+  // The fields of an index header are shown as stored, even when they do
+  // not add up, so a damaged header can be looked at.
   std::printf("signature: %u\n", ntx::get16(b));
   std::printf("update counter: %u\n", ntx::get16(b + 2));
   std::printf("root: %u\n", ntx::get32(b + 4));
@@ -74,8 +78,7 @@ int cmdNtx(storage::Runtime& rt, const Arguments& args) {
   const bool hasCondition = (ntx::get16(b) & ntx::kSignatureConditionBit) != 0;
   std::printf("condition: %s\n", hasCondition ? headerText(b, ntx::kConditionOffset).c_str() : "");
   std::fflush(stdout);
-  ntx::NtxHeader header;
-  if (std::string problem = ntx::NtxHeader::decode(b, &header); !problem.empty()) problemIn(path, problem);
+  if (!problem.empty()) problemIn(path, problem);
   return kOk;
 }
 
@@ -150,8 +153,10 @@ int cmdSeek(storage::Runtime& rt, const Arguments& args) {
     default: value = storage::Value::character(fromUtf8(text)); break;
   }
   if (!area.seek(value, false)) {
+    // Not found is a result, but scripts test it by the exit status, as
+    // with grep.
     std::printf("not found\n");
-    return kOk;
+    return kDataProblem;
   }
   std::string names, values;
   for (int i = 1; i <= area.fieldCount(); ++i) {

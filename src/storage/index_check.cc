@@ -42,8 +42,10 @@ std::vector<KeyedRecord> expectedKeys(Workspace& ws, int area, const ntx::NtxHea
         if (!c.isLogical() || !c.logicalValue()) continue;
       }
       Value v = key();
-      // Only a number takes the index's width; other values carry their own.
-      int width = v.isCharacter() ? static_cast<int>(v.text().size()) : v.isDate() ? 8 : v.isLogical() ? 1 : h.keyLength;
+      // Texts are padded or cut to the index's key length and numbers take
+      // its width, as every writer builds their keys; dates and logical
+      // values carry a width of their own.
+      int width = v.isDate() ? 8 : v.isLogical() ? 1 : h.keyLength;
       if (width != h.keyLength) {
         *problem = "key expression gives " + std::to_string(width) + " bytes on record " + std::to_string(r) +
                    ", the index holds keys of " + std::to_string(h.keyLength);

@@ -70,9 +70,11 @@ void rebuildIndex(Workspace& ws, std::string_view path) {
   if (!def) raise(GenCode::Corruption, "Cannot rebuild: " + problem, *native, "reindex");
   a->clearOrders();
   a->flush();
-  // A numeric key keeps the width and decimals the header gives it (the
-  // other programs may seek with them); every other key takes its width
-  // from its value, as a new index would.
+  // A character or numeric key keeps the key length (and a number its
+  // decimals) the header gives it: the other programs build their keys to
+  // that length, and a text's width on one record says nothing about the
+  // others. Dates and logical values take their own width, as a new index
+  // would.
   const int area = ws.selected();
   CompiledExpression key;
   try {
@@ -82,13 +84,14 @@ void rebuildIndex(Workspace& ws, std::string_view path) {
     if (d.fileName.empty()) d.fileName = *native;
     throw Error(d);
   }
-  if (def->keyLength == 0 || !key().isNumeric()) {
+  const Value sample = key();
+  if (def->keyLength == 0 || !(sample.isNumeric() || sample.isCharacter())) {
     ws.createIndex(*native, def->keyExpression, def->condition, def->unique);
     a->clearOrders();
     return;
   }
   CompiledExpression condition = def->condition.empty() ? nullptr : ws.compileFor(area, def->condition);
-  const int keyLength = def->keyLength, decimals = def->decimals;
+  const int keyLength = def->keyLength, decimals = sample.isNumeric() ? def->decimals : 0;
   ntx::KeyFunction keyFn = [key, keyLength, decimals] { return keyBytes(key(), keyLength, decimals); };
   ntx::ConditionFunction condFn;
   if (condition)

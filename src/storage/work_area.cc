@@ -1,6 +1,7 @@
 #include "storage/work_area.h"
 
 #include <cstring>
+#include <exception>
 
 #include "storage/error.h"
 #include "storage/field_codec.h"
@@ -489,18 +490,48 @@ void WorkArea::setOrder(int n) {
 
 void WorkArea::reindex() {
   flush();
-  for (auto& o : orders_) {
+  // Each order is built anew; one whose build fails (its key fails on some
+  // record, the file cannot be created) leaves the area, since its old file
+  // no longer matches the records, and the others are still rebuilt. The
+  // first failure is reported, naming its file, once the area is sound.
+  std::exception_ptr failure;
+  std::vector<IndexOrder> kept;
+  int controlling = 0;
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    IndexOrder& o = orders_[i];
     const ntx::NtxIndex& old = o.order->index();
     ntx::NtxDefinition definition{old.keyExpression(), old.condition(), old.keyLength(), old.header().decimals,
                                   old.header().unique != 0};
-    std::string path = old.path();
+    const std::string path = old.path();
     // The old file must be closed before it is replaced.
     o.order.reset();
-    o.order = ntx::NtxOrder::build(
-        path, definition, lastRec(), [this](std::uint32_t r) { return loadForIndexing(r); }, o.key, o.condition,
-        ntx::NtxOpenOptions{table_->exclusive(), false});
+    try {
+      o.order = ntx::NtxOrder::build(
+          path, definition, lastRec(), [this](std::uint32_t r) { return loadForIndexing(r); }, o.key, o.condition,
+          ntx::NtxOpenOptions{table_->exclusive(), false});
+    } catch (const Error& e) {
+      if (!failure) {
+        ErrorDescription d = e.description();
+        if (d.fileName.empty()) d.fileName = path;
+        failure = std::make_exception_ptr(Error(d));
+      }
+      continue;
+    } catch (...) {
+      // A non-local exit (the program ending, a service unwinding) goes on
+      // at once; only the orders already rebuilt stay.
+      orders_ = std::move(kept);
+      controlling_ = 0;
+      cursorOnRecord_ = false;
+      throw;
+    }
+    kept.push_back(std::move(o));
+    if (controlling_ == static_cast<int>(i) + 1) controlling = static_cast<int>(kept.size());
   }
+  orders_ = std::move(kept);
+  controlling_ = controlling;
+  cursorOnRecord_ = false;
   goTop();
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool WorkArea::seek(const Value& value, bool soft) {

@@ -83,7 +83,10 @@ class WorkArea {
   int order() const { return controlling_; }
   int orderCount() const { return static_cast<int>(orders_.size()); }
   IndexOrder& indexOrder(int n) { return orders_.at(static_cast<std::size_t>(n - 1)); }
-  // Rebuilds every open index from its key over the records (kept file names).
+  // Rebuilds every open index from its key over the records (kept file
+  // names). An order whose build fails is closed and leaves the area (the
+  // controlling order becoming natural order when it was that one), the
+  // others are rebuilt, and the first failure is raised naming its file.
   void reindex();
   // Loads a record into the buffer for building an index over it: no
   // filter, no deleted rule, no relations. False when it does not exist.

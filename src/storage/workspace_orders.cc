@@ -109,9 +109,11 @@ void Workspace::openIndex(std::string_view path) {
   KeyShape shape = shapeOf(keyExpr(), *native);
   const int keyLength = index->keyLength();
   const int decimals = shape.type == 'N' ? index->header().decimals : 0;
-  // Only a character key's width is known without the index: numbers take
-  // the width the index says.
-  int expectedWidth = shape.type == 'N' ? -1 : shape.length;
+  // Character keys are padded or cut to the key length the index stores
+  // (another system's "strtran(ID_KON,"-")" gives a shorter text than its
+  // 13 characters) and numbers take the width the index says; only dates
+  // and logical values have a width of their own that the index must share.
+  int expectedWidth = shape.type == 'D' || shape.type == 'L' ? shape.length : -1;
   ntx::KeyFunction keyFn = [keyExpr, keyLength, decimals] { return keyBytes(keyExpr(), keyLength, decimals); };
   ntx::ConditionFunction condFn = conditionOf(condExpr);
   auto order = std::make_unique<ntx::NtxOrder>(std::move(index), keyFn, condFn, expectedWidth);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/codepage.h"
+#include "storage/runtime.h"
 #include "support/temp_dir.h"
 #include "support/program_run.h"
 #include "table_helpers.h"
@@ -61,22 +62,24 @@ TEST_F(DbToolIndex, CheckAcceptsFreshIndexesAndSeekFindsEachKeyType) {
   EXPECT_NE(r.out.find(byCode + ": ok, 400 keys"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(byDate + ": ok, 400 keys"), std::string::npos) << r.out;
 
+  // Not found is exit status 1, as grep has it.
   struct Case {
     std::string index, value, expected;
+    int status;
   };
   const Case cases[] = {
-      {byCode, "Żaba", "found record 5\nKOD|KWOTA|DATA\nŻaba|-5.0|20240606\n"},
-      {byCode, "K1037", "found record 1\nKOD|KWOTA|DATA\nK1037|-9.0|20240202\n"},
-      {byCode, "K9", "not found\n"},
-      {byAmount, "-9", "found record 1\nKOD|KWOTA|DATA\nK1037|-9.0|20240202\n"},
-      {byAmount, "4.5", "not found\n"},
-      {byDate, "20240202", "found record 1\nKOD|KWOTA|DATA\nK1037|-9.0|20240202\n"},
-      {byDate, "20250101", "not found\n"},
+      {byCode, "Żaba", "found record 5\nKOD|KWOTA|DATA\nŻaba|-5.0|20240606\n", 0},
+      {byCode, "K1037", "found record 1\nKOD|KWOTA|DATA\nK1037|-9.0|20240202\n", 0},
+      {byCode, "K9", "not found\n", 1},
+      {byAmount, "-9", "found record 1\nKOD|KWOTA|DATA\nK1037|-9.0|20240202\n", 0},
+      {byAmount, "4.5", "not found\n", 1},
+      {byDate, "20240202", "found record 1\nKOD|KWOTA|DATA\nK1037|-9.0|20240202\n", 0},
+      {byDate, "20250101", "not found\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index + " " + c.value);
     Outcome s = run("seek " + q(table) + " " + q(c.index) + " " + q(c.value));
-    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.status, c.status) << s.err;
     EXPECT_EQ(s.out, c.expected);
   }
   EXPECT_EQ(run("seek " + q(table) + " " + q(byDate) + " 2024-02-02").status, 2);
@@ -138,6 +141,31 @@ TEST_F(DbToolIndex, ReindexOfAnUnreadableHeaderFailsClearly) {
   Outcome n = run("ntx " + q(byCode));
   EXPECT_EQ(n.status, 1);
   EXPECT_NE(n.err.find("not an index file"), std::string::npos) << n.err;
+  EXPECT_EQ(n.out, "") << "no header fields for a file that is not an index";
+}
+
+// Another process (this one) holds the table open; the tool says which way.
+TEST_F(DbToolIndex, ReindexNamesTheOpenThatKeepsItOut) {
+  ASSERT_EQ(run("index " + q(table) + " " + q(byCode) + " KOD").status, 0);
+  const std::string before = readFile(byCode);
+  struct Case {
+    bool exclusive;
+    std::string command;
+    const char* message;
+  } cases[] = {
+      {false, "reindex", "table is open elsewhere in shared use; this command needs it exclusively"},
+      {true, "reindex", "table is in exclusive use elsewhere"},
+      {true, "check", "table is in exclusive use elsewhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + (c.exclusive ? " against an exclusive open" : " against a shared open"));
+    storage::Runtime holder{storage::DriveMap{}};
+    ASSERT_EQ(holder.workspace.use(table, storage::OpenOptions{c.exclusive, false}), storage::OpenStatus::Ok);
+    Outcome r = run(c.command + " " + q(table) + " " + q(byCode));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string(c.message) + ": " + table), std::string::npos) << r.err;
+    EXPECT_TRUE(readFile(byCode) == before) << "the index was written";
+  }
 }
 
 TEST_F(DbToolIndex, UsageErrors) {

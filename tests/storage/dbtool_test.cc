@@ -104,6 +104,52 @@ TEST_F(DbTool, CreateBuildsTheTableFromItsDescription) {
   EXPECT_EQ(rt.workspace.current()->lastRec(), 0u);
 }
 
+TEST_F(DbTool, CreateRefusesAnExistingTableUnlessForced) {
+  writeSample();
+  const std::string before = readFile(table);
+  const std::string spec = shellQuoted("A C 3 0");
+  // The name in another letter case is the same table.
+  const std::string other = shellQuoted(dir.file("proba.dbf"));
+  Outcome r = run("create " + other + " " + spec);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("already exists"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+  EXPECT_TRUE(readFile(table) == before) << "the table was replaced";
+  EXPECT_FALSE(std::filesystem::exists(dir.file("proba.dbf")));
+
+  for (const std::string& args : {"create --force " + shellQuoted(table) + " " + spec,
+                                  "create " + shellQuoted(table) + " " + spec + " --force"}) {
+    SCOPED_TRACE(args);
+    writeSample();
+    r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    Outcome info = run("info " + shellQuoted(table));
+    EXPECT_NE(info.out.find("records: 0\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("fields: 1\n"), std::string::npos) << info.out;
+  }
+}
+
+// Arithmetic as the program does it: a division by zero gives 0 and the
+// tool says so on standard error.
+TEST_F(DbTool, EvalReplacesADivisionByZeroWithZero) {
+  struct Case {
+    const char* expression;
+    int status;
+    const char* out;
+    bool note;
+  } cases[] = {
+      {"10 / 0", 0, "N 0\n", true},      {"5 + 10 / 0", 0, "N 5\n", true}, {"7 % 0", 0, "N 0\n", true},
+      {"10 / 4", 0, "N 2.50\n", false}, {"NIEMA / 0", 1, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    Outcome r = run("eval " + shellQuoted(c.expression));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err.find("division by zero replaced by 0") != std::string::npos, c.note) << r.err;
+  }
+}
+
 TEST_F(DbTool, ExitStatusSeparatesUsageFromDataProblems) {
   writeSample();
   std::string corrupt = dir.file("ZLY.DBF");

@@ -168,9 +168,25 @@ TEST_F(IndexTools, RebuildFailsClearlyWhenEvenTheHeaderIsUnreadable) {
   }
 }
 
-TEST_F(IndexTools, KeyExpressionWiderThanTheStoredKeyIsAProblem) {
-  std::string bytes = readFile(byName);
-  bytes.replace(22, 10, std::string("NAZWA+'X'") + '\0');
-  writeFile(byName, bytes);
-  EXPECT_NE(check(byName).problem.find("gives 9 bytes"), std::string::npos) << check(byName).problem;
+// A text wider or narrower than the stored key is cut or padded to it, as
+// every writer builds its keys; a value whose type fixes another width
+// cannot be a key of this index.
+TEST_F(IndexTools, KeyExpressionWidthAgainstTheStoredKeyLength) {
+  struct Case {
+    std::string expression;
+    const char* problem;  // "" = checks
+  } cases[] = {{"NAZWA+'X'", ""}, {"trim(NAZWA)", ""}, {"KWOTA > 0", "gives 1 bytes"}};
+  const std::string original = readFile(byName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    std::string bytes = original;
+    bytes.replace(22, c.expression.size() + 1, c.expression + '\0');
+    writeFile(byName, bytes);
+    storage::IndexCheck result = check(byName);
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(result.ok()) << result.problem;
+    } else {
+      EXPECT_NE(result.problem.find(c.problem), std::string::npos) << result.problem;
+    }
+  }
 }

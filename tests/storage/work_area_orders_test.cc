@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <tuple>
 
@@ -223,6 +224,51 @@ TEST_F(OrdersTest, PackAndZapRebuildTheIndexes) {
   EXPECT_FALSE(a.seek(text("1"), false));
 }
 
+// A rebuild that fails leaves the area without that order, the others
+// rebuilt, and reports the error with the index file; nothing refers to a
+// lost order afterwards.
+TEST_F(OrdersTest, FailedRebuildAfterPackOrZapDropsTheOrderCleanly) {
+  struct Case {
+    const char* name;
+    bool zap;
+    storage::GenCode code;
+  } cases[] = {
+      // The key names a variable released since the index was made.
+      {"pack, the key fails", false, storage::GenCode::NoVar},
+      // The new file cannot be made where it is built.
+      {"zap, the file cannot be created", true, storage::GenCode::Create},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime rt{storage::DriveMap{}};
+    WorkArea& a = open(rt);
+    rt.variables.setPublic("SUFIKS", text("/"));
+    for (const auto& [file, key] : {std::pair{"KONTO", "KONTO"}, {"ZMIENNA", "KONTO+SUFIKS"}, {"NR", "NR"}})
+      rt.workspace.createIndex(dir_.file(file), key);
+    a.clearOrders();
+    for (const char* file : {"KONTO", "ZMIENNA", "NR"}) rt.workspace.openIndex(dir_.file(file));
+    a.setOrder(2);
+    if (c.zap) std::filesystem::create_directory(dir_.file("ZMIENNA.NTX.tmp"));
+    else rt.variables.releasePublic("SUFIKS");
+    a.goTo(1);
+    a.deleteRecord();
+    storage::Error e = table_test::catchError([&] { c.zap ? a.zap() : static_cast<void>(a.pack()); });
+    EXPECT_EQ(e.description().genCode, c.code) << e.what();
+    EXPECT_EQ(e.description().fileName, dir_.file("ZMIENNA.NTX")) << e.what();
+    ASSERT_EQ(a.orderCount(), 2);
+    EXPECT_EQ(a.order(), 0) << "the controlling order was the one lost";
+    EXPECT_EQ(a.indexOrder(1).order->index().path(), dir_.file("KONTO.NTX"));
+    EXPECT_EQ(a.indexOrder(2).order->index().path(), dir_.file("NR.NTX"));
+    const std::vector<std::uint32_t> all = c.zap ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{1, 2, 3, 4};
+    EXPECT_EQ(walk(a), all);
+    a.setOrder(2);
+    EXPECT_EQ(walk(a), all);
+    a.setOrder(1);
+    EXPECT_EQ(a.seek(text("201"), false), !c.zap);
+    rt.workspace.closeAll();
+  }
+}
+
 TEST_F(OrdersTest, RelationPositionsTheChildOnEveryMove) {
   const std::string plan = dir_.file("PLAN.DBF");
   table_test::writeTable(plan, {{"KONTO", 'C', 6, 0}, {"NAZWA", 'C', 20, 0}},
@@ -262,14 +308,15 @@ TEST_F(OrdersTest, ForeignKeyThatDoesNotCompileNamesTheFile) {
   EXPECT_NE(std::string(e.what()).find("KONTO.NTX"), std::string::npos) << e.what();
 }
 
-TEST_F(OrdersTest, KeyLengthDisagreeingWithTheExpressionIsRefused) {
+// A text is padded or cut to any key length; a date has a width of its own.
+TEST_F(OrdersTest, DateKeyInAnIndexOfAnotherKeyLengthIsRefused) {
   {
     Runtime rt{storage::DriveMap{}};
     open(rt);
     rt.workspace.createIndex(dir_.file("KONTO"), "KONTO+KONTO");
   }
   std::string bytes = testing_support::readFile(dir_.file("KONTO.NTX"));
-  std::string expr = "KONTO";
+  std::string expr = "DATA";
   std::fill(bytes.begin() + 22, bytes.begin() + 22 + 12, '\0');
   std::copy(expr.begin(), expr.end(), bytes.begin() + 22);
   testing_support::writeFile(dir_.file("KONTO.NTX"), bytes);

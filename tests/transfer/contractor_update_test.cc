@@ -130,6 +130,25 @@ TEST_F(ContractorUpdate, TaxIdentifiersMatchWithoutDashes) {
   }
 }
 
+// The ledger system's own FIRMY_NI keys "strtran(ID_KON,"-")" at 13
+// characters: an identifier with dashes gives a shorter text, which the
+// index holds padded with blanks.
+TEST_F(ContractorUpdate, LedgersTaxIndexWithAShorterKeyTextIsUsedPadded) {
+  writeFirmy({{"00010", "Stara", "123-456-78-90"}, {"00011", "Druga", "DE123456789"}});
+  const std::string ni = firmy + "FIRMY_NI.NTX";
+  std::string bytes = testing_support::readFile(ni);
+  ASSERT_EQ(static_cast<unsigned char>(bytes[14]), 13);
+  std::string expression = "strtran(ID_KON,\"-\")";
+  expression.resize(256, '\0');
+  bytes.replace(22, 256, expression);
+  testing_support::writeFile(ni, bytes);
+  writeKon({{"00007", "Znana", "1234567890"}, {"00008", "Nowa", "999-888-77-66"}});
+  writePurchases({{"00007", may(5)}, {"00008", may(6)}});
+  EXPECT_TRUE(run().goOn);
+  EXPECT_EQ(summary(dictionary()), (Strings{"00010 123-456-78-90", "00011 DE123456789", "00012 999-888-77-66"}));
+  expectDictionaryConsistent();
+}
+
 TEST_F(ContractorUpdate, OnlyDocumentsOfThePeriodWithAContractorNumberCount) {
   writeFirmy({{"00001", "Alfa", "123-456-78-90"}});
   writeKon({{"00011", "Przed", "110-000-00-11"},

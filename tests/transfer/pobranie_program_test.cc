@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "run_fixture.h"
 #include "support/temp_dir.h"
@@ -343,6 +344,39 @@ TEST(PobranieProgram, TheReadmeHeadlessExampleRunsToTheEnd) {
             0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 0) << journal;
+}
+
+
+// An index of the ledger damaged inside a page (three bytes of one OBROTY
+// key overwritten, so the page's keys are out of order) stops the run the
+// same way as soon as the page is read, before any ledger table is written.
+TEST(PobranieProgram, DamagedLedgerIndexStopsTheRunBeforeAnyWrite) {
+  testing_support::TempDir dir;
+  std::string out;
+  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
+                                            " --date 2026-05-14 2>&1",
+                                        &out),
+            0)
+      << out;
+  const std::string damaged = dir.file("demo/LEDGO/OBROTY.NTX");
+  std::string bytes = testing_support::readFile(damaged);
+  const std::size_t leaf = 1024;
+  ASSERT_GT(static_cast<unsigned char>(bytes[leaf]), 4) << "the page holds a few keys";
+  const std::size_t slot = static_cast<unsigned char>(bytes[leaf + 2 + 2 * 2]) |
+                           static_cast<std::size_t>(static_cast<unsigned char>(bytes[leaf + 2 + 2 * 2 + 1])) << 8;
+  ASSERT_NE(bytes.substr(leaf + slot + 8, 3), "999");
+  bytes.replace(leaf + slot + 8, 3, "999");
+  testing_support::writeFile(damaged, bytes);
+  std::map<std::string, std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("demo/LEDGO")))
+    if (e.is_regular_file()) before[e.path().filename()] = testing_support::readFile(e.path());
+  auto r = runPobranie(dir.file("demo/PROGRAM"), run_test::everyKindAnswered(), "2026-05-14T09:05", "DEMO");
+  EXPECT_EQ(r.status, 1) << r.output << r.frames;
+  EXPECT_NE(r.frames.find("Quit"), std::string::npos) << r.frames;
+  EXPECT_NE(r.output.find("OBROTY.NTX"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("keys out of order"), std::string::npos) << r.output;
+  for (const auto& [name, content] : before)
+    EXPECT_TRUE(testing_support::readFile(dir.file("demo/LEDGO/" + name)) == content) << name << " was written";
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void NtxIndex::abandonChanges() {
 
 // ---------------------------------------------------------------- pages
 
-const NtxPage& NtxIndex::page(std::uint32_t offset) {
+const NtxPage& NtxIndex::page(std::uint32_t offset, const NtxPage* parent, int slot) {
   auto it = cache_.find(offset);
   if (it != cache_.end()) return *it->second;
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileEnd_)
@@ -190,8 +190,25 @@ const NtxPage& NtxIndex::page(std::uint32_t offset) {
   if (n != static_cast<long>(kPageSize)) corrupt("page at " + std::to_string(offset) + " cut short");
   auto p = std::make_unique<NtxPage>(header_.keyLength, header_.maxEntries);
   std::string problem = p->decode(b);
+  if (problem.empty()) problem = p->checkEntries(header_.descending);
+  // A damaged key at either end of a page keeps the page in order but not
+  // the tree: the parent's keys around the slot bound every key below it.
+  if (problem.empty() && parent && p->count() > 0) {
+    const auto kl = static_cast<std::size_t>(header_.keyLength);
+    if ((slot > 0 && compareKey(p->key(0), parent->key(slot - 1), kl) < 0) ||
+        (slot < parent->count() && compareKey(p->key(p->count() - 1), parent->key(slot), kl) > 0))
+      problem = "keys out of order with the entries of the page above it";
+  }
   if (!problem.empty()) corrupt("page at " + std::to_string(offset) + ": " + problem);
   return *cache_.emplace(offset, std::move(p)).first->second;
+}
+
+const NtxPage& NtxIndex::pageBelow(const NtxPath& path, std::uint32_t offset) {
+  // A cached page was checked when it was read; the parent matters only
+  // for a page read now.
+  if (auto it = cache_.find(offset); it != cache_.end()) return *it->second;
+  if (path.empty()) return page(offset);
+  return page(offset, &page(path.back().page), path.back().index);
 }
 
 NtxPage& NtxIndex::pageForWrite(std::uint32_t offset) {
@@ -321,8 +338,9 @@ bool NtxIndex::retreatUp(NtxPath& path) {
 bool NtxIndex::descendFirst(NtxPath& path, std::uint32_t from) {
   for (std::uint32_t off = from; off != 0;) {
     if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
+    const NtxPage& p = pageBelow(path, off);
     path.push_back({off, 0});
-    off = page(off).child(0);
+    off = p.child(0);
   }
   return popExhausted(path);
 }
@@ -330,7 +348,7 @@ bool NtxIndex::descendFirst(NtxPath& path, std::uint32_t from) {
 bool NtxIndex::descendLast(NtxPath& path, std::uint32_t from) {
   for (std::uint32_t off = from; off != 0;) {
     if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
-    const NtxPage& p = page(off);
+    const NtxPage& p = pageBelow(path, off);
     path.push_back({off, p.count()});
     off = p.child(p.count());
   }
@@ -355,7 +373,7 @@ bool NtxIndex::lowerBound(NtxPath& path, const std::function<bool(const NtxPage&
   path.clear();
   for (std::uint32_t off = header_.rootOffset; off != 0;) {
     if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
-    const NtxPage& p = page(off);
+    const NtxPage& p = pageBelow(path, off);
     int lo = 0, hi = p.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -446,7 +464,7 @@ void NtxIndex::insertAt(NtxPath& path, std::string_view key, std::uint32_t recno
   path.clear();
   for (std::uint32_t off = header_.rootOffset; off != 0;) {
     if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
-    const NtxPage& p = page(off);
+    const NtxPage& p = pageBelow(path, off);
     int lo = 0, hi = p.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -503,7 +521,7 @@ void NtxIndex::removeAt(NtxPath& path) {
     std::uint32_t off = p.child(at);
     while (off != 0) {
       if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
-      const NtxPage& q = page(off);
+      const NtxPage& q = pageBelow(path, off);
       path.push_back({off, q.count()});
       off = q.child(q.count());
     }

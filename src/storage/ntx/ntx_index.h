@@ -122,7 +122,15 @@ class NtxIndex {
   void lockRange(platform::LockKind kind);
   void unlockRange();
 
-  const NtxPage& page(std::uint32_t offset);
+  // The page at `offset`. One not in the cache is read from disk and
+  // checked once, as it is loaded: it decodes, its entries pass
+  // NtxPage::checkEntries, and, when `parent` is given (the page is its
+  // child `slot`), its keys lie between the parent's keys around that slot.
+  // Damage raises Corruption naming the file.
+  const NtxPage& page(std::uint32_t offset, const NtxPage* parent = nullptr, int slot = 0);
+  // The page at `offset` reached from the last step of `path` (the root
+  // when the path is empty).
+  const NtxPage& pageBelow(const NtxPath& path, std::uint32_t offset);
   NtxPage& pageForWrite(std::uint32_t offset);
   std::uint32_t allocatePage();
   void freePage(std::uint32_t offset);

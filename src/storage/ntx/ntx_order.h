@@ -37,9 +37,10 @@ struct OrderKey {
 
 class NtxOrder {
  public:
-  // `keyWidth` is the width of the key expression's value as the evaluator
-  // sees it (-1 when unknown); an index whose header disagrees raises
-  // Corruption naming the file, before anything is written.
+  // `keyWidth` is the width a key expression's value has of its own type
+  // (a date's 8, a logical 1), or -1 when the key callable pads or cuts its
+  // value to the index's key length (texts, numbers); an index whose header
+  // disagrees raises Corruption naming the file, before anything is written.
   NtxOrder(std::unique_ptr<NtxIndex> index, KeyFunction key, ConditionFunction condition, int keyWidth = -1);
 
   // Builds a new index file over records 1..recordCount and returns it as

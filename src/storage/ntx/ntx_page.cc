@@ -5,6 +5,7 @@
 
 #include "storage/ntx/ntx_bytes.h"
 #include "storage/ntx/ntx_header.h"
+#include "storage/ntx/ntx_key.h"
 
 namespace storage::ntx {
 
@@ -49,6 +50,20 @@ std::string NtxPage::decode(const std::uint8_t* b) {
   bool isLeaf = children_[0] == 0;
   for (int i = 1; i <= n; ++i)
     if ((children_[static_cast<std::size_t>(i)] == 0) != isLeaf) return "page mixes leaf and interior pointers";
+  return {};
+}
+
+std::string NtxPage::checkEntries(bool descending) const {
+  if (!leaf() && count_ == 0) return "interior page without entries";
+  const auto kl = static_cast<std::size_t>(keyLength_);
+  for (int i = 0; i < count_; ++i) {
+    if (recno(i) == 0) return "entry " + std::to_string(i + 1) + " is for record 0";
+    if (i == 0) continue;
+    int c = compareKeyBytes(key(i - 1), key(i), kl);
+    if (descending ? c < 0 : c > 0)
+      return "keys out of order: entry " + std::to_string(i + 1) + " (record " + std::to_string(recno(i)) +
+             ") sorts before the entry ahead of it (record " + std::to_string(recno(i - 1)) + ")";
+  }
   return {};
 }
 

@@ -31,6 +31,13 @@ class NtxPage {
   // formed, otherwise what is wrong (count, slot offsets, mixed leaf and
   // interior pointers, child offsets that are not page offsets).
   std::string decode(const std::uint8_t* bytes);
+  // What a decoded page read from disk must also satisfy, cheap to test
+  // once per read: entries in key order (reversed when `descending`; equal
+  // keys in any record order, as foreign writers leave them), no record
+  // number 0, an interior page holding at least one entry. Returns an empty
+  // string when they hold, otherwise what is wrong. Pages under half full
+  // are not a problem here: foreign writers leave them.
+  std::string checkEntries(bool descending) const;
   // Writes the canonical layout. REQUIRES: count() <= maxEntries.
   void encode(std::uint8_t* out) const;
 

@@ -56,6 +56,17 @@ TEST(NtxCorrupt, DamagedFilesAreReportedWithoutWriting) {
       {"unterminated key expression", [](std::string& b) { b.replace(22, 256, std::string(256, 'K')); },
        "not terminated"},
       {"free list outside the file", [](std::string& b) { ntx_fixture::put32(b, 8, 40960); }, "free page offset"},
+      // Damage inside a page the walk reads: each is found as the page is
+      // loaded, before the insert that follows could write anything.
+      {"keys out of order in a page", [](std::string& b) { b.replace(2048 + 12 + 8 + 11, 3, "ZZZ"); },
+       "keys out of order"},
+      {"last key of a leaf above its parent's", [](std::string& b) { b.replace(2048 + 12 + 2 * 11 + 8, 3, "DZZ"); },
+       "keys out of order with the entries of the page above"},
+      {"first key of a leaf below its parent's", [](std::string& b) { b.replace(3072 + 12 + 8, 3, "DAA"); },
+       "keys out of order with the entries of the page above"},
+      {"entry for record 0", [](std::string& b) { ntx_fixture::put32(b, 3072 + 12 + 4, 0); }, "record 0"},
+      {"interior root without entries", [](std::string& b) { ntx_fixture::put16(b, 1024, 0); },
+       "interior page without entries"},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
