@@ -71,6 +71,10 @@ class Workspace {
   // selection restored). Raises when no evaluator is installed.
   CompiledExpression compileFor(int area, std::string_view text);
 
+  // The index file whose key or condition is being evaluated (native path),
+  // so that an expression error met there names it; empty otherwise.
+  const std::string& evaluatingIndex() const { return evaluatingIndex_; }
+
   // Index orders of the selected area (".NTX" is added to names without an
   // extension). createIndex builds the file over the table, closes the
   // area's other orders and makes the new one controlling at the top.
@@ -105,6 +109,9 @@ class Workspace {
   int selected_ = 1;
   bool netErr_ = false;
   int lastOsError_ = 0;
+  std::string evaluatingIndex_;
+
+  friend CompiledExpression compileIndexText(Workspace&, int, std::string_view, const std::string&);
 };
 
 }  // namespace storage

@@ -1,6 +1,7 @@
 // Index orders and relations of the work areas: where expression texts meet
 // the index files.
 #include <algorithm>
+#include <utility>
 
 #include "storage/error.h"
 #include "storage/ntx/ntx_header.h"
@@ -45,18 +46,29 @@ ntx::ConditionFunction conditionOf(const CompiledExpression& compiled) {
   };
 }
 
-// Compiles a text stored in or meant for an index file; failures name it.
+}  // namespace
+
+// Compiles a text stored in or meant for an index file; failures name it,
+// those of compiling here and those of evaluating (a name the table does
+// not have) through the workspace's evaluating index.
 CompiledExpression compileIndexText(Workspace& ws, int area, std::string_view text, const std::string& file) {
+  CompiledExpression compiled;
   try {
-    return ws.compileFor(area, text);
+    compiled = ws.compileFor(area, text);
   } catch (const Error& e) {
     ErrorDescription d = e.description();
     if (d.fileName.empty()) d.fileName = file;
     throw Error(d);
   }
+  return [&ws, compiled, file] {
+    struct Naming {
+      std::string& slot;
+      std::string previous;
+      ~Naming() { slot = std::move(previous); }
+    } naming{ws.evaluatingIndex_, std::exchange(ws.evaluatingIndex_, file)};
+    return compiled();
+  };
 }
-
-}  // namespace
 
 CompiledExpression Workspace::compileFor(int area, std::string_view text) {
   if (!compiler_) raise(GenCode::NoFunc, "No expression evaluator installed", {}, std::string(text));

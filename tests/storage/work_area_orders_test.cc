@@ -386,3 +386,44 @@ TEST_F(OrdersTest, RandomChangesKeepTheOrderExact) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key that names something the run does not have (another installation's
+// variable) fails while the key is evaluated, not compiled: the error names
+// the index file, on opening the index and on a later key change alike.
+TEST_F(OrdersTest, KeyFailingAtEvaluationNamesTheIndexFile) {
+  const std::string index = dir_.file("DKR_X.NTX");
+  {
+    Runtime rt;
+    rt.variables.setPublic("MIXSIAC", Value::character("05"));
+    open(rt);
+    rt.workspace.createIndex(index, "KONTO+MIXSIAC");
+    rt.workspace.closeAll();
+  }
+  Runtime rt;
+  open(rt);
+  try {
+    rt.workspace.openIndex(index);
+    FAIL() << "the key's missing variable was not reported";
+  } catch (const storage::Error& e) {
+    EXPECT_EQ(e.description().fileName, index);
+    EXPECT_NE(e.description().description.find("MIXSIAC"), std::string::npos) << e.what();
+  }
+  // Opened while the variable exists, the same holds when a key changes
+  // after it is gone.
+  rt.variables.setPublic("MIXSIAC", Value::character("05"));
+  rt.workspace.openIndex(index);
+  rt.variables.releasePublic("MIXSIAC");
+  WorkArea& a = *rt.workspace.current();
+  a.goTop();
+  try {
+    a.put("KONTO", text("999"));
+    a.flush();
+    FAIL() << "the key change did not evaluate the key";
+  } catch (const storage::Error& e) {
+    EXPECT_EQ(e.description().fileName, index);
+  }
+}
+
+}  // namespace

@@ -23,6 +23,8 @@ Value handleFailure(Context& ctx, const Failure& f, bool* retry) {
   d.subCode = f.subCode;
   d.description = f.detail.empty() ? f.description : f.description + ": " + f.detail;
   d.operation = ctx.program ? ctx.program->source : std::string();
+  // An index key or condition names its file: the operator must find it.
+  d.fileName = ctx.rt.workspace.evaluatingIndex();
   d.canDefault = f.canDefault;
   d.canSubstitute = f.canSubstitute;
   // Only a lookup can succeed on a second try (the handler may have created
