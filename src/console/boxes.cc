@@ -6,6 +6,7 @@
 
 #include "console/keys.h"
 #include "console/text_trim.h"
+#include "console/text_wrap.h"
 #include "storage/codepage.h"
 
 namespace console {
@@ -16,13 +17,59 @@ namespace {
 
 std::string_view trim(std::string_view s) { return trimBlanks(s); }
 
-std::string padRight(std::string_view s, std::size_t w) {
-  std::string out(s);
-  if (out.size() < w) out.append(w - out.size(), ' ');
+int len(std::string_view s) { return static_cast<int>(s.size()); }
+
+// The widest text area whose frame stays on the screen: a centred box of
+// inner width 77 starts in column 1, its frame in columns 0 and 78.
+constexpr int kMaxInner = 77;
+// At most this many text rows fit between the two frame lines.
+constexpr std::size_t kMaxLines = Screen::kRows - 2;
+
+// A box text with one blank before and after each line, wrapped so that
+// the padded lines fit the widest box.
+std::vector<std::string> paddedLines(std::string_view text) {
+  std::vector<std::string> out;
+  for (const std::string& line : wrapAtBlanks(text, kMaxInner - 2)) out.push_back(" " + line + " ");
   return out;
 }
 
-int len(std::string_view s) { return static_cast<int>(s.size()); }
+void append(std::vector<std::string>& to, std::vector<std::string> more) {
+  for (std::string& l : more) to.push_back(std::move(l));
+}
+
+int widest(const std::vector<std::string>& lines, std::string_view footer = {}) {
+  int w = len(footer);
+  for (const auto& l : lines) w = std::max(w, len(l));
+  return std::min(w, kMaxInner);
+}
+
+// Where a centred box of text lines goes: inner width, text columns from
+// `col`, text rows from `row`.
+struct Placement {
+  int w, col, row, n;
+  int top() const { return row - 1; }
+  int bottom() const { return row + n; }
+  int left() const { return col - 1; }
+  int right() const { return col + w; }
+};
+
+// The box for `lines` (at most kMaxLines are shown) with its first text
+// row at `row`, moved up when the bottom frame line would leave the screen.
+Placement place(const std::vector<std::string>& lines, int row, std::string_view footer = {}) {
+  const int n = static_cast<int>(std::min(lines.size(), kMaxLines));
+  const int w = widest(lines, footer);
+  return Placement{w, centredColumn(w), std::max(1, std::min(row, Screen::kRows - 1 - n)), n};
+}
+
+// Draws the frame with its interior blank and the lines from the left text
+// column; returns what the box covered.
+SavedRect showLines(Screen& s, const Placement& p, const std::vector<std::string>& lines, Attr attr,
+                    std::string_view footer = {}) {
+  SavedRect saved = s.save(p.top(), p.left(), p.bottom(), p.right());
+  drawBox(s, p.top(), p.left(), p.bottom(), p.right(), attr, footer);
+  for (int i = 0; i < p.n; ++i) s.write(p.row + i, p.col, lines[static_cast<std::size_t>(i)].substr(0, p.w), attr);
+  return saved;
+}
 
 Attr boxAttr(std::string_view colour) { return ColourSet::parse(colour).standard(); }
 
@@ -50,7 +97,8 @@ int waitEnter(Console& c, bool allowEsc) {
 void drawBox(Screen& s, int top, int left, int bottom, int right, Attr attr, std::string_view footer) {
   s.box(top, left, bottom, right, kDoubleFrame, attr, true);
   if (!footer.empty()) {
-    int inner = right - left - 1;
+    const int inner = right - left - 1;
+    if (len(footer) > inner) footer = footer.substr(0, static_cast<std::size_t>(std::max(inner, 0)));
     s.write(bottom, left + 1 + (inner - len(footer)) / 2, footer, attr);
   }
 }
@@ -63,24 +111,15 @@ void QKE(Console& c, std::string_view text, std::string_view text2, std::string_
   c.setColour(colour);
   Attr attr = boxAttr(colour);
   const std::string foot = allowEsc ? std::string("ENTER/ESC") : std::string(footer.empty() ? "ENTER" : footer);
-  const std::string t1 = " " + std::string(text) + " ";
-  const std::string t2 = text2.empty() ? std::string() : " " + std::string(text2) + " ";
-  const int w = std::max({len(t1), len(foot), len(t2)});
-  const int col = centredColumn(w), r = centreRow;
-  const int bottom = text2.empty() ? r + 1 : r + 2;
-
-  Screen& s = c.screen();
-  SavedRect saved = s.save(r - 1, col - 1, bottom, col + w);
-  drawBox(s, r - 1, col - 1, bottom, col + w, attr, foot);
-  if (text2.empty()) {
-    s.write(r, col, t1, attr);
-  } else {
-    s.write(r, col, padRight(t1, static_cast<std::size_t>(w)), attr);
-    s.write(r + 1, col, padRight(t2, static_cast<std::size_t>(w)), attr);
-  }
+  // A text too wide for the screen goes on further lines of the box; the
+  // interior is blank, so every line shows padded to the inner width.
+  std::vector<std::string> lines = paddedLines(text);
+  if (!text2.empty()) append(lines, paddedLines(text2));
+  const Placement p = place(lines, centreRow, foot);
+  SavedRect saved = showLines(c.screen(), p, lines, attr, foot);
   int k = waitEnter(c, allowEsc);
   if (allowEsc) c.ky = k;
-  s.restore(saved);
+  c.screen().restore(saved);
   c.setLastKey(k);
 }
 
@@ -88,15 +127,10 @@ void QK(Console& c, std::string_view text, std::string_view colour, double secon
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
   c.setColour(colour);
-  Attr attr = boxAttr(colour);
-  const std::string t = " " + std::string(text) + " ";
-  const int w = len(t), col = centredColumn(w), r = kMiddleRow;
-  Screen& s = c.screen();
-  SavedRect saved = s.save(r - 1, col - 1, r + 1, col + w);
-  drawBox(s, r - 1, col - 1, r + 1, col + w, attr);
-  s.write(r, col, t, attr);
+  const std::vector<std::string> lines = paddedLines(text);
+  SavedRect saved = showLines(c.screen(), place(lines, kMiddleRow), lines, boxAttr(colour));
   c.waitKey(seconds);
-  s.restore(saved);
+  c.screen().restore(saved);
 }
 
 void QESC(Console& c, std::string_view text, std::string_view colour) {
@@ -107,15 +141,11 @@ void QESC(Console& c, std::string_view text, std::string_view colour, std::strin
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
   c.setColour(colour);
-  Attr attr = boxAttr(colour);
-  const std::string t = " " + std::string(text) + " ";
-  const int w = std::max(len(t), len(footer)), col = centredColumn(w), r = kMiddleRow;
   Screen& s = c.screen();
   // A second notice replaces the first: put back what the first covered.
   if (c.qescBox) s.restore(c.qescBox->rect);
-  c.qescBox = Console::PendingBox{s.save(r - 1, col - 1, r + 1, col + w), 0};
-  drawBox(s, r - 1, col - 1, r + 1, col + w, attr, footer);
-  s.write(r, col, t, attr);
+  const std::vector<std::string> lines = paddedLines(text);
+  c.qescBox = Console::PendingBox{showLines(s, place(lines, kMiddleRow, footer), lines, boxAttr(colour), footer), 0};
   c.refresh();
 }
 
@@ -130,17 +160,12 @@ bool QTN(Console& c, std::string_view question) {
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
   c.setColour("N/W");
-  Attr attr = boxAttr("N/W");
-  const std::string t = " " + std::string(trim(question)) + " (T/N) ";
-  const int w = len(t), col = centredColumn(w), r = kMiddleRow;
-  Screen& s = c.screen();
-  SavedRect saved = s.save(r - 1, col - 1, r + 1, col + w);
-  drawBox(s, r - 1, col - 1, r + 1, col + w, attr);
-  s.write(r, col, t, attr);
+  const std::vector<std::string> lines = paddedLines(std::string(trim(question)) + " (T/N)");
+  SavedRect saved = showLines(c.screen(), place(lines, kMiddleRow), lines, boxAttr("N/W"));
   int k;
   do k = c.waitKey();
   while (k != 'T' && k != 't' && k != 'N' && k != 'n');
-  s.restore(saved);
+  c.screen().restore(saved);
   return k == 'T' || k == 't';
 }
 
@@ -149,14 +174,17 @@ bool QTN_2W(Console& c, std::string_view line1, std::string_view line2) {
   c.setCursorShape(kCursorHidden);
   c.setColour("N/W");
   Attr attr = boxAttr("N/W");
-  const std::string t1 = " " + std::string(trim(line1)) + " ";
-  const std::string t2 = " " + std::string(trim(line2)) + " (T/N) ";
-  const int w = std::max(len(t1), len(t2)), col = centredColumn(w);
+  std::vector<std::string> lines = paddedLines(trim(line1));
+  append(lines, paddedLines(std::string(trim(line2)) + " (T/N)"));
+  // The frame starts on row 10 whatever the number of lines, as long as it
+  // fits; each line is centred on its own length.
+  const Placement p = place(lines, 11);
   Screen& s = c.screen();
-  SavedRect saved = s.save(10, col - 1, 13, col + w);
-  drawBox(s, 10, col - 1, 13, col + w, attr);
-  s.write(11, col + (w - len(t1)) / 2, t1, attr);
-  s.write(12, col + (w - len(t2)) / 2, t2, attr);
+  SavedRect saved = showLines(s, p, std::vector<std::string>(lines.size()), attr);
+  for (int i = 0; i < p.n; ++i) {
+    const std::string& l = lines[static_cast<std::size_t>(i)];
+    s.write(p.row + i, p.col + (p.w - len(l)) / 2, l, attr);
+  }
   int k = 0;
   while (k != 'T' && k != 'N') {
     int key = c.waitKey();
@@ -170,7 +198,6 @@ bool QTN_2W(Console& c, std::string_view line1, std::string_view line2) {
 void QPC(Console& c, int on) { QPC(c, on, "  Proszę czekać...  "_cp); }
 
 void QPC(Console& c, int on, std::string_view text) {
-  const int w = len(text), col = centredColumn(w), r = kMiddleRow;
   Screen& s = c.screen();
   if (on == 0) {
     if (!c.qpcBox) return;
@@ -192,10 +219,9 @@ void QPC(Console& c, int on, std::string_view text) {
   {
     ConsoleStateGuard state(c);
     c.setColour("N/W");
-    Attr attr = boxAttr("N/W");
-    c.qpcBox = Console::PendingBox{s.save(r - 1, col - 1, r + 1, col + w), shape};
-    drawBox(s, r - 1, col - 1, r + 1, col + w, attr);
-    s.write(r, col, text, attr);
+    // The text carries its own blanks: none are added.
+    const std::vector<std::string> lines = wrapAtBlanks(text, kMaxInner);
+    c.qpcBox = Console::PendingBox{showLines(s, place(lines, kMiddleRow), lines, boxAttr("N/W")), shape};
   }
   c.setCursorShape(kCursorHidden);
   c.refresh();
@@ -207,20 +233,18 @@ void QKE_ARR(Console& c, const std::vector<std::string>& all, std::string_view c
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
   c.setColour(colour);
-  Attr attr = boxAttr(colour);
-  const std::size_t n = std::min<std::size_t>(all.size(), 23);
-  int w = len(footer);
-  for (std::size_t i = 0; i < n; ++i) w = std::max(w, len(all[i]));
-  const int h1 = static_cast<int>(n) / 2, h2 = static_cast<int>(n) - h1;
-  const int col = centredColumn(w), top = kMiddleRow - h1 - 1, bottom = kMiddleRow + h2;
-  Screen& s = c.screen();
-  SavedRect saved = s.save(top, col - 1, bottom, col + w);
-  drawBox(s, top, col - 1, bottom, col + w, attr, footer);
-  for (std::size_t i = 0; i < n; ++i)
-    s.write(top + 1 + static_cast<int>(i), col, padRight(all[i], static_cast<std::size_t>(w)), attr);
+  // Lines are not padded; one too wide for the screen continues on the
+  // next, and at most 23 lines are shown.
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < all.size() && lines.size() < kMaxLines; ++i)
+    append(lines, wrapAtBlanks(all[i], kMaxInner));
+  if (lines.size() > kMaxLines) lines.resize(kMaxLines);
+  const int n = static_cast<int>(lines.size()), h1 = n / 2;
+  const Placement p = place(lines, kMiddleRow - h1, footer);
+  SavedRect saved = showLines(c.screen(), p, lines, boxAttr(colour), footer);
   int k = waitEnter(c, allowEsc);
   if (allowEsc) c.ky = k;
-  s.restore(saved);
+  c.screen().restore(saved);
   c.setLastKey(k);
 }
 

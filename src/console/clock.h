@@ -1,7 +1,10 @@
 // Today's date and the time of day, with the fixed clock tests use
-// (POBRANIE_NOW = YYYY-MM-DD or YYYY-MM-DDTHH:MM).
+// (POBRANIE_NOW = YYYY-MM-DD or YYYY-MM-DDTHH:MM); the monotonic clock that
+// paces screen updates.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "storage/date.h"
@@ -17,5 +20,8 @@ struct LocalTime {
 };
 
 LocalTime localNow();
+
+// The monotonic clock pacing screen updates; tests give their own.
+using MonotonicNow = std::function<std::chrono::steady_clock::time_point()>;
 
 }  // namespace console

@@ -9,7 +9,9 @@
 
 namespace console {
 
-Console::Console(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
+Console::Console(std::unique_ptr<Backend> backend, FlushThrottle throttle)
+    : backend_(std::move(backend)), throttle_(std::move(throttle)) {
+  screen_.setListener(this);
   colours_ = ColourSet::parse(colourText_);
   errorHandler = [](const storage::ErrorDescription& d) -> ErrorAnswer { throw storage::Error(d); };
   serviceCode_ = serviceCodeFromEnvironment();
@@ -28,6 +30,7 @@ std::string serviceCodeFromEnvironment() {
 }
 
 Console::~Console() {
+  screen_.setListener(nullptr);
   try {
     finish();
   } catch (...) {
@@ -76,7 +79,7 @@ int Console::waitKeyFor(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
-    backend_->keyRequest(screen_);
+    requestKey();
     int remaining = -1;
     if (timeoutMs >= 0) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -109,7 +112,7 @@ int Console::waitKey(double seconds) {
 }
 
 int Console::pollKey() {
-  backend_->keyRequest(screen_);
+  requestKey();
   auto k = takeKey(0);
   if (!k) return 0;
   lastKey_ = *k;
@@ -117,7 +120,7 @@ int Console::pollKey() {
 }
 
 int Console::nextKey() {
-  backend_->keyRequest(screen_);
+  requestKey();
   if (typeAhead_.empty()) {
     // A key the operator already typed stays queued for the next read.
     auto k = takeKey(0);
@@ -128,7 +131,7 @@ int Console::nextKey() {
 }
 
 int Console::peekKey() {
-  backend_->keyRequest(screen_);
+  requestKey();
   if (typeAhead_.empty()) {
     auto k = takeKey(-1);
     if (!k) return 0;
@@ -137,12 +140,30 @@ int Console::peekKey() {
   return typeAhead_.front().code;
 }
 
+void Console::requestKey() {
+  backend_->keyRequest(screen_);
+  throttle_.shown();
+}
+
+void Console::present() {
+  backend_->present(screen_);
+  throttle_.shown();
+}
+
+void Console::screenChanged() {
+  if (batch_ == 0 && !finished_ && throttle_.changed()) present();
+}
+
+void Console::showIfDue() {
+  if (batch_ == 0 && !finished_ && throttle_.due()) present();
+}
+
 void Console::refresh() {
-  if (batch_ == 0) backend_->present(screen_);
+  if (batch_ == 0) present();
 }
 
 void Console::dispEnd() {
-  if (batch_ > 0 && --batch_ == 0) backend_->present(screen_);
+  if (batch_ > 0 && --batch_ == 0) present();
 }
 
 void Console::tone(double frequency, double ticks) {

@@ -13,6 +13,7 @@
 
 #include "console/backend.h"
 #include "console/colour.h"
+#include "console/flush_throttle.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "storage/error.h"
@@ -33,9 +34,11 @@ struct Caller {
   int line = 0;
 };
 
-class Console {
+class Console : private ScreenListener {
  public:
-  explicit Console(std::unique_ptr<Backend> backend);
+  // Changes to the screen are shown as they happen, paced by `throttle`;
+  // a key request always shows the screen as it stands.
+  explicit Console(std::unique_ptr<Backend> backend, FlushThrottle throttle = FlushThrottle());
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -88,8 +91,14 @@ class Console {
 
   // --- output -------------------------------------------------------------
   // Shows the screen now (boxes that stay up, progress of long operations).
-  // Inside dispBegin/dispEnd the update waits for the outermost dispEnd.
+  // Inside dispBegin/dispEnd the update waits for the outermost dispEnd;
+  // so do the paced updates that follow changes to the screen.
   void refresh();
+  // A long operation between two screen updates (a posting per document):
+  // the last changes are shown once the pacing interval has passed, so the
+  // screen the operator sees is the one the operation drew, not a state
+  // caught in the middle of drawing it.
+  void showIfDue();
   void dispBegin() { ++batch_; }
   void dispEnd();
   Device device() const { return device_; }
@@ -160,9 +169,14 @@ class Console {
  private:
   std::optional<int> takeKey(int timeoutMs);
   int waitKeyFor(int timeoutMs);
+  // The backend is about to read a key: the screen must be visible.
+  void requestKey();
+  void present();
+  void screenChanged() override;
 
   std::unique_ptr<Backend> backend_;
   Screen screen_;
+  FlushThrottle throttle_;
   std::string colourText_ = "W/N,N/W";
   ColourSet colours_;
   bool insert_ = false;

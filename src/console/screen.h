@@ -36,6 +36,16 @@ struct SavedRect {
 extern const std::string kDoubleFrame;
 extern const std::string kSingleFrame;
 
+// Told about every change of a screen's cells (the console shows progress
+// with it).
+class ScreenListener {
+ public:
+  virtual void screenChanged() = 0;
+
+ protected:
+  ~ScreenListener() = default;
+};
+
 class Screen {
  public:
   static constexpr int kRows = 25;
@@ -75,7 +85,28 @@ class Screen {
   // Incremented by every change, so backends can tell whether to redraw.
   std::uint64_t version() const { return version_; }
 
+  // Called after each change of the cells (once per call that writes, fills,
+  // frames, recolours or restores); nullptr for none. A copy of the screen
+  // has no listener.
+  void setListener(ScreenListener* listener) { listener_.p = listener; }
+
  private:
+  // The listener stays with the screen object it was given to.
+  struct Listener {
+    ScreenListener* p = nullptr;
+    Listener() = default;
+    Listener(const Listener&) {}
+    Listener& operator=(const Listener&) { return *this; }
+  };
+
+  void set(int row, int col, std::uint8_t ch, Attr attr) {
+    if (inside(row, col)) cells_[index(row, col)] = Cell{ch, attr};
+  }
+  void changed() {
+    ++version_;
+    if (listener_.p) listener_.p->screenChanged();
+  }
+
   static std::size_t index(int row, int col) { return static_cast<std::size_t>(row * kCols + col); }
   static bool inside(int row, int col) { return row >= 0 && row < kRows && col >= 0 && col < kCols; }
 
@@ -83,6 +114,7 @@ class Screen {
   int row_ = 0, col_ = 0;
   int shape_ = kCursorNormal;
   std::uint64_t version_ = 0;
+  Listener listener_;
 };
 
 }  // namespace console

@@ -8,6 +8,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/text_trim.h"
+#include "console/text_wrap.h"
 #include "storage/codepage.h"
 #include "storage/dos_path.h"
 
@@ -146,18 +147,21 @@ bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, boo
   ConsoleStateGuard state(c);
   file = trim(file);
   const std::string line1 = waitingLine(cancellable);
-  const std::string line2 = blockedFileLine(file);
-  const int w = static_cast<int>(std::max(line1.size(), line2.size()));
-  const int col = centredColumn(w);
+  // A long path goes on further lines rather than out of the screen.
+  const std::vector<std::string> names = wrapAtBlanks(blockedFileLine(file), 77);
+  int w = static_cast<int>(line1.size());
+  for (const auto& l : names) w = std::max(w, static_cast<int>(l.size()));
+  const int col = centredColumn(w), bottom = 13 + static_cast<int>(names.size()) - 1;
   Screen& s = c.screen();
   const Attr attr = ColourSet::parse("N/W").standard();
   auto drawNotice = [&] {
-    drawBox(s, 10, col - 1, 13, col + w, attr);
+    drawBox(s, 10, col - 1, bottom, col + w, attr);
     s.write(11, col + (w - static_cast<int>(line1.size())) / 2, line1, attr);
-    s.write(12, col + (w - static_cast<int>(line2.size())) / 2, line2, attr);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      s.write(12 + static_cast<int>(i), col + (w - static_cast<int>(names[i].size())) / 2, names[i], attr);
   };
 
-  const SavedRect saved = s.save(10, col - 1, 13, col + w);
+  const SavedRect saved = s.save(10, col - 1, bottom, col + w);
   if (attempt()) return true;
   c.setCursorShape(kCursorHidden);
   drawNotice();

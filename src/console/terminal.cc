@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@
 #include <cstring>
 #include <deque>
 #include <stdexcept>
+#include <utility>
 
-#include "console/glyphs.h"
 #include "console/keys.h"
 #include "storage/codepage.h"
 
@@ -27,11 +28,12 @@ struct termios gSaved;
 volatile sig_atomic_t gActive = 0;
 volatile sig_atomic_t gLinux = 0;
 volatile sig_atomic_t gRedraw = 0;
+volatile sig_atomic_t gResized = 0;
 struct termios gRaw;
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGPIPE};
 struct sigaction gPrevious[sizeof kFatalSignals / sizeof kFatalSignals[0]];
-struct sigaction gPrevTstp, gPrevCont;
+struct sigaction gPrevTstp, gPrevCont, gPrevWinch;
 
 void writeRaw(const char* s, std::size_t n) {
   while (n > 0) {
@@ -79,66 +81,19 @@ void onContinue(int) {
   gRedraw = 1;
 }
 
+void onResize(int) { gResized = 1; }
+
 void atExit() { leaveTerminal(); }
 
-constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour index -> ANSI
-
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
-
-void moveTo(std::string& out, int row, int col) {
-  out += "\x1b[";
-  appendNumber(out, row + 1);
-  out += ';';
-  appendNumber(out, col + 1);
-  out += 'H';
-}
-
-std::string cursorShape(int shape, bool linuxConsole) {
-  if (shape == kCursorHidden) return "\x1b[?25l";
-  if (linuxConsole) {
-    static constexpr const char* kLinux[] = {"", "\x1b[?2c", "\x1b[?4c", "\x1b[?6c", "\x1b[?5c"};
-    return std::string("\x1b[?25h") + kLinux[shape >= 1 && shape <= 4 ? shape : 1];
-  }
-  // Steady underline, blinking underline, steady block, blinking block: the
-  // closest xterm has to underline, lower half, full and upper half.
-  static constexpr const char* kXterm[] = {"", "\x1b[4 q", "\x1b[3 q", "\x1b[2 q", "\x1b[1 q"};
-  return std::string("\x1b[?25h") + kXterm[shape >= 1 && shape <= 4 ? shape : 1];
+// Rows and columns of the window; 80x25 when the terminal does not say.
+std::pair<int, int> windowSize() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+    return {Screen::kRows, Screen::kCols};
+  return {ws.ws_row, ws.ws_col};
 }
 
 }  // namespace
-
-std::string TerminalBackend::sgr(Attr a) {
-  int fg = foreground(a), bg = background(a);
-  std::string s = "\x1b[0;";
-  appendNumber(s, (fg & 8 ? 90 : 30) + kAnsi[fg & 7]);
-  s += ';';
-  appendNumber(s, (bg & 8 ? 100 : 40) + kAnsi[bg & 7]);
-  s += 'm';
-  return s;
-}
-
-std::string TerminalBackend::render(const Screen& screen, const std::array<Cell, Screen::kRows * Screen::kCols>* shown,
-                                    bool linuxConsole) {
-  (void)linuxConsole;
-  std::string out;
-  int curRow = -1, curCol = -1;
-  int curAttr = -1;
-  for (int r = 0; r < Screen::kRows; ++r) {
-    for (int c = 0; c < Screen::kCols; ++c) {
-      const Cell& cell = screen.at(r, c);
-      if (shown && (*shown)[static_cast<std::size_t>(r * Screen::kCols + c)] == cell) continue;
-      if (r != curRow || c != curCol) moveTo(out, r, c);
-      if (cell.attr != curAttr) {
-        out += sgr(cell.attr);
-        curAttr = cell.attr;
-      }
-      storage::cp852::appendUtf8(out, glyph(cell.ch));
-      curRow = r;
-      curCol = c + 1;
-    }
-  }
-  return out;
-}
 
 TerminalBackend::TerminalBackend() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -148,6 +103,7 @@ TerminalBackend::TerminalBackend() {
   const char* term = std::getenv("TERM");
   linux_ = term && std::strcmp(term, "linux") == 0;
   gLinux = linux_;
+  view_ = TerminalView(linux_);
 
   gRaw = gSaved;
   gRaw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -172,6 +128,11 @@ TerminalBackend::TerminalBackend() {
   sigaction(SIGTSTP, &sa, &gPrevTstp);
   sa.sa_handler = onContinue;
   sigaction(SIGCONT, &sa, &gPrevCont);
+  // No SA_RESTART: a resize wakes a key wait so that it repaints at once.
+  // The first update asks for the window's size as after a resize.
+  sa.sa_handler = onResize;
+  sigaction(SIGWINCH, &sa, &gPrevWinch);
+  gResized = 1;
 
   gActive = 1;
   active_ = true;
@@ -187,48 +148,52 @@ TerminalBackend::~TerminalBackend() {
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
   sigaction(SIGTSTP, &gPrevTstp, nullptr);
   sigaction(SIGCONT, &gPrevCont, nullptr);
+  sigaction(SIGWINCH, &gPrevWinch, nullptr);
 }
 
 void TerminalBackend::writeAll(const std::string& s) { writeRaw(s.data(), s.size()); }
 
-void TerminalBackend::present(const Screen& screen) {
-  if (!active_) return;
+bool TerminalBackend::catchUp() {
+  bool changed = false;
+  if (gResized) {
+    gResized = 0;
+    const auto [rows, cols] = windowSize();
+    view_.resize(rows, cols);
+    changed = true;
+  }
   if (gRedraw) {
     gRedraw = 0;
-    shownValid_ = false;
-    shownShape_ = -1;
+    view_.invalidate();
+    changed = true;
   }
-  std::string out = render(screen, shownValid_ ? &shown_ : nullptr, linux_);
-  for (int r = 0; r < Screen::kRows; ++r)
-    for (int c = 0; c < Screen::kCols; ++c) shown_[static_cast<std::size_t>(r * Screen::kCols + c)] = screen.at(r, c);
-  shownValid_ = true;
-  if (!out.empty() || screen.row() != shownRow_ || screen.col() != shownCol_) {
-    moveTo(out, screen.row(), screen.col());
-    shownRow_ = screen.row();
-    shownCol_ = screen.col();
-  }
-  if (screen.cursorShape() != shownShape_) {
-    out += cursorShape(screen.cursorShape(), linux_);
-    shownShape_ = screen.cursorShape();
-  }
-  if (!out.empty()) writeAll(out);
+  return changed;
 }
 
-bool TerminalBackend::fillBytes(int timeoutMs) {
+void TerminalBackend::present(const Screen& screen) {
+  if (!active_) return;
+  catchUp();
+  writeAll(view_.update(screen));
+}
+
+TerminalBackend::Input TerminalBackend::fillBytes(int timeoutMs) {
   struct pollfd p {STDIN_FILENO, POLLIN, 0};
   int rc = ::poll(&p, 1, timeoutMs);
-  if (rc <= 0) return false;
+  if (rc < 0 && errno == EINTR) return Input::Interrupted;
+  if (rc <= 0) return Input::None;
   char buf[256];
   ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-  if (n <= 0) return false;
+  if (n < 0 && errno == EINTR) return Input::Interrupted;
+  if (n <= 0) return Input::None;
   pending_.append(buf, static_cast<std::size_t>(n));
-  return true;
+  return Input::Bytes;
 }
 
 std::optional<KeyEvent> TerminalBackend::readKey(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
+    // The window changed while the program waits: show it again at once.
+    if (active_ && catchUp()) writeAll(view_.repaint());
     if (!decoded_.empty()) {
       KeyEvent ev = decoded_.front();
       decoded_.pop_front();
@@ -251,7 +216,9 @@ std::optional<KeyEvent> TerminalBackend::readKey(int timeoutMs) {
       DecodeResult d = decodeKeys(pending_, false);
       if (d.keys.empty() && d.consumed < pending_.size()) {
         // An unfinished sequence: more bytes follow at once or never.
-        if (!fillBytes(30)) d = decodeKeys(pending_, true);
+        Input more = fillBytes(30);
+        while (more == Input::Interrupted) more = fillBytes(30);
+        if (more == Input::None) d = decodeKeys(pending_, true);
         else continue;
       }
       pending_.erase(0, d.consumed);
@@ -264,9 +231,9 @@ std::optional<KeyEvent> TerminalBackend::readKey(int timeoutMs) {
       if (left <= 0 && timeoutMs > 0) return std::nullopt;
       wait = static_cast<int>(left < 0 ? 0 : left);
     }
-    if (!fillBytes(wait) && timeoutMs >= 0) {
-      if (pending_.empty()) return std::nullopt;
-    }
+    // A signal cuts the wait short: the loop goes on until the deadline.
+    const Input got = fillBytes(wait);
+    if (got == Input::None && timeoutMs >= 0 && pending_.empty()) return std::nullopt;
   }
 }
 

@@ -1,16 +1,18 @@
 // The terminal backend: a real tty in raw mode driven with xterm-compatible
 // escape sequences (xterm, tmux, the Linux console). Alternate screen,
 // autowrap off, 16 colours, cursor shapes, SGR mouse; only changed cells are
-// written. The terminal is given back on every way out: normal return,
-// exit(), exceptions through runProgram, and fatal signals.
+// written (see TerminalView, which also keeps a window smaller than 80x25
+// showing a notice). A resize repaints everything at once, even while the
+// program waits for a key. The terminal is given back on every way out:
+// normal return, exit(), exceptions through runProgram, and fatal signals.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <deque>
 #include <string>
 
 #include "console/backend.h"
+#include "console/terminal_view.h"
 
 namespace console {
 
@@ -28,21 +30,18 @@ class TerminalBackend : public Backend {
   void tone(double frequency, double ticks) override;
   void finish(const Screen& screen) override;
 
-  // The output for one screen given what the terminal shows (pure: tests).
-  static std::string render(const Screen& screen, const std::array<Cell, Screen::kRows * Screen::kCols>* shown,
-                            bool linuxConsole);
-  static std::string sgr(Attr a);
-
  private:
-  bool fillBytes(int timeoutMs);
+  enum class Input { Bytes, None, Interrupted };
+  Input fillBytes(int timeoutMs);
   void writeAll(const std::string& s);
+  // Takes in a resize or a return from the background that a signal
+  // reported; true when there was one.
+  bool catchUp();
 
   std::string pending_;  // input bytes not yet decoded
   std::deque<KeyEvent> decoded_;  // keys that arrived together
-  std::array<Cell, Screen::kRows * Screen::kCols> shown_{};
-  bool shownValid_ = false;
-  int shownShape_ = -1, shownRow_ = -1, shownCol_ = -1;
   bool linux_ = false;
+  TerminalView view_{false};
   bool active_ = false;
   std::chrono::steady_clock::time_point lastLeftDown_{};
   int lastLeftRow_ = -1, lastLeftCol_ = -1;

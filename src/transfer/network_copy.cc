@@ -16,9 +16,11 @@ using namespace storage::literals;
 
 namespace {
 
-// Column 30 of row 6 shows the warehouse being copied.
+// Row 6 shows the group being copied; from column 30 on, the warehouse
+// group also shows the warehouse.
 constexpr int kProgressRow = 6;
 constexpr int kProgressWidth = 30;
+constexpr int kWarehouseWidth = 20;
 
 struct GaveUp {};
 
@@ -175,7 +177,7 @@ void warehouses(Copier& k) {
   for (a.goTop(); !a.eof(); a.skip(1)) {
     const std::string nr = a.get("NR_MAG").text();
     last = nr;
-    sayPadded(k.c_, kProgressRow, 30, "magazyn nr :" + nr, 20);
+    sayPadded(k.c_, kProgressRow, kProgressWidth, "magazyn nr :" + nr, kWarehouseWidth);
     k.c_.refresh();
     for (const char* part : {"N", "P"}) {
       const std::string name = "DOK" + allTrim(nr) + part;
@@ -187,6 +189,9 @@ void warehouses(Copier& k) {
   rt.variables.setPublic("_ILE_MAGAZYNOW", storage::Value::number(std::atof(allTrim(last).c_str())));
   rt.workspace.close();
   rt.workspace.erase(k.work_ + "SL_RR.NTX");
+  // The groups after this one write only the first 30 columns: the last
+  // warehouse must not stay beside them.
+  sayPadded(k.c_, kProgressRow, kProgressWidth, "", kWarehouseWidth);
 }
 
 void cashRegisters(Copier& k) {

@@ -64,8 +64,11 @@ void sayPadded(console::Console& c, int row, int col, std::string_view text, int
 }
 
 void showRow(console::Console& c, int row, const std::string& text) {
-  c.screen().fill(row, 0, row, console::Screen::kCols - 1, ' ', c.standard());
-  c.screen().write(row, 0, text, c.standard());
+  // One write, so that a terminal update never catches the row blanked
+  // before its text.
+  std::string whole = text;
+  if (whole.size() < console::Screen::kCols) whole.resize(console::Screen::kCols, ' ');
+  c.screen().write(row, 0, whole, c.standard());
 }
 
 storage::Value textArray(const std::vector<std::string>& items) {

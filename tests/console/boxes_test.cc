@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "console/keys.h"
 #include "headless_console.h"
 #include "storage/codepage.h"
@@ -225,6 +230,158 @@ TEST(QKE_ARR, LinesAroundTheMiddleRowAtMost23) {
   EXPECT_EQ(HeadlessConsole::row(g, 23), std::string(36, ' ') + "║w22  ║");
   EXPECT_EQ(HeadlessConsole::row(g, 24), std::string(36, ' ') + "╚ENTER╝");
   EXPECT_EQ(h2.console.ky, key::Esc);
+}
+
+// The one box of a frame, found by its corners: every frame line must be
+// whole and on the screen. `words` are the blank-separated words inside it.
+struct FoundBox {
+  int top = -1, bottom = -1, left = -1, right = -1;
+  std::vector<std::string> words;  // UTF-8
+};
+
+FoundBox findBox(const std::string& frame) {
+  std::vector<std::string> rows;  // code page 852, 80 bytes each
+  for (int r = 0; r < console::Screen::kRows; ++r) {
+    std::string row = storage::cp852::fromUtf8(HeadlessConsole::row(frame, r));
+    row.resize(console::Screen::kCols, ' ');
+    rows.push_back(row);
+  }
+  FoundBox b;
+  const char topLeft = '\xC9', topRight = '\xBB', side = '\xBA', bottomLeft = '\xC8', bottomRight = '\xBC';
+  for (int r = 0; r < console::Screen::kRows && b.top < 0; ++r)
+    if (auto at = rows[static_cast<std::size_t>(r)].find(topLeft); at != std::string::npos) {
+      b.top = r;
+      b.left = static_cast<int>(at);
+      auto right = rows[static_cast<std::size_t>(r)].find(topRight, at);
+      if (right == std::string::npos) return FoundBox{};
+      b.right = static_cast<int>(right);
+    }
+  if (b.top < 0) return b;
+  for (int r = b.top + 1; r < console::Screen::kRows; ++r) {
+    const std::string& row = rows[static_cast<std::size_t>(r)];
+    if (row[static_cast<std::size_t>(b.left)] == bottomLeft && row[static_cast<std::size_t>(b.right)] == bottomRight) {
+      b.bottom = r;
+      break;
+    }
+    if (row[static_cast<std::size_t>(b.left)] != side || row[static_cast<std::size_t>(b.right)] != side) break;
+    const std::string inside =
+        row.substr(static_cast<std::size_t>(b.left + 1), static_cast<std::size_t>(b.right - b.left - 1));
+    for (std::size_t i = 0; i < inside.size();) {
+      auto end = inside.find(' ', i);
+      if (end == std::string::npos) end = inside.size();
+      if (end > i) b.words.push_back(storage::cp852::toUtf8(inside.substr(i, end - i)));
+      i = end + 1;
+    }
+  }
+  return b;
+}
+
+std::vector<std::string> wordsOf(const std::string& utf8) {
+  std::vector<std::string> words;
+  std::istringstream in(utf8);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Texts too wide for one line of the screen, as the cash and posting
+// messages make them.
+const std::string kNoReport = "Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 01.05.26 !";
+const std::string kAlready = " już został przeniesiony do dziennika K/00012PRZERYWAMY PRZENOSZENIE DANYCH !";
+
+std::string cp(const std::string& utf8) { return storage::cp852::fromUtf8(utf8); }
+
+TEST(WideTexts, EveryBoxWrapsAtBlanksAndStaysOnTheScreen) {
+  const std::string longWords = kNoReport + " " + kAlready;
+  struct Case {
+    const char* box;
+    std::function<std::string(HeadlessConsole&)> show;  // the frame with the box up
+    std::string text;                                   // what the box must hold, word for word
+  } cases[] = {
+      {"QKE one text",
+       [](HeadlessConsole& h) {
+         console::QKE(h.console, cp(kNoReport));
+         return h.frames().at(0);
+       },
+       kNoReport},
+      {"QKE two texts",
+       [](HeadlessConsole& h) {
+         console::QKE(h.console, "Raport kasowy nr 00012/2026 za okres 01.05.26 - 31.05.26", cp(kAlready));
+         return h.frames().at(0);
+       },
+       "Raport kasowy nr 00012/2026 za okres 01.05.26 - 31.05.26" + kAlready},
+      {"QKE far down",
+       [&](HeadlessConsole& h) {
+         console::QKE(h.console, cp(longWords), cp(longWords), "N/W", "ENTER", false, 23);
+         return h.frames().at(0);
+       },
+       longWords + " " + longWords},
+      {"QK",
+       [](HeadlessConsole& h) {
+         console::QK(h.console, cp(kNoReport));
+         return h.frames().at(0);
+       },
+       kNoReport},
+      {"QTN",
+       [&](HeadlessConsole& h) {
+         console::QTN(h.console, cp(longWords + " ?"));
+         return h.frames().at(0);
+       },
+       longWords + " ? (T/N)"},
+      {"QTN_2W",
+       [](HeadlessConsole& h) {
+         console::QTN_2W(h.console, cp(kNoReport), cp(kAlready));
+         return h.frames().at(0);
+       },
+       kNoReport + kAlready + " (T/N)"},
+      {"QKE_ARR",
+       [](HeadlessConsole& h) {
+         console::QKE_ARR(h.console, {"jeden", cp(kNoReport + " " + kNoReport)});
+         return h.frames().at(0);
+       },
+       "jeden " + kNoReport + " " + kNoReport},
+      {"QESC",  // its footer is in the bottom frame line
+       [](HeadlessConsole& h) {
+         console::QESC(h.console, cp(kNoReport));
+         return console::frameText(h.console.screen());
+       },
+       kNoReport},
+      {"QPC",
+       [](HeadlessConsole& h) {
+         console::QPC(h.console, 1, cp(kNoReport + " " + kNoReport));
+         return console::frameText(h.console.screen());
+       },
+       kNoReport + " " + kNoReport},
+  };
+  for (const auto& c : cases) {
+    HeadlessConsole h("t{Enter}");
+    const std::string frame = c.show(h);
+    const FoundBox b = findBox(frame);
+    ASSERT_GE(b.bottom, 0) << c.box << "\n" << frame;
+    EXPECT_GE(b.left, 0) << c.box;
+    EXPECT_LE(b.right, 79) << c.box;
+    EXPECT_GT(b.bottom - b.top, 2) << c.box << ": wrapped onto further lines\n" << frame;
+    EXPECT_EQ(b.words, wordsOf(c.text)) << c.box << "\n" << frame;
+  }
+}
+
+TEST(WideTexts, TheCashMessageBreaksAfterTheDate) {
+  HeadlessConsole h("{Enter}");
+  console::QKE(h.console, cp(kNoReport), "PRZERYWAMY PRZENOSZENIE DANYCH !");
+  const std::string f = h.frames().at(0);
+  // The first line takes 74 of the 75 places a padded line has: W = 76,
+  // c = 1; frame rows 11..15 and columns 0..77.
+  const std::string first = "Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 01.05.26";
+  auto padded = [](const std::string& s, std::size_t w) {
+    return s + std::string(w - storage::cp852::fromUtf8(s).size(), ' ');
+  };
+  std::string line;
+  for (int i = 0; i < 76; ++i) line += "═";
+  EXPECT_EQ(HeadlessConsole::row(f, 11), "╔" + line + "╗");
+  EXPECT_EQ(HeadlessConsole::row(f, 12), "║ " + padded(first, 75) + "║");
+  EXPECT_EQ(HeadlessConsole::row(f, 13), "║ " + padded("!", 75) + "║");
+  EXPECT_EQ(HeadlessConsole::row(f, 14), "║ " + padded("PRZERYWAMY PRZENOSZENIE DANYCH !", 75) + "║");
+  EXPECT_EQ(HeadlessConsole::row(f, 15).substr(0, 3), "╚");
+  EXPECT_EQ(console::frameText(h.console.screen()), std::string(25, '\n')) << "what the box covered is back";
 }
 
 TEST(Trans0, ZeroFilledOrAsterisks) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "run_fixture.h"
 #include "support/temp_dir.h"
@@ -256,6 +257,29 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("demo/ROBOCZY/") + name)) << name;
   EXPECT_FALSE(std::filesystem::exists(dir.file("demo/ROBOCZY/SL_RR.NTX")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("demo/PROGRAM/EDIT.NTX")));
+}
+
+// Each copying group clears what it wrote beside the others: while the cash
+// tables are copied, row 6 holds their group alone, without the last
+// warehouse of the warehouse group before.
+TEST(PobranieProgram, CashCopyingShowsNoWarehouseLeftOnItsRow) {
+  testing_support::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(installDemo(dir));
+  // The second register's reports are missing: its message is a frame
+  // taken in the middle of the cash copying.
+  std::filesystem::path missing;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("demo/FAKTURO")))
+    if (e.path().stem() == "RAPKAS02") missing = e.path();
+  ASSERT_FALSE(missing.empty());
+  std::filesystem::remove(missing);
+  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}", "2026-05-14", "DEMO");
+  EXPECT_EQ(r.status, 3) << r.output;
+  const std::string frame = r.lastFrame();
+  ASSERT_NE(frame.find("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr 02 !"), std::string::npos) << r.frames;
+  std::istringstream rows(frame);
+  std::string row;
+  for (int i = 0; i <= 7; ++i) std::getline(rows, row);  // the frame's heading, rows 0 to 6
+  EXPECT_EQ(row, "RAPORTY KAS - KASA Nr 01") << frame;
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(CashRun, ARegisterThatStopsEndsTheCashStep) {
   auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}02{Enter}{Enter}{Enter}NN" + kWarehouseAndSalesNo + "TTx{Enter}" + kPaymentsNo + "{Enter}", "2026-05-14",
                        "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
-  EXPECT_NE(r.frames.find("Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 02.05.26 !"),
+  // Too wide for the screen: the box breaks it before the "!".
+  EXPECT_NE(r.frames.find("║ Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 02.05.26 ║\n║ !"),
             std::string::npos)
       << r.frames;
   EXPECT_EQ(r.frames.find("KASY nr 02"), std::string::npos);

@@ -237,7 +237,8 @@ TEST_F(CashPostings, ThePeriodMustStartOnTheFirstDayOfAReport) {
     EXPECT_EQ(o.result, !refused);
     if (refused) {
       ASSERT_EQ(o.frames.size(), 2u);
-      EXPECT_NE(o.frames[1].find("Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 02.05.26 !"),
+      // Too wide for the screen: the box breaks it before the "!".
+      EXPECT_NE(o.frames[1].find("║ Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 02.05.26 ║\n║ !"),
                 std::string::npos)
           << o.frames[1];
       EXPECT_NE(o.frames[1].find("PRZERYWAMY PRZENOSZENIE DANYCH !"), std::string::npos);
@@ -260,7 +261,7 @@ TEST_F(CashPostings, AReportAlreadyInTheJournalStopsTheRegister) {
   ASSERT_EQ(o.frames.size(), 2u);
   const std::string& f = o.frames[1];
   EXPECT_NE(f.find("KASA Nr 01 - Raport kasowy nr 00006/2026 za okres 11.05.26-20.05.26"), std::string::npos) << f;
-  EXPECT_NE(f.find(" już został przeniesiony do dziennika 1/00006PRZERYWAMY PRZENOSZENIE DANYCH !"),
+  EXPECT_NE(f.find("║  już został przeniesiony do dziennika 1/00006PRZERYWAMY PRZENOSZENIE DANYCH ║\n║ !"),
             std::string::npos)
       << f;
   // What the screen said of the report before.
@@ -287,7 +288,7 @@ TEST_F(CashPostings, TwoRegistersWithOneSymbolCollideOnTheReportNumber) {
   EXPECT_NE(o.frames[1].find("KASA Nr 02 - Raport kasowy nr 00005/2025 za okres 01.05.26-10.05.26"),
             std::string::npos)
       << o.frames[1];
-  EXPECT_NE(o.frames[1].find(" już został przeniesiony do dziennika C/00005PRZERYWAMY PRZENOSZENIE DANYCH !"),
+  EXPECT_NE(o.frames[1].find("║  już został przeniesiony do dziennika C/00005PRZERYWAMY PRZENOSZENIE DANYCH ║\n║ !"),
             std::string::npos)
       << o.frames[1];
   auto dok = rows("DOK_05");

@@ -218,6 +218,9 @@ void PostingEngine::writePosting(const NewPosting& p, bool ruleExpansion) {
 }
 
 bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {
+  // A day of many documents takes a while: the rows the generator drew for
+  // it reach the terminal meanwhile.
+  c_.showIfDue();
   bool any = false;
   for (const Rule& rule : rules_.rules) {
     rt_.workspace.select(sourceArea);
