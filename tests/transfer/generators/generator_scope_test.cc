@@ -153,7 +153,8 @@ TEST_P(GeneratorScopes, StoppedByItsDayCheck) {
   demo_test::loadConfiguration(r, demo.layout());
   r.variables.setPublic("_MM", Value::character("DEMO"));
   EXPECT_FALSE(GetParam().call(hc.console, r, kMay));
-  EXPECT_NE(hc.framesFile().find("PRZERYWAMY PRZENOSZENIE DANYCH !"), std::string::npos) << hc.framesFile();
+  // The refusal; a long message box wraps its last word onto a line of its own.
+  EXPECT_NE(hc.framesFile().find("PRZERYWAMY PRZENOSZENIE DANYCH"), std::string::npos) << hc.framesFile();
   expectEverythingGivenBack(r);
 }
 
