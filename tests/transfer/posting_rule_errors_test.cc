@@ -60,6 +60,16 @@ std::string lettersOf(const std::string& s) {
   return out;
 }
 
+// The run ended through Quit, and the alert and the error report both show
+// the rule's text and the error.
+void expectQuitNamingTheRule(const HandledRun& r, const FailingRule& f) {
+  EXPECT_TRUE(r.exited) << r.frames;
+  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.text)), std::string::npos) << r.frames;
+  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.message)), std::string::npos) << r.frames;
+  EXPECT_NE(r.report.find(f.text), std::string::npos) << r.report;
+  EXPECT_NE(r.report.find(f.message), std::string::npos) << r.report;
+}
+
 class FailingRules : public RuleErrors, public testing::WithParamInterface<FailingRule> {};
 
 TEST_P(FailingRules, QuitWritesTheRuleTextIntoTheAlertAndTheReport) {
@@ -68,11 +78,7 @@ TEST_P(FailingRules, QuitWritesTheRuleTextIntoTheAlertAndTheReport) {
   writeInvoices({{"00001", "FA 1", may(5), 100, 23, 0, 123}});
   // Journal number accepted; Quit is the first choice of the alert.
   HandledRun r = runHandled("{Enter}{Enter}");
-  EXPECT_TRUE(r.exited) << r.frames;
-  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.text)), std::string::npos) << r.frames;
-  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.message)), std::string::npos) << r.frames;
-  EXPECT_NE(r.report.find(f.text), std::string::npos) << r.report;
-  EXPECT_NE(r.report.find(f.message), std::string::npos) << r.report;
+  expectQuitNamingTheRule(r, f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FailingRules, testing::ValuesIn(kFailing));
@@ -149,11 +155,7 @@ TEST_P(FailingSummaries, QuitWritesTheRuleTextIntoTheAlertAndTheReport) {
   const FailingRule& f = GetParam();
   summaryWith(f.field, f.text);
   HandledRun r = runHandled("{Enter}{Enter}");
-  EXPECT_TRUE(r.exited) << r.frames;
-  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.text)), std::string::npos) << r.frames;
-  EXPECT_NE(lettersOf(r.frames).find(lettersOf(f.message)), std::string::npos) << r.frames;
-  EXPECT_NE(r.report.find(f.text), std::string::npos) << r.report;
-  EXPECT_NE(r.report.find(f.message), std::string::npos) << r.report;
+  expectQuitNamingTheRule(r, f);
   // The document's own posting stays; the summary was never half written.
   auto dkr = rows("DKR_05");
   ASSERT_EQ(dkr.size(), 1u);
