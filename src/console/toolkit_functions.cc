@@ -4,6 +4,7 @@
 
 #include "console/read_modal.h"
 
+#include "console/amount_words.h"
 #include "console/choice_menu.h"
 
 #include "console/file_browse.h"
@@ -129,10 +130,27 @@ Value verticMenu(ToolkitCall& call) {
                                   intArg(call, 2, 1, "VERTICMENU")));
 }
 
+double numArg(ToolkitCall& call, std::size_t i, const char* routine) {
+  const Value* v = arg(call, i);
+  if (!v || !v->isNumeric()) argumentError(routine);
+  return v->num();
+}
+
+// SLOWNIE(number, mode)
+Value slownie(ToolkitCall& call) {
+  return Value::character(SLOWNIE(numArg(call, 0, "SLOWNIE"), intArg(call, 1, 1, "SLOWNIE")));
+}
+
+// SLOW_ZL_GR(amount, width, format)
+Value slowZlGr(ToolkitCall& call) {
+  return Value::character(SLOW_ZL_GR(numArg(call, 0, "SLOW_ZL_GR"), intArg(call, 1, 0, "SLOW_ZL_GR"),
+                                     intArg(call, 2, 2, "SLOW_ZL_GR")));
+}
+
 constexpr ToolkitEntry kEntries[] = {
     {"MAZ_LAT", mazLat}, {"LAT_MAZ", latMaz}, {"LICZBA", liczba},         {"SZ", sz},
     {"SP", sp},          {"KEY", keyFn},      {"FILEBROWSE", fileBrowse}, {"HORIZMENU", horizMenu},
-    {"VERTICMENU", verticMenu},
+    {"VERTICMENU", verticMenu}, {"SLOWNIE", slownie}, {"SLOW_ZL_GR", slowZlGr},
 };
 
 }  // namespace
