@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/desk_calculator.h"
 #include "console/error_handler.h"
 #include "console/program.h"
 #include "console/toolkit_functions.h"
@@ -65,6 +66,7 @@ int run(console::Console& c, std::vector<std::string>& args) {
   console::ErrorSystem es(c, rt);
   console::ERRORSYS(es);
   console::registerToolkitFunctions(c, rt);
+  console::bindCalculatorKey(c);
   transfer::RunOptions options;
   transfer::attachBuiltGenerators(options.steps);
   options.contractorUpdate = transfer::contractors::contractorUpdateStep;

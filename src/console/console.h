@@ -117,6 +117,8 @@ class Console : private ScreenListener {
   // The public variable _KY (the key that closed the last QKE allowing Esc),
   // kept here until public variables exist.
   int ky = 0;
+  // The desk calculator is open (only one at a time).
+  bool calculatorOpen = false;
   // Pending two-call boxes (QESC, QPC).
   struct PendingBox {
     SavedRect rect;

@@ -6,6 +6,7 @@
 
 #include "console/amount_words.h"
 #include "console/choice_menu.h"
+#include "console/desk_calculator.h"
 
 #include "console/file_browse.h"
 #include "console/text_convert.h"
@@ -147,10 +148,16 @@ Value slowZlGr(ToolkitCall& call) {
                                      intArg(call, 2, 2, "SLOW_ZL_GR")));
 }
 
+Value ftAdder(ToolkitCall& call) {
+  FT_ADDER(call.console);
+  return Value();
+}
+
 constexpr ToolkitEntry kEntries[] = {
     {"MAZ_LAT", mazLat}, {"LAT_MAZ", latMaz}, {"LICZBA", liczba},         {"SZ", sz},
     {"SP", sp},          {"KEY", keyFn},      {"FILEBROWSE", fileBrowse}, {"HORIZMENU", horizMenu},
     {"VERTICMENU", verticMenu}, {"SLOWNIE", slownie}, {"SLOW_ZL_GR", slowZlGr},
+    {"FT_ADDER", ftAdder},
 };
 
 }  // namespace

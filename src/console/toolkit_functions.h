@@ -31,7 +31,7 @@ struct ToolkitEntry {
 };
 
 // MAZ_LAT, LAT_MAZ, LICZBA, SZ, SP, KEY, FILEBROWSE, HORIZMENU, VERTICMENU,
-// SLOWNIE, SLOW_ZL_GR. A wrong argument type
+// SLOWNIE, SLOW_ZL_GR, FT_ADDER. A wrong argument type
 // raises an argument error (GenCode::Arg) through the usual error path.
 std::span<const ToolkitEntry> toolkitFunctions();
 
