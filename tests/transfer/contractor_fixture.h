@@ -118,8 +118,9 @@ class ContractorTest : public ::testing::Test {
   Outcome run(const std::string& keys = "", int from = 1, int to = 31,
               const std::function<void(console::Console&)>& setUp = {}) {
     run_test::InDirectory in(program);
-    // A list with rows ends in the review question: N unless the keys say.
-    testing_support::HeadlessConsole hc(keys + "N");
+    // A list with rows ends in the review question: N unless the keys say
+    // (twice: a wait for a held table may take the first one).
+    testing_support::HeadlessConsole hc(keys + "NN");
     if (setUp) setUp(hc.console);
     storage::Runtime r{storage::DriveMap{}};
     r.variables.setPublic("_SCIE_FIR", txt(firmy));

@@ -315,10 +315,13 @@ TEST_F(ContractorUpdate, NewContractorsAreOfferedForReviewInTheBrowser) {
   using testing_support::HeadlessConsole;
   EXPECT_EQ(HeadlessConsole::row(f, 4).substr(0, 3), "╔");
   // No edit or append condition: the layout mode of the report columns.
-  EXPECT_EQ(HeadlessConsole::row(f, 5), "║Nr    ║Nazwa               ║");
-  EXPECT_EQ(HeadlessConsole::row(f, 6), "║kontr.║                    ║");
-  EXPECT_EQ(HeadlessConsole::row(f, 7), "║══════╦════════════════════║");
-  EXPECT_EQ(HeadlessConsole::row(f, 8), "►00001 ║Nowa                ◄");
+  // The screen is not cleared around the window (the update's notice
+  // stays right of it).
+  EXPECT_EQ(HeadlessConsole::row(f, 5).substr(0, std::string("║Nr    ║Nazwa                ║").size()),
+            "║Nr    ║Nazwa                ║");
+  EXPECT_EQ(HeadlessConsole::row(f, 6), "║kontr.║                     ║");
+  EXPECT_EQ(HeadlessConsole::row(f, 7), "║══════╦═════════════════════║");
+  EXPECT_EQ(HeadlessConsole::row(f, 8), "►00001 ║Nowa                 ◄");
   EXPECT_EQ(summary(newList()), (Strings{"00001 999-888-77-66"}));
 }
 
