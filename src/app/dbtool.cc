@@ -6,6 +6,8 @@
 //   dbtool eval [--table TABLE [--record N]] EXPR   value as "TYPE value";
 //                                a division by zero gives 0, with a note
 //   dbtool ntx / check / reindex / index / seek      index files (dbtool_index.cc)
+//   dbtool [--keys SCRIPT [--frames FILE]] browse TABLE [--set SET] [--view VIEW]
+//          [--index NTX...] [--edit]    the browser (dbtool_browse.cc)
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "storage/runtime.h"
 #include "dbtool_common.h"
 #include "dbtool_index.h"
+#include "dbtool_browse.h"
 
 namespace dbtool {
 
@@ -86,7 +89,9 @@ const char* kUsageText =
     "       dbtool check TABLE INDEX...\n"
     "       dbtool reindex TABLE INDEX...\n"
     "       dbtool index TABLE INDEX \"KEY\" [\"CONDITION\"]\n"
-    "       dbtool seek TABLE INDEX VALUE\n";
+    "       dbtool seek TABLE INDEX VALUE\n"
+    "       dbtool [--keys SCRIPT [--frames FILE]] browse TABLE [--set SET] [--view VIEW]\n"
+    "              [--index NTX...] [--edit]\n";
 
 int cmdInfo(storage::Runtime& rt, const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError("info takes one table");
@@ -237,6 +242,7 @@ int cmdEval(storage::Runtime& rt, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (dbtool::isBrowseCommand(argc, argv)) return dbtool::runBrowse(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     std::fputs(kUsageText, args.empty() ? stderr : stdout);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -37,6 +38,18 @@ std::vector<KeyEvent> parseKeyEvents(std::string_view s) {
       auto close = s.find('}', i + 1);
       if (close == std::string_view::npos) throw ScriptError("unclosed '{' in key script at offset " + std::to_string(i));
       std::string_view name = s.substr(i + 1, close - i - 1);
+      // A mouse event at a cell: "{LeftDown@ROW,COL}" (0-based).
+      if (auto at = name.find('@'); at != std::string_view::npos) {
+        auto mouse = key::fromName(name.substr(0, at));
+        const std::string where(name.substr(at + 1));
+        int row = -1, col = -1;
+        if (!mouse || *mouse < key::MouseMove || *mouse > key::RightDouble ||
+            std::sscanf(where.c_str(), "%d,%d", &row, &col) != 2)
+          throw ScriptError("bad mouse event in key script: {" + std::string(name) + "}");
+        keys.push_back(KeyEvent{*mouse, 0u, row, col});
+        i = close + 1;
+        continue;
+      }
       auto code = key::fromName(name);
       if (!code) throw ScriptError("unknown key name in key script: {" + std::string(name) + "}");
       // Ctrl with a letter shares its code with a cursor key; the Ctrl state

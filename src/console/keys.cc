@@ -26,6 +26,8 @@ constexpr Named kNames[] = {
     {"CtrlUp", CtrlUp},       {"CtrlDown", CtrlDown}, {"CtrlIns", CtrlIns},
     {"CtrlEnter", CtrlEnter}, {"ShiftF9", ShiftF9},   {"ShiftF10", ShiftF10},
     {"AltF10", AltF10},       {"Space", Space},         {"CtrlBkSp", CtrlBackspace},
+    {"LeftDown", LeftDown},   {"LeftUp", LeftUp},     {"LeftDouble", LeftDouble},
+    {"RightDown", RightDown}, {"RightUp", RightUp},   {"RightDouble", RightDouble},
 };
 
 }  // namespace

@@ -105,13 +105,22 @@ class ContractorTest : public ::testing::Test {
     std::string row5, row22;
     double nowyNr = 0;
     int freeArea = 0;
+    // The review question came (answered N by the fixture unless the keys
+    // answer it); its frames are not among `frames`.
+    bool reviewAsked = false;
   };
+
+  static bool isReviewQuestion(const std::string& frame) {
+    return frame.find("WYKONAĆ wydruk danych o nowych kontrahentach ?") != std::string::npos;
+  }
 
   // One update over May `from`..`to`; `setUp` may bind keys on the console.
   Outcome run(const std::string& keys = "", int from = 1, int to = 31,
               const std::function<void(console::Console&)>& setUp = {}) {
     run_test::InDirectory in(program);
-    testing_support::HeadlessConsole hc(keys);
+    // A list with rows ends in the review question: N unless the keys say
+    // (twice: a wait for a held table may take the first one).
+    testing_support::HeadlessConsole hc(keys + "NN");
     if (setUp) setUp(hc.console);
     storage::Runtime r{storage::DriveMap{}};
     r.variables.setPublic("_SCIE_FIR", txt(firmy));
@@ -121,7 +130,10 @@ class ContractorTest : public ::testing::Test {
     for (const auto& [name, value] : numbers) r.variables.setPublic(name, Value::number(value));
     Outcome o;
     o.goOn = transfer::contractors::updateContractors(hc.console, r, may(from), may(to));
-    o.frames = hc.frames();
+    for (const std::string& f : hc.frames()) {
+      if (isReviewQuestion(f)) o.reviewAsked = true;
+      else o.frames.push_back(f);
+    }
     o.row5 = hc.console.screen().rowText(5);
     o.row22 = hc.console.screen().rowText(22);
     o.nowyNr = r.variables.find("_NOWY_NR")->num();

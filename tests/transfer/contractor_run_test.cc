@@ -138,8 +138,9 @@ class ContractorRun : public ::testing::Test {
 
 TEST_F(ContractorRun, SeparateDictionariesAreUpdatedBeforeTheKinds) {
   install("N");
-  // Period, then the purchase question (N) and the closing message.
-  auto r = run_test::runPobranie(inst->program(), "{Enter}{Enter}{Enter}{Enter}N{Enter}", "2026-05-14");
+  // Period, the review of the new contractor (N), then the purchase
+  // question (N) and the closing message.
+  auto r = run_test::runPobranie(inst->program(), "{Enter}{Enter}{Enter}{Enter}NN{Enter}", "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();
   EXPECT_EQ(summary(dictionary()), (Strings{"00417 123-456-78-90", "00418 987-654-32-10"}));

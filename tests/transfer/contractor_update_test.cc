@@ -294,4 +294,35 @@ TEST_F(ContractorUpdate, WithoutFirmyTheSameQuestionIsAsked) {
   EXPECT_FALSE(std::filesystem::exists(firmy + "FIRMY.DBF"));
 }
 
+TEST_F(ContractorUpdate, NewContractorsAreOfferedForReviewInTheBrowser) {
+  {
+    storage::Runtime rt{storage::DriveMap{}};
+    tables::TableWriter edit(rt, program, tables::columnLayouts());
+    edit.add({{"BAZA", txt("FIR")}, {"V1", Value::number(1)}, {"POLE", txt("NR_KON")}, {"FORMAT", txt("99999")},
+              {"NAG1", txt("Nr;kontr.")}, {"WEJSCIE", txt(".F.")}});
+    edit.add({{"BAZA", txt("FIR")}, {"V1", Value::number(2)}, {"POLE", txt("NAZWA_KON")},
+              {"FORMAT", txt("@S20 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX")}, {"NAG1", txt("Nazwa")}, {"WEJSCIE", txt(".T.")}});
+    edit.finish();
+  }
+  writeKon({{"00005", "Nowa", "999-888-77-66"}});
+  writePurchases({{"00005", may(2)}});
+  // T opens the browser (its first frame is the question's answer), Esc
+  // leaves it; the fixture's closing N is not needed.
+  const Outcome o = run("T{Esc}");
+  EXPECT_TRUE(o.reviewAsked);
+  ASSERT_FALSE(o.frames.empty());
+  const std::string& f = o.frames.front();
+  using testing_support::HeadlessConsole;
+  EXPECT_EQ(HeadlessConsole::row(f, 4).substr(0, 3), "╔");
+  // No edit or append condition: the layout mode of the report columns.
+  // The screen is not cleared around the window (the update's notice
+  // stays right of it).
+  EXPECT_EQ(HeadlessConsole::row(f, 5).substr(0, std::string("║Nr    ║Nazwa                ║").size()),
+            "║Nr    ║Nazwa                ║");
+  EXPECT_EQ(HeadlessConsole::row(f, 6), "║kontr.║                     ║");
+  EXPECT_EQ(HeadlessConsole::row(f, 7), "║══════╦═════════════════════║");
+  EXPECT_EQ(HeadlessConsole::row(f, 8), "►00001 ║Nowa                 ◄");
+  EXPECT_EQ(summary(newList()), (Strings{"00001 999-888-77-66"}));
+}
+
 }  // namespace

@@ -296,7 +296,8 @@ TEST(PobranieProgram, DamagedLedgerTableEndsInTheAlertAndTheReport) {
   std::string bytes = testing_support::readFile(damaged);
   bytes.resize(20);
   testing_support::writeFile(damaged, bytes);
-  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}{Enter}{Enter}{Enter}",
+  // N: no review of the new contractors; T: purchases.
+  auto r = runPobranie(dir.file("demo/PROGRAM"), "{Enter}{Enter}{Enter}{Enter}{Enter}NT{Enter}{Enter}{Enter}{Enter}",
                        "2026-05-14T09:05", "DEMO");
   EXPECT_EQ(r.status, 1) << r.output << r.frames;
   EXPECT_NE(r.frames.find("Quit"), std::string::npos) << r.frames;

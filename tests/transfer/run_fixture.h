@@ -107,8 +107,10 @@ struct RunResult {
 // question ignores Enter; the Enters accept the offered journal numbers,
 // acknowledge messages and skip the cash registers' pause, and the last
 // one closes the run.
-inline std::string everyKindAnswered(char answer = 'T') {
+// A run that adds contractors is asked whether to review them first: N.
+inline std::string everyKindAnswered(char answer = 'T', bool newContractors = true) {
   std::string keys = "{Enter}{Enter}{Enter}{Enter}{Enter}";
+  if (newContractors) keys += "N";
   for (int question = 0; question < 25; ++question) keys += answer + std::string("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
   return keys;
 }

@@ -1,5 +1,7 @@
 #include "transfer/contractors/contractor_update.h"
 
+#include "browse/browse_context.h"
+#include "browse/doedit.h"
 #include "console/boxes.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
@@ -57,6 +59,26 @@ void createNewContractorList(storage::Runtime& rt, const std::string& work) {
   rt.workspace.create(work + "FIR", fields);
 }
 
+// The operator reviews (and may correct) the contractors just added, in the
+// browser over FIR. Its print follows once report output exists.
+void reviewNewContractors(console::Console& c, storage::Runtime& rt) {
+  if (!rt.workspace.select("FIR")) return;
+  storage::WorkArea& fir = *rt.workspace.current();
+  if (fir.lastRec() == 0) return;
+  if (!console::QTN(c, "WYKONAĆ wydruk danych o nowych kontrahentach ?"_cp)) return;
+  fir.goTop();
+  browse::BrowseContext ctx(c, rt);
+  browse::BrowseOptions o;
+  o.top = 4;
+  o.bottom = 23;
+  o.set = "FIR";
+  o.view = "V1";
+  o.restoreScreen = false;
+  o.lockMode = 1;
+  browse::DOEDIT(ctx, browse::CLASSEDIT(ctx, o));
+  fir.goTop();
+}
+
 void scan(console::Console& c, storage::Runtime& rt, const std::string& work, const ScannedSource& source,
           const storage::Date& first, const storage::Date& last) {
   // Work copies are the run's own; only a cash table may be given up.
@@ -93,7 +115,7 @@ bool update(console::Console& c, storage::Runtime& rt, const storage::Date& firs
 
   closeAlias(rt, "FIRMY");
   closeAlias(rt, "KON");
-  // The review and print of the new contractors come here.
+  reviewNewContractors(c, rt);
   closeAlias(rt, "FIR");
   return true;
 }
