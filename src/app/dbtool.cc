@@ -6,6 +6,7 @@
 //   dbtool eval [--table TABLE [--record N]] EXPR   value as "TYPE value";
 //                                a division by zero gives 0, with a note
 //   dbtool ntx / check / reindex / index / seek      index files (dbtool_index.cc)
+//   dbtool report TABLE --set SET --view VIEW ...    prints a table (dbtool_report.cc)
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "storage/runtime.h"
 #include "dbtool_common.h"
 #include "dbtool_index.h"
+#include "dbtool_report.h"
 
 namespace dbtool {
 
@@ -86,7 +88,9 @@ const char* kUsageText =
     "       dbtool check TABLE INDEX...\n"
     "       dbtool reindex TABLE INDEX...\n"
     "       dbtool index TABLE INDEX \"KEY\" [\"CONDITION\"]\n"
-    "       dbtool seek TABLE INDEX VALUE\n";
+    "       dbtool seek TABLE INDEX VALUE\n"
+    "       dbtool [--keys SCRIPT [--frames FILE]] report TABLE --set SET --view VIEW\n"
+    "              [--variant N] [--title TEXT] [--station DIR]\n";
 
 int cmdInfo(storage::Runtime& rt, const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError("info takes one table");
@@ -237,6 +241,7 @@ int cmdEval(storage::Runtime& rt, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (dbtool::isReportCommand(argc, argv)) return dbtool::runReportCommand(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     std::fputs(kUsageText, args.empty() ? stderr : stdout);

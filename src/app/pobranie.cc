@@ -10,6 +10,7 @@
 
 #include "console/error_handler.h"
 #include "console/program.h"
+#include "report/report_functions.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
 #include "storage/runtime.h"
@@ -63,6 +64,7 @@ int run(console::Console& c, std::vector<std::string>& args) {
   storage::Runtime rt;
   console::ErrorSystem es(c, rt);
   console::ERRORSYS(es);
+  report::registerReportFunctions(c, rt);
   transfer::RunOptions options;
   transfer::attachBuiltGenerators(options.steps);
   options.contractorUpdate = transfer::contractors::contractorUpdateStep;
