@@ -10,6 +10,7 @@
 
 #include "console/error_handler.h"
 #include "console/program.h"
+#include "console/toolkit_functions.h"
 #include "report/report_functions.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
@@ -64,6 +65,7 @@ int run(console::Console& c, std::vector<std::string>& args) {
   storage::Runtime rt;
   console::ErrorSystem es(c, rt);
   console::ERRORSYS(es);
+  console::registerToolkitFunctions(c, rt);
   report::registerReportFunctions(c, rt);
   transfer::RunOptions options;
   transfer::attachBuiltGenerators(options.steps);

@@ -130,6 +130,8 @@ class Console : private ScreenListener {
   bool confirm = false;
   // Messages of the reader (the range notice) on row 0.
   bool scoreboard = true;
+  // Choice menus move from the last option to the first and back.
+  bool wrap = false;
   // Esc leaves a read (undoing the field).
   bool escapeEnabled = true;
   // The key that cancels the program is honoured (off while the Polish

@@ -4,6 +4,9 @@
 
 #include "console/read_modal.h"
 
+#include "console/amount_words.h"
+#include "console/choice_menu.h"
+
 #include "console/file_browse.h"
 #include "console/text_convert.h"
 
@@ -95,9 +98,59 @@ Value fileBrowse(ToolkitCall& call) {
   return Value();
 }
 
+// The option texts of a menu: an array of texts.
+std::vector<std::string> optionsArg(ToolkitCall& call, std::size_t i, const char* routine) {
+  const Value* v = arg(call, i);
+  if (!v || !v->isArray()) argumentError(routine);
+  std::vector<std::string> options;
+  for (const Value& o : *v->arrayValue()) {
+    if (!o.isCharacter()) argumentError(routine);
+    options.push_back(o.text());
+  }
+  return options;
+}
+
+// HORIZMENU(row, column, caption, options, initial choice)
+Value horizMenu(ToolkitCall& call) {
+  const int row = intArg(call, 0, call.console.screen().row(), "HORIZMENU");
+  const int col = intArg(call, 1, call.console.screen().col(), "HORIZMENU");
+  const Value* caption = arg(call, 2);
+  if (caption && !caption->isCharacter()) argumentError("HORIZMENU");
+  const std::vector<std::string> options = optionsArg(call, 3, "HORIZMENU");
+  return Value::number(HORIZMENU(call.console, row, col, caption ? caption->text() : std::string(), options,
+                                 intArg(call, 4, 1, "HORIZMENU")));
+}
+
+// VERTICMENU(title, options, initial choice)
+Value verticMenu(ToolkitCall& call) {
+  const Value* title = arg(call, 0);
+  if (title && !title->isCharacter()) argumentError("VERTICMENU");
+  const std::vector<std::string> options = optionsArg(call, 1, "VERTICMENU");
+  return Value::number(VERTICMENU(call.console, title ? title->text() : std::string(), options,
+                                  intArg(call, 2, 1, "VERTICMENU")));
+}
+
+double numArg(ToolkitCall& call, std::size_t i, const char* routine) {
+  const Value* v = arg(call, i);
+  if (!v || !v->isNumeric()) argumentError(routine);
+  return v->num();
+}
+
+// SLOWNIE(number, mode)
+Value slownie(ToolkitCall& call) {
+  return Value::character(SLOWNIE(numArg(call, 0, "SLOWNIE"), intArg(call, 1, 1, "SLOWNIE")));
+}
+
+// SLOW_ZL_GR(amount, width, format)
+Value slowZlGr(ToolkitCall& call) {
+  return Value::character(SLOW_ZL_GR(numArg(call, 0, "SLOW_ZL_GR"), intArg(call, 1, 0, "SLOW_ZL_GR"),
+                                     intArg(call, 2, 2, "SLOW_ZL_GR")));
+}
+
 constexpr ToolkitEntry kEntries[] = {
     {"MAZ_LAT", mazLat}, {"LAT_MAZ", latMaz}, {"LICZBA", liczba},         {"SZ", sz},
-    {"SP", sp},          {"KEY", keyFn},      {"FILEBROWSE", fileBrowse},
+    {"SP", sp},          {"KEY", keyFn},      {"FILEBROWSE", fileBrowse}, {"HORIZMENU", horizMenu},
+    {"VERTICMENU", verticMenu}, {"SLOWNIE", slownie}, {"SLOW_ZL_GR", slowZlGr},
 };
 
 }  // namespace

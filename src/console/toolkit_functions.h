@@ -30,7 +30,8 @@ struct ToolkitEntry {
   ToolkitFunction function;
 };
 
-// MAZ_LAT, LAT_MAZ, LICZBA, SZ, SP, KEY, FILEBROWSE. A wrong argument type
+// MAZ_LAT, LAT_MAZ, LICZBA, SZ, SP, KEY, FILEBROWSE, HORIZMENU, VERTICMENU,
+// SLOWNIE, SLOW_ZL_GR. A wrong argument type
 // raises an argument error (GenCode::Arg) through the usual error path.
 std::span<const ToolkitEntry> toolkitFunctions();
 
