@@ -4,7 +4,6 @@
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "storage/numeric_text.h"
-#include "transfer/contractors/new_contractor_print.h"
 #include "transfer/contractors/nowy_kon.h"
 #include "transfer/contractors/scanned_sources.h"
 #include "transfer/run_helpers.h"
@@ -94,11 +93,7 @@ bool update(console::Console& c, storage::Runtime& rt, const storage::Date& firs
 
   closeAlias(rt, "FIRMY");
   closeAlias(rt, "KON");
-  // The review and print of the new contractors.
-  if (rt.workspace.byAlias("FIR")->lastRec() > 0 &&
-      console::QTN(c, "WYKONAĆ wydruk danych o nowych kontrahentach ?"_cp)) {
-    printNewContractors(c, rt);
-  }
+  // The review and print of the new contractors come here.
   closeAlias(rt, "FIR");
   return true;
 }
