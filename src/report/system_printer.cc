@@ -70,6 +70,9 @@ bool writeToDevice(const std::string& device, const std::string& file, std::stri
 }
 
 bool printToQueue(const char* queue, const std::string& file, const std::string& title, std::string* reason) {
+  // The scheduler is taken from the settings (CUPS_SERVER, client.conf) as
+  // they stand now, not as they stood at the first print of the run.
+  cupsSetServer(nullptr);
   cups_option_t* options = nullptr;
   int count = cupsAddOption("raw", "true", 0, &options);
   const int job = cupsPrintFile(queue, file.c_str(), title.c_str(), count, options);
@@ -122,6 +125,7 @@ bool sendToPrinter(const PrinterTarget& target, const std::string& file, const s
     case PrinterTarget::Kind::Queue:
       return printToQueue(target.name.c_str(), file, title, reason);
     case PrinterTarget::Kind::DefaultQueue: {
+      cupsSetServer(nullptr);
       const char* queue = cupsGetDefault();
       if (!queue) {
         const char* why = cupsLastErrorString();
