@@ -47,6 +47,9 @@ bool PLIK(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   v.port = name;
   if (name.empty()) return false;
   if (name == "STOP" || startsWith(name, "NAG")) return false;
+  // ".." names a parent directory wherever it stands, even where the
+  // extension added later would make a plain name of it.
+  if (name.find("..") != std::string::npos) return false;
   if (name == "LPT1" || name == "LPT2" || name == "LPT3") return true;
   if (startsWith(name, "\\\\")) return true;
   if (startsWith(name, "WIN") || startsWith(name, "PDF")) {
