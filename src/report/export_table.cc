@@ -42,8 +42,10 @@ std::string upperAscii(std::string s) {
 // their plain letters and "-" is left out: dBase field names hold only
 // letters, digits and "_", and this table must open everywhere.
 std::string headerLetters(const ReportColumn& col) {
-  const std::string joined =
-      console::MAZ_LAT(storage::cp852::upper(trim(col.header1) + trim(col.header2)));
+  // Headers of a Mazovia installation are re-coded first; code page 852
+  // headers would be garbled by it (its "Ć" is the Mazovia "Ą").
+  std::string joined = storage::cp852::upper(trim(col.header1) + trim(col.header2));
+  if (nativeEncoding() == "MAZ") joined = console::MAZ_LAT(joined);
   const std::string plain = LetterRecoder("LAT", "STD").apply(joined);
   std::string out;
   for (char ch : plain)
