@@ -8,6 +8,7 @@
 //   dbtool ntx / check / reindex / index / seek      index files (dbtool_index.cc)
 //   dbtool [--keys SCRIPT [--frames FILE]] browse TABLE [--set SET] [--view VIEW]
 //          [--index NTX...] [--edit]    the browser (dbtool_browse.cc)
+//   dbtool report TABLE --set SET --view VIEW ...    prints a table (dbtool_report.cc)
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "dbtool_common.h"
 #include "dbtool_index.h"
 #include "dbtool_browse.h"
+#include "dbtool_report.h"
 
 namespace dbtool {
 
@@ -91,7 +93,9 @@ const char* kUsageText =
     "       dbtool index TABLE INDEX \"KEY\" [\"CONDITION\"]\n"
     "       dbtool seek TABLE INDEX VALUE\n"
     "       dbtool [--keys SCRIPT [--frames FILE]] browse TABLE [--set SET] [--view VIEW]\n"
-    "              [--index NTX...] [--edit]\n";
+    "              [--index NTX...] [--edit]\n"
+    "       dbtool [--keys SCRIPT [--frames FILE]] report TABLE --set SET --view VIEW\n"
+    "              [--variant N] [--title TEXT] [--station DIR]\n";
 
 int cmdInfo(storage::Runtime& rt, const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError("info takes one table");
@@ -243,6 +247,7 @@ int cmdEval(storage::Runtime& rt, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   if (dbtool::isBrowseCommand(argc, argv)) return dbtool::runBrowse(argc, argv);
+  if (dbtool::isReportCommand(argc, argv)) return dbtool::runReportCommand(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     std::fputs(kUsageText, args.empty() ? stderr : stdout);

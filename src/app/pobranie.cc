@@ -12,6 +12,7 @@
 #include "console/error_handler.h"
 #include "console/program.h"
 #include "console/toolkit_functions.h"
+#include "report/report_functions.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
 #include "storage/runtime.h"
@@ -67,6 +68,7 @@ int run(console::Console& c, std::vector<std::string>& args) {
   console::ERRORSYS(es);
   console::registerToolkitFunctions(c, rt);
   console::bindCalculatorKey(c);
+  report::registerReportFunctions(c, rt);
   transfer::RunOptions options;
   transfer::attachBuiltGenerators(options.steps);
   options.contractorUpdate = transfer::contractors::contractorUpdateStep;

@@ -57,6 +57,10 @@ std::set<std::string> expectedFiles() {
   for (int m = 1; m <= 12; ++m)
     for (const auto& def : tables::monthlyLedgerTables(tables::monthText(m))) add("LEDGO/", def);
   add("LEDGO/FIRMY/", tables::contractorDictionary());
+  // The print settings of the station and the template of report layouts.
+  out.insert("LEDGO/#01/PARADRUK.DBF");
+  out.insert("LEDGO/#01/PARADRUK.NTX");
+  out.insert("PROGRAM/EDIT_WZ.DBF");
   return out;
 }
 
@@ -123,7 +127,7 @@ TEST_F(DemoInstallationTest, EveryIndexIsConsistentWithItsTable) {
       ++walked;
     }
   }
-  EXPECT_EQ(walked, 90);
+  EXPECT_EQ(walked, 91);
 }
 
 // Bytes of every file, with the last-update date of table headers blanked.

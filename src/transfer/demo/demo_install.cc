@@ -7,6 +7,7 @@
 
 #include "storage/runtime.h"
 #include "transfer/demo/demo_ledger.h"
+#include "transfer/demo/demo_printing.h"
 #include "transfer/demo/demo_program.h"
 #include "transfer/demo/demo_source.h"
 
@@ -98,6 +99,8 @@ void writeTables(const DemoLayout& l, storage::Date today, std::vector<tables::W
 
   writeLedger(rt, onRootDrive("LEDGO"), cal, written);
   writeContractorDictionary(rt, onRootDrive("LEDGO\\FIRMY"), written);
+  writePrintSettings(rt, onRootDrive("LEDGO\\#01"), written);
+  writeColumnTemplate(rt, onRootDrive("PROGRAM"), written);
   rt.workspace.closeAll();
 
   // The manifest names the files as the file system has them.
@@ -142,7 +145,7 @@ std::string demoReadme(const storage::Date& today) {
   return title + "\n" + std::string(title.size(), '=') +
          "\n"
          "\n"
-         "PROGRAM\\        program directory: CONFIPO, POBDEK, EDIT (+EDIT.NTX), QPDOK, QDOKP,\n"
+         "PROGRAM\\        program directory: CONFIPO, POBDEK, EDIT (+EDIT.NTX), EDIT_WZ, QPDOK, QDOKP,\n"
          "                QPZAP; also the month's DKR_/DOK_ tables, KONTA and FIRMY that the\n"
          "                internal-issue postings (kind X) open from the program directory\n"
          "FAKTURO\\        source system: KON, SPR_N, SPR_P, SPR_T, DOS_N, TOW, SL_MAG,\n"
@@ -153,7 +156,8 @@ std::string demoReadme(const storage::Date& today) {
          "                DKR_01..DKR_12, REJ_01..REJ_12 with their index files;\n"
          "                January holds the opening balance O/00001\n"
          "LEDGO\\FIRMY\\    contractor dictionary FIRMY with FIRMY_NR, FIRMY_NA, FIRMY_AD, FIRMY_NI\n"
-         "LEDGO\\#01\\      station directory (_SC): error reports and print settings\n"
+         "LEDGO\\#01\\      station directory (_SC): error reports and print settings PARADRUK;\n"
+         "                variant 1 prints the new-contractor list to NOWI.PRN here\n"
          "\n"
          "Running\n"
          "-------\n"
