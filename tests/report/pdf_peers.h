@@ -14,7 +14,7 @@ int pdfPages(const std::string& pdf);
 std::string pdfPageSize(const std::string& pdf);
 
 struct PdfFont {
-  std::string name;  // without the subset prefix
+  std::string name;  // without the subset prefix and the appended style
   bool embedded = false;
 };
 // pdffonts' table.
