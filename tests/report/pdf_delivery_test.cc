@@ -90,3 +90,107 @@ TEST(PdfDelivery, GoldenReportEndToEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kDefaultName = "D_20240315_101500.pdf";
+
+std::string allFrames(const Station& s) {
+  std::string all;
+  for (const auto& f : s.frames()) all += f + "\n";
+  return all;
+}
+
+TEST(PdfDelivery, AnExistingFileIsReplacedOnlyWhenTheOperatorSaysSo) {
+  // Enter on the default name, "N" to the question, another name, Enter
+  // at the notice.
+  Station s("{Enter}Nraport{Enter}{Enter}");
+  fs::create_directories(s.file("PDF"));
+  writeFile(s.file(std::string("PDF/") + kDefaultName), "earlier");
+  report::TPageScript ps;
+  ASSERT_TRUE(deliver(s, ps, goldenReport(), pdf()));
+  EXPECT_EQ(readFile(s.file(std::string("PDF/") + kDefaultName)), "earlier");
+  EXPECT_EQ(report_test::pdfPages(s.file("PDF/raport.pdf")), 3);
+  const std::string frames = allFrames(s);
+  EXPECT_NE(frames.find("Plik o takiej nazwie już istnieje !"), std::string::npos);
+  EXPECT_NE(frames.find("Nadpisać nowe dane ?"), std::string::npos);
+  EXPECT_NE(s.framesFile().find("--- tone 440 Hz, 1 ticks ---"), std::string::npos);
+
+  Station again("{Enter}T{Enter}");
+  fs::create_directories(again.file("PDF"));
+  writeFile(again.file(std::string("PDF/") + kDefaultName), "earlier");
+  ASSERT_TRUE(deliver(again, ps, goldenReport(), pdf()));
+  EXPECT_EQ(report_test::pdfPages(again.file(std::string("PDF/") + kDefaultName)), 3);
+}
+
+TEST(PdfDelivery, EscAtTheNameWritesNothingAndKeepsTheReport) {
+  Station s("{Esc}");
+  fs::create_directories(s.file("PDF"));
+  report::TPageScript ps;
+  EXPECT_FALSE(deliver(s, ps, goldenReport(), pdf()));
+  EXPECT_TRUE(fs::is_empty(s.file("PDF")));
+  EXPECT_TRUE(fs::exists(s.file("PLIK.TXT")));
+  EXPECT_FALSE(fs::exists(s.file("PFILE_X")));
+  EXPECT_EQ(allFrames(s).find("Błąd wydruku"), std::string::npos);
+}
+
+TEST(PdfDelivery, ANameThatIsNotAPlainFileNameIsRefusedInTheField) {
+  // "..\x" would leave the directory; the field keeps the operator until
+  // the name is plain.
+  Station s("..\\x{Enter}{Home}{Ctrl-Y}dobry{Enter}{Enter}");
+  fs::create_directories(s.file("PDF"));
+  report::TPageScript ps;
+  ASSERT_TRUE(deliver(s, ps, goldenReport(), pdf()));
+  EXPECT_TRUE(fs::exists(s.file("PDF/dobry.pdf")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(s.file("PDF")), fs::directory_iterator()), 1);
+}
+
+// The directory of the PDF file when the station has no PDF\ directory.
+class PdfDirectoryRule : public testing::Test {
+ protected:
+  void SetUp() override { previous_ = fs::current_path(); }
+  void TearDown() override { fs::current_path(previous_); }
+  fs::path previous_;
+};
+
+TEST_F(PdfDirectoryRule, PdfUnderTheCurrentDirectoryThenTheCurrentDirectory) {
+  {
+    Station s("{Enter}{Enter}");
+    fs::create_directories(s.root.file("cwd/pdf"));
+    fs::current_path(s.root.file("cwd"));
+    report::TPageScript ps;
+    ASSERT_TRUE(deliver(s, ps, goldenReport(), pdf()));
+    EXPECT_TRUE(fs::exists(s.root.file(std::string("cwd/pdf/") + kDefaultName)));
+    EXPECT_NE(allFrames(s).find(std::string("Dokument będzie zapisany w pliku PDF\\") + kDefaultName),
+              std::string::npos);
+  }
+  {
+    Station s("{Enter}{Enter}");
+    fs::create_directories(s.root.file("cwd"));
+    fs::current_path(s.root.file("cwd"));
+    report::TPageScript ps;
+    ASSERT_TRUE(deliver(s, ps, goldenReport(), pdf()));
+    EXPECT_TRUE(fs::exists(s.root.file(std::string("cwd/") + kDefaultName)));
+    EXPECT_NE(allFrames(s).find(std::string("Dokument będzie zapisany w pliku ") + kDefaultName + " "),
+              std::string::npos);
+  }
+}
+
+TEST(PdfDelivery, WithoutAnyUsableFontTheDeliveryFailsWithTheMessage) {
+  Station s("{Enter}");
+  writeFile(s.root.file("fonts.conf"),
+            "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig><dir>" +
+                s.root.file("none") + "</dir><cachedir>" + s.root.file("cache") + "</cachedir></fontconfig>");
+  ::setenv("FONTCONFIG_FILE", s.root.file("fonts.conf").c_str(), 1);
+  report::TPageScript ps;
+  const bool printed = deliver(s, ps, goldenReport(), pdf());
+  ::unsetenv("FONTCONFIG_FILE");
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(ps.nError, 2);
+  const auto frames = s.frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_NE(frames[0].find("Błąd wydruku - PScript !"), std::string::npos) << frames[0];
+  EXPECT_TRUE(fs::exists(s.file("PLIK.TXT")));
+}
+
+}  // namespace
