@@ -78,6 +78,11 @@ std::string PsLineRewriter::rewrite(std::string_view input) {
     line = esc('B');
     first_ = false;
   }
+  // Most lines of a report carry no control byte at all.
+  if (input.find_first_of("\x1b\x12\x0f\r") == std::string_view::npos) {
+    line += input;
+    return finishLine(std::move(line));
+  }
   line += withoutLoneCRs(input);
   replaceAll(line, esc('@'), "");
   replaceAll(line, std::string{DC2, ESC, 'P'}, esc(10));
@@ -98,6 +103,10 @@ std::string PsLineRewriter::rewrite(std::string_view input) {
     replaceAll(line, std::string{ESC, '-', off}, esc('u'));
   }
 
+  return finishLine(std::move(line));
+}
+
+std::string PsLineRewriter::finishLine(std::string line) const {
   // Invoice titles carry a 13-character lead-in meant for forms printers.
   if ((contains(line, "FAKTURA") && contains(line, "Nr") && contains(line, "VAT") && !contains(line, "cd.") &&
        !contains(line, "KOREKTA")) ||
@@ -113,6 +122,7 @@ std::string PsLineRewriter::rewrite(std::string_view input) {
 
 std::string rewriteReport(std::string_view raw) {
   std::string out;
+  out.reserve(raw.size() + raw.size() / 8);
   std::unique_ptr<PsLineRewriter> rewriter;
   LineSplitter splitter;
   auto sink = [&](std::string_view line, bool) {

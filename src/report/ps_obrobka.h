@@ -39,6 +39,9 @@ class PsLineRewriter {
   std::string rewrite(std::string_view line);
 
  private:
+  // The invoice-title rule and the margin, on a line already rewritten.
+  std::string finishLine(std::string line) const;
+
   int density_ = 4;
   int margin_ = 0;
   std::string marginCode_;
