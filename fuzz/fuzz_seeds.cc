@@ -127,6 +127,22 @@ void expressionSeeds(const fs::path& out) {
 
 }  // namespace
 
+// Raw reports as the report generator writes them (page setup, double
+// width, underline, page breaks) and emulation files.
+void emulationSeeds(const fs::path& out) {
+  const std::string setup("\x1b@\x1bl\x03\x12\x1bM", 8);
+  const std::string wide("\x1bW\x01TYTUL\x1bW\x00", 11);
+  const std::string under("\x1b-\x01 1  pozycja \x1b-\x00", 17);
+  const std::string seeds[] = {
+      setup + "\r\nFirma   " + wide + "\r\n-----\r\n" + under + "\r\n\x0c\r" + setup + "\r\n- koniec -",
+      "\x1b" "Bgruby\x1b" "b \x1bIpochyly\x1bi \x1bUpodkr\x1bu \x1bSprzekr\x1bs\r\n\x1b\x0c\x1b\x14\x1b\x08x\rY\r\n",
+      "1234567890123FAKTURA VAT Nr 1/24\r\n1234567890123DUPLIKAT Data wyst. 01.01.24\r\n",
+      std::string(1500, 'x') + "\r\n\x1b",
+  };
+  int n = 0;
+  for (const std::string& seed : seeds) writeSeed(out / "emulation", "seed" + std::to_string(++n), seed);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
@@ -139,6 +155,7 @@ int main(int argc, char** argv) {
   tableSeeds(work, out);
   indexSeeds(work, out);
   expressionSeeds(out);
+  emulationSeeds(out);
   fs::remove_all(work);
   return 0;
 }

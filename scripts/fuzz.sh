@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_dbf fuzz_ntx fuzz_expr)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_dbf fuzz_ntx fuzz_expr fuzz_emulation)
 
 build=build-fuzz
 cxx=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || true)}
@@ -39,6 +39,7 @@ for target in "${targets[@]}"; do
   case $kind in
     dbf) max_len=16384 ;;
     ntx) max_len=24576 ;;
+    emulation) max_len=8192 ;;
     *) max_len=4096 ;;
   esac
   echo "== $target: ${seconds}s"

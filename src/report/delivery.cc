@@ -1,6 +1,7 @@
 #include "report/delivery.h"
 
 #include "console/boxes.h"
+#include "console/text_trim.h"
 #include "report/code_page.h"
 #include "report/system_printer.h"
 #include "storage/codepage.h"
@@ -47,6 +48,20 @@ void portMessage(const DeliveryContext& ctx) {
   console::QKE(ctx.c, std::string("Sprawdź czy skonfigurowane jest drukowanie do portu "_cp) + ctx.variant.port);
 }
 
+// "WIN" prints to the default system printer, "WIN2" to the second one of
+// the scheduler's list.
+PageDestination pageDestination(const PrintVariant& v) {
+  PageDestination d;
+  d.port = upper(trimBlanks(v.port));
+  d.orientation = v.orientation;
+  d.fontName = std::string(trimBlanks(v.font));
+  if (d.port.rfind("WIN", 0) == 0) {
+    std::size_t i = 3;
+    while (i < d.port.size() && d.port[i] >= '0' && d.port[i] <= '9') d.printer = d.printer * 10 + (d.port[i++] - '0');
+  }
+  return d;
+}
+
 bool converts(const PrintVariant& v) { return LetterRecoder(v.convertFrom, v.convertTo).changesAnything(); }
 
 }  // namespace
@@ -71,7 +86,7 @@ bool deliverReport(const DeliveryContext& ctx) {
         console::QKE(ctx.c, "Błąd wydruku - PScript !"_cp);
         return false;
       }
-      return deliverPageDescription(ctx, converted);
+      return deliverPageDescription(ctx.c, ctx.rt, converted, ctx.rawPath, pageDestination(v));
     }
     case DestinationKind::Port: {
       std::string file = ctx.rawPath;

@@ -4,9 +4,24 @@
 // "_"), or the page-description printing for "WIN" and "PDF".
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
 #include "report/page_delivery.h"
+#include "report/print_variant.h"
+#include "storage/runtime.h"
 
 namespace report {
+
+struct DeliveryContext {
+  console::Console& c;
+  storage::Runtime& rt;
+  // The variant's settings as the report was printed with them.
+  PrintVariant variant;
+  std::string rawPath;     // native path of the raw report, _SC + "PLIK.TXT"
+  std::string stationDir;  // native path of _SC, ending with "/"
+};
 
 enum class DestinationKind { Port, PageDescription, TextFile, File };
 

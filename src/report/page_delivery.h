@@ -1,34 +1,44 @@
-// Delivery of a report to a Windows-style printer ("WIN...") or to a PDF file
-// ("PDF..."): the page-description printing. One function; its
-// implementation is the only thing that knows how pages are described.
+// Delivery of a finished report to a page-description destination: "WIN…"
+// (a system printer) or "PDF…" (a PDF file).
+//
+// The one entry point the report engine calls for those destinations. It
+// takes the report already converted to Windows-1250 (the conversion's
+// XKONW.TXT), and does the rest: PFILE and PFILE_X in the station
+// directory, the wrapper's start at the first such delivery of the run,
+// the PDF file's name and directory, printing, the tones and the messages
+// ("Błąd wydruku - PScript !" on failure).
 #pragma once
 
 #include <string>
 
 #include "console/console.h"
-#include "report/print_variant.h"
+#include "report/ps_wrapper.h"
 #include "storage/runtime.h"
 
 namespace report {
 
-struct DeliveryContext {
-  console::Console& c;
-  storage::Runtime& rt;
-  // The variant's settings as the report was printed with them: `port`
-  // (the destination, "WIN..." or "PDF..."), `orientation` (" "/"P"
-  // portrait, "E" landscape), `font` (FONT_PS, empty: the default), the
-  // conversion pair; one copy.
-  PrintVariant variant;
-  std::string rawPath;        // native path of the raw report, _SC + "PLIK.TXT"
-  std::string stationDir;     // native path of _SC, ending with "/"
+// What the print variant says about the destination.
+struct PageDestination {
+  std::string port;         // trimmed PORT, upper case: begins "WIN" or "PDF"
+  char orientation = ' ';   // ORIENTACJA: 'E' landscape, anything else portrait
+  std::string fontName;     // trimmed FONT_PS (code page 852); empty: "Courier New"
+  int printer = 0;          // 0 the default printer, n the n-th of PSGETPRINTERS
+  int copies = 1;
 };
 
-// Receives the raw report (ctx.rawPath, printer codes included) and
-// `convertedPath`: the same report re-coded by the variant's conversion
-// (normally to Windows-1250), written to _SC + "XKONW.TXT". Prints it or
-// writes the PDF file, telling the operator what happened; true when the
-// document was delivered. A failure ends with a message (at least
-// "Błąd wydruku - PScript !") and false.
-bool deliverPageDescription(const DeliveryContext& ctx, const std::string& convertedPath);
+// Prints `convertedReport` (native path) to `destination` with the wrapper
+// `ps`; the station directory is the public variable _SC. The raw report
+// `rawReport` (native path, may be empty) is erased once the report was
+// printed or saved and kept otherwise. True when printed or saved; false
+// after the failure message, or when the operator gave up at the PDF name
+// (Esc, no message).
+bool deliverPageDescription(console::Console& c, storage::Runtime& rt, TPageScript& ps,
+                            const std::string& convertedReport, const std::string& rawReport,
+                            const PageDestination& destination);
+
+// The same with the wrapper of the run (one per program run, started at
+// its first delivery).
+bool deliverPageDescription(console::Console& c, storage::Runtime& rt, const std::string& convertedReport,
+                            const std::string& rawReport, const PageDestination& destination);
 
 }  // namespace report

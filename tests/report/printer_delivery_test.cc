@@ -3,7 +3,7 @@
 // devices, and the failures that leave the raw report in place.
 #include <gtest/gtest.h>
 
-#include "private_cups.h"
+#include "raw_queue_cups.h"
 #include "report/system_printer.h"
 #include "report/wydruk.h"
 #include "report_fixture.h"
@@ -52,7 +52,7 @@ struct RouteCase {
 class PrinterRoute : public PrinterDelivery, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(PrinterRoute, TheRawReportArrivesUnchanged) {
-  PrivateCups cups({"biuro", "magazyn"});
+  RawQueueCups cups({"biuro", "magazyn"});
   const RouteCase& k = GetParam();
   install(k.port, k.mapping);
   const auto r = print();
@@ -83,8 +83,8 @@ class PrinterFailure : public PrinterDelivery, public ::testing::WithParamInterf
 
 TEST_P(PrinterFailure, SaysToCheckThePortAndKeepsTheRawReport) {
   const FailCase& k = GetParam();
-  std::unique_ptr<PrivateCups> cups;
-  if (k.scheduler) cups = std::make_unique<PrivateCups>(std::vector<std::string>{"biuro"});
+  std::unique_ptr<RawQueueCups> cups;
+  if (k.scheduler) cups = std::make_unique<RawQueueCups>(std::vector<std::string>{"biuro"});
   else setenv("CUPS_SERVER", (dir_.path() + "/no-such.sock").c_str(), 1);
   install(k.port, k.mapping, "{Enter}");
   const auto r = print();

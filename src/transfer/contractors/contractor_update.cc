@@ -1,5 +1,7 @@
 #include "transfer/contractors/contractor_update.h"
 
+#include "transfer/contractors/new_contractor_print.h"
+
 #include "browse/browse_context.h"
 #include "browse/doedit.h"
 #include "console/boxes.h"
@@ -59,8 +61,8 @@ void createNewContractorList(storage::Runtime& rt, const std::string& work) {
   rt.workspace.create(work + "FIR", fields);
 }
 
-// The operator reviews (and may correct) the contractors just added, in the
-// browser over FIR. Its print follows once report output exists.
+// The operator reviews the contractors just added in the browser over FIR,
+// then prints them.
 void reviewNewContractors(console::Console& c, storage::Runtime& rt) {
   if (!rt.workspace.select("FIR")) return;
   storage::WorkArea& fir = *rt.workspace.current();
@@ -77,6 +79,7 @@ void reviewNewContractors(console::Console& c, storage::Runtime& rt) {
   o.lockMode = 1;
   browse::DOEDIT(ctx, browse::CLASSEDIT(ctx, o));
   fir.goTop();
+  printNewContractors(c, rt);
 }
 
 void scan(console::Console& c, storage::Runtime& rt, const std::string& work, const ScannedSource& source,

@@ -1,0 +1,21 @@
+// The system's printers: the destinations of the CUPS scheduler the
+// environment names (CUPS_SERVER, or the client configuration).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace report {
+
+// Every destination's name, in the scheduler's order; empty when there is
+// none or no scheduler answers.
+std::vector<std::string> printerNames();
+
+// Sends a PDF file as one job to the destination `printer` (empty: the
+// default destination, or the only one when none is the default) in
+// `copies` copies. Returns the job number, 0 on failure with the reason in
+// `error`.
+int submitPdf(const std::string& printer, const std::string& pdfPath, const std::string& title, int copies,
+              std::string& error);
+
+}  // namespace report
