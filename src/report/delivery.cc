@@ -52,9 +52,9 @@ void portMessage(const DeliveryContext& ctx) {
 // the scheduler's list.
 PageDestination pageDestination(const PrintVariant& v) {
   PageDestination d;
-  d.port = upper(trimBlanks(v.port));
+  d.port = upper(console::trimBlanks(v.port));
   d.orientation = v.orientation;
-  d.fontName = std::string(trimBlanks(v.font));
+  d.fontName = std::string(console::trimBlanks(v.font));
   if (d.port.rfind("WIN", 0) == 0) {
     std::size_t i = 3;
     while (i < d.port.size() && d.port[i] >= '0' && d.port[i] <= '9') d.printer = d.printer * 10 + (d.port[i++] - '0');
