@@ -227,4 +227,18 @@ class ConsoleStateGuard {
   int shape_, row_, col_;
 };
 
+// Sets the field reader's confirm setting (a full field waits for Enter)
+// for a scope and puts the previous one back however the scope ends.
+class ConfirmSetting {
+ public:
+  ConfirmSetting(Console& c, bool on) : c_(c), old_(c.confirm) { c.confirm = on; }
+  ~ConfirmSetting() { c_.confirm = old_; }
+  ConfirmSetting(const ConfirmSetting&) = delete;
+  ConfirmSetting& operator=(const ConfirmSetting&) = delete;
+
+ private:
+  Console& c_;
+  bool old_;
+};
+
 }  // namespace console

@@ -19,19 +19,6 @@ std::string_view trimRight(std::string_view s) {
   return s;
 }
 
-// Puts the confirm setting back however the prompt ends.
-class ConfirmOff {
- public:
-  explicit ConfirmOff(Console& c) : c_(c), previous_(c.confirm) { c.confirm = false; }
-  ~ConfirmOff() { c_.confirm = previous_; }
-  ConfirmOff(const ConfirmOff&) = delete;
-  ConfirmOff& operator=(const ConfirmOff&) = delete;
-
- private:
-  Console& c_;
-  bool previous_;
-};
-
 }  // namespace
 
 bool HA(Console& c, std::string_view expected, bool quiet, int level) {
@@ -41,7 +28,7 @@ bool HA(Console& c, std::string_view expected, bool quiet, int level) {
     Screen& s = c.screen();
     const SavedRect saved = s.save(0, 0, Screen::kRows - 1, Screen::kCols - 1);
     CLEARBUFFER(c);
-    ConfirmOff confirmOff(c);
+    ConfirmSetting confirmOff(c, false);
 
     std::string typed(6, ' ');
     std::vector<Field> fields;

@@ -14,19 +14,6 @@ using storage::Value;
 
 namespace {
 
-// Enter is needed to leave a full field while the dialog lasts.
-class ConfirmGuard {
- public:
-  explicit ConfirmGuard(console::Console& c) : c_(c), old_(c.confirm) { c.confirm = true; }
-  ~ConfirmGuard() { c_.confirm = old_; }
-  ConfirmGuard(const ConfirmGuard&) = delete;
-  ConfirmGuard& operator=(const ConfirmGuard&) = delete;
-
- private:
-  console::Console& c_;
-  bool old_;
-};
-
 console::FieldCheck range(console::Console& c, const double& low, const double& high) {
   return [&c, &low, &high](console::Field& f) {
     return console::RANGECHECK(c, f, Value::number(low), Value::number(high));
@@ -43,7 +30,8 @@ storage::Date lastDayOfMonth(int year, int month) {
 }
 
 std::optional<Period> askPeriod(console::Console& c, storage::Runtime& rt, const storage::Date& today) {
-  ConfirmGuard confirm(c);
+  // Enter is needed to leave a full field while the dialog lasts.
+  console::ConfirmSetting confirm(c, true);
   auto& s = c.screen();
   double month = today.month(), year = today.year();
   const double monthLow = 1, monthHigh = 12, yearLow = today.year() - 1, yearHigh = today.year();

@@ -108,10 +108,10 @@ bool PostingEngine::chooseJournalNumber(bool confirmField) {
   std::vector<console::Field> fields;
   fields.emplace_back("NR", 9, static_cast<int>(label.size()) + 1, console::valueAccess(typed),
                       std::string(static_cast<std::size_t>(width), '9'));
-  const bool confirm = c_.confirm;
-  c_.confirm = confirmField;
-  console::READMODAL(c_, fields);
-  c_.confirm = confirm;
+  {
+    console::ConfirmSetting confirm(c_, confirmField);
+    console::READMODAL(c_, fields);
+  }
   if (fields[0].exitState == console::GetExit::Escape) return false;
   serial_ = static_cast<int>(storage::parseNumber(typed));
   return true;
