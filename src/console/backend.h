@@ -29,6 +29,10 @@ class Backend {
   virtual void finish(const Screen& screen) = 0;
   // Whether mouse clicks are reported (as LeftDown, LeftDouble, ... keys).
   virtual bool hasMouse() const { return false; }
+  // Whether time passes while a key is awaited, so that a clock on the
+  // screen must be kept running during the wait (a key script's frames
+  // show the clock as it stood when the key was asked for).
+  virtual bool realTime() const { return false; }
 };
 
 // Ends the program with an exit status from anywhere below the program's

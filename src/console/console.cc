@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -75,6 +76,28 @@ std::optional<int> Console::takeKey(int timeoutMs) {
   return ev->code;
 }
 
+std::optional<int> Console::takeClockedKey(int timeoutMs) {
+  if (!clockTick) return takeKey(timeoutMs);
+  clockTick(*this);
+  if (!backend_->realTime() || !typeAhead_.empty()) return takeKey(timeoutMs);
+  // The wait goes in slices of at most a second, the clock redrawn and
+  // shown between them.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    int slice = 1000;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return std::nullopt;
+      slice = static_cast<int>(std::min<long long>(left, 1000));
+    }
+    if (auto k = takeKey(slice)) return k;
+    if (!clockTick) return takeKey(timeoutMs < 0 ? -1 : 0);
+    clockTick(*this);
+    present();
+  }
+}
+
 int Console::waitKeyFor(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
@@ -85,7 +108,7 @@ int Console::waitKeyFor(int timeoutMs) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       remaining = left > 0 ? static_cast<int>(left) : 1;
     }
-    auto k = takeKey(remaining);
+    auto k = takeClockedKey(remaining);
     if (!k) return 0;
     lastKey_ = *k;
     auto it = bindings_.find(*k);

@@ -117,6 +117,8 @@ class Console : private ScreenListener {
   // The public variable _KY (the key that closed the last QKE allowing Esc),
   // kept here until public variables exist.
   int ky = 0;
+  // Calls of the progress bar since it was started (PASEK).
+  int progressCalls = 0;
   // The desk calculator is open (only one at a time).
   bool calculatorOpen = false;
   // Pending two-call boxes (QESC, QPC).
@@ -166,12 +168,16 @@ class Console : private ScreenListener {
   std::function<bool(Console&)> emergencyPassword;
   // Records an emergency exit in the error log (text, requesting routine).
   std::function<void(const std::string& text, const Caller& caller)> emergencyLog;
+  // A clock on the screen (the main menu's): redrawn before every key
+  // request and, on a real terminal, every second while a key is awaited.
+  std::function<void(Console&)> clockTick;
   // Writes one audited action to the activity log (text, code page 852);
   // nothing is recorded while it is empty.
   std::function<void(const std::string& text)> activityLog;
 
  private:
   std::optional<int> takeKey(int timeoutMs);
+  std::optional<int> takeClockedKey(int timeoutMs);
   int waitKeyFor(int timeoutMs);
   // The backend is about to read a key: the screen must be visible.
   void requestKey();

@@ -19,6 +19,7 @@ namespace console {
 class TerminalBackend : public Backend {
  public:
   bool hasMouse() const override { return true; }
+  bool realTime() const override { return true; }
   // REQUIRES: standard input and output are a terminal (else raises
   // std::runtime_error).
   TerminalBackend();
