@@ -163,10 +163,10 @@ std::string SLOW_ZL_GR(double amount, int width, int format) {
       text = zlote + " " + digits + formFor(kGrosz, g);
       break;
     case 5:
-      text = withoutCurrency() + " + " + digits + std::string("/100 zł"_cp);
+      text = withoutCurrency() + " + " + digits + "/100 zł"_cp;
       break;
     case 6:
-      text = withoutCurrency() + " i " + digits + std::string("/100 zł"_cp);
+      text = withoutCurrency() + " i " + digits + "/100 zł"_cp;
       break;
     default:
       text = withoutCurrency() + " + " + digits + "/100";

@@ -271,7 +271,7 @@ class Calculator {
       const std::string error = subtotal ? "****  BŁĄD  **** "_cp : "****  BŁĆD  **** "_cp;
       s_.write(displayRow(), left() + 4, rightAligned(error, kDisplayWidth), displayAttr());
       label("");
-      message(std::string("zbyt duża liczba dla wyświetlacza ! "_cp) + withCommas(value, decimals_) + ".");
+      message("zbyt duża liczba dla wyświetlacza ! "_cp + withCommas(value, decimals_) + ".");
       return false;
     }
     show(total_);
@@ -306,8 +306,8 @@ class Calculator {
     if (!tapeShown_) return;
     const int n = static_cast<int>(tape_.size());
     if (n <= kTapeLines) {
-      message(std::string("liczba zapamiętanych działań: "_cp) + std::to_string(n) +
-              std::string(". Nie trzeba włączać przewijania!"_cp));
+      message("liczba zapamiętanych działań: "_cp + std::to_string(n) +
+              ". Nie trzeba włączać przewijania!"_cp);
       return;
     }
     const Attr attr = ColourSet::parse("N/W").standard();

@@ -322,8 +322,8 @@ class Viewer {
 std::string searchPrompt() { return "Podaj szukany tekst:"; }
 
 std::string searchEndMessage(int count) {
-  return std::string(" Razem liczba wystąpień: "_cp) + std::to_string(count) +
-         std::string(" - Koniec szukania (naciśnij dowolny klawisz) "_cp);
+  return " Razem liczba wystąpień: "_cp + std::to_string(count) +
+         " - Koniec szukania (naciśnij dowolny klawisz) "_cp;
 }
 
 void FILEBROWSE(Console& c, const std::string& path, const FileBrowseOptions& options) {

@@ -133,8 +133,8 @@ void HELP(Console& c, storage::Runtime& rt, std::string_view topic, HelpOpenedBy
   s.box(top, 0, Screen::kRows - 1, Screen::kCols - 1, "╔═╗║╝═╚║"_cp, c.standard(), true);
   const std::string title = "SUFLER";
   s.write(top, (Screen::kCols - static_cast<int>(title.size())) / 2, title, c.standard());
-  const std::string footer = std::string(" Esc - wyjście"_cp) + "   " + std::string(1, char(25)) + " " + std::string(1, char(24)) +
-                             std::string(" - przeglądanie "_cp);
+  const std::string footer = " Esc - wyjście"_cp + "   " + std::string(1, char(25)) + " " + std::string(1, char(24)) +
+                             " - przeglądanie "_cp;
   s.write(Screen::kRows - 1, (Screen::kCols - static_cast<int>(footer.size())) / 2, footer, c.standard());
 
   const int rows = Screen::kRows - 2 - top;

@@ -209,7 +209,7 @@ void runOption(MenuSession& m, const Option& o) {
   } else if (!o.enabled) {
     QKE(c, "Opcja niedostępna"_cp);
   } else {
-    QKE(c, std::string("Opcja niedostępna dla operatora "_cp) + op);
+    QKE(c, "Opcja niedostępna dla operatora "_cp + op);
   }
 }
 

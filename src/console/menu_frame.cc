@@ -65,7 +65,7 @@ void drawMenuFrame(Console& c, const MenuFrame& f) {
   background(s, 3, a);
 
   background(s, 4, a);
-  s.write(4, 2, std::string("╔"_cp) + repeated("═"_cp, 38) + std::string("╗"_cp), a);
+  s.write(4, 2, "╔"_cp + repeated("═"_cp, 38) + "╗"_cp, a);
   char date[16];
   std::snprintf(date, sizeof date, "%02d.%02d.%04d", f.today.day(), f.today.month(), f.today.year());
   const std::string sep = light() + light();
@@ -74,17 +74,17 @@ void drawMenuFrame(Console& c, const MenuFrame& f) {
   s.write(4, 78, sep, a);
 
   background(s, 5, a);
-  s.write(5, 2, std::string("║ "_cp) + std::string(36, ' ') + std::string(" ║"_cp), a);
+  s.write(5, 2, "║ "_cp + std::string(36, ' ') + " ║"_cp, a);
   shadowCells(s, 5, 42, 2);
 
   const int depth = std::max(0, static_cast<int>(f.titles.size()) - 1);
   for (int k = 1; k <= depth; ++k) {
     const int top = 6 + 2 * (k - 1), col = 2 * k;
     background(s, top, a);
-    s.write(top, col, std::string("║ ╔"_cp) + repeated("═"_cp, 38) + std::string("╗"_cp), a);
+    s.write(top, col, "║ ╔"_cp + repeated("═"_cp, 38) + "╗"_cp, a);
     shadowCells(s, top, col + 42, 2);
     background(s, top + 1, a);
-    s.write(top + 1, col, std::string("╚═║ "_cp) + std::string(36, ' ') + std::string(" ║"_cp), a);
+    s.write(top + 1, col, "╚═║ "_cp + std::string(36, ' ') + " ║"_cp, a);
     shadowCells(s, top + 1, col + 42, 2);
   }
 
@@ -94,13 +94,13 @@ void drawMenuFrame(Console& c, const MenuFrame& f) {
   const int last = firstOptionRow(depth) + f.optionRows - 1;
   for (int r = 6 + 2 * depth; r <= last && r < Screen::kRows - 2; ++r) {
     background(s, r, a);
-    s.write(r, left, std::string("║ "_cp) + std::string(36, ' ') + std::string(" ║"_cp), a);
+    s.write(r, left, "║ "_cp + std::string(36, ' ') + " ║"_cp, a);
     shadowCells(s, r, left + 40, 2);
   }
   int r = std::max(last + 1, 6 + 2 * depth);
   if (r < Screen::kRows - 2) {
     background(s, r, a);
-    s.write(r, left, std::string("╚"_cp) + repeated("═"_cp, 38) + std::string("╝"_cp), a);
+    s.write(r, left, "╚"_cp + repeated("═"_cp, 38) + "╝"_cp, a);
     shadowCells(s, r, left + 40, 2);
     ++r;
   }

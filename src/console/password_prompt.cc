@@ -66,7 +66,7 @@ bool HA(Console& c, std::string_view expected, bool quiet, int level) {
   }
   if (match) {
     if (level != 0 && level != 2 && c.activityLog)
-      c.activityLog(std::string("Akceptacja hasła specjalnego "_cp) + std::to_string(level));
+      c.activityLog("Akceptacja hasła specjalnego "_cp + std::to_string(level));
     return true;
   }
   if (!quiet) QK(c, " Złe hasło ! "_cp);

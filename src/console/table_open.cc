@@ -112,7 +112,7 @@ std::string waitingLine(bool cancellable) {
                      : std::string(" Oczekiwanie na dostęp do danych ... "_cp);
 }
 
-std::string blockedFileLine(std::string_view file) { return std::string("Blokowany plik : "_cp) + std::string(trim(file)); }
+std::string blockedFileLine(std::string_view file) { return "Blokowany plik : "_cp + std::string(trim(file)); }
 
 bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode, std::string_view alias,
           std::source_location where) {
@@ -178,7 +178,7 @@ bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, boo
         s.clear(c.standard());
         s.setCursor(0, 0);
         if (c.emergencyLog)
-          c.emergencyLog(std::string("Blokada dostępu do zbioru "_cp) + std::string(file) + ".",
+          c.emergencyLog("Blokada dostępu do zbioru "_cp + std::string(file) + ".",
                          Caller{where.function_name(), static_cast<int>(where.line())});
         throw ProgramExit{1};
       }

@@ -107,6 +107,25 @@ consteval auto makeLiteral() {
   return out;
 }
 
+// Joining a literal with text gives a std::string, as joining two
+// std::strings would.
+template <std::size_t N>
+std::string operator+(const Literal<N>& a, std::string_view b) {
+  std::string out(a.view());
+  out += b;
+  return out;
+}
+template <std::size_t N>
+std::string operator+(std::string_view a, const Literal<N>& b) {
+  std::string out(a);
+  out += b.view();
+  return out;
+}
+template <std::size_t N, std::size_t M>
+std::string operator+(const Literal<N>& a, const Literal<M>& b) {
+  return a + b.view();
+}
+
 }  // namespace storage::cp852
 
 namespace storage::literals {

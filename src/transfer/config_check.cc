@@ -21,7 +21,7 @@ std::string typeName(char type) {
 }
 
 std::string fieldProblem(const std::string& name, const std::string& what) {
-  return std::string("Błąd w zbiorze CONFIPO : pole "_cp) + name + " " + what + " !";
+  return "Błąd w zbiorze CONFIPO : pole "_cp + name + " " + what + " !";
 }
 
 }  // namespace
@@ -40,9 +40,9 @@ std::string configurationProblem(storage::WorkArea& area) {
     const char want = cf.use == ConfigUse::Number ? 'N' : 'C';
     const char type = have.type == 'F' ? 'N' : have.type;
     if (type != want)
-      return fieldProblem(name, std::string("powinno być "_cp) + typeName(want) + ", jest " + typeName(have.type));
+      return fieldProblem(name, "powinno być "_cp + typeName(want) + ", jest " + typeName(have.type));
     if (cf.use == ConfigUse::Switch && have.length != 1)
-      return fieldProblem(name, std::string("powinno mieć długość 1, ma "_cp) + std::to_string(have.length));
+      return fieldProblem(name, "powinno mieć długość 1, ma "_cp + std::to_string(have.length));
   }
   if (area.lastRec() == 0) return "Zbiór CONFIPO jest pusty !"_cp;
   area.goTop();

@@ -123,7 +123,7 @@ class Copier {
 void contractors(Copier& k) {
   k.progress("KONTRAHENCI");
   if (k.exists("KON")) k.copy("KON");
-  else k.missing(std::string("Brak zbioru dot. KONTRAHENTÓW ("_cp) + k.source_ + "KON.dbf) !");
+  else k.missing("Brak zbioru dot. KONTRAHENTÓW ("_cp + k.source_ + "KON.dbf) !");
 }
 
 void advanceInvoices(Copier& k) {
@@ -206,7 +206,7 @@ void cashRegisters(Copier& k) {
     bool all = true;
     for (const auto& name : names) all = all && k.exists(name);
     if (!all) {
-      k.missing(std::string("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr "_cp) + nr + " !");
+      k.missing("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr "_cp + nr + " !");
       continue;
     }
     k.progress("DOK. KP - KASA Nr " + nr);

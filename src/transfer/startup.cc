@@ -87,7 +87,7 @@ StartupResult refuse(console::Console& c, storage::Runtime& rt, std::string mess
 }
 
 std::string cannotOpen(std::string_view table) {
-  return std::string("Nie można otworzyć zbioru "_cp) + std::string(table) + " !";
+  return "Nie można otworzyć zbioru "_cp + std::string(table) + " !";
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(ErrorLog, EmergencyExitIsRecordedAndTheCallersTableStaysSelected) {
   f.es.station.workstation = 7;
   f.es.station.operatorCode = "AB";
   console::ERRORSYS(f.es);
-  f.h.console.emergencyLog(std::string("Blokada dostępu do zbioru "_cp) + "KONTA.", console::Caller{"ZAKUPY", 345});
+  f.h.console.emergencyLog("Blokada dostępu do zbioru "_cp + "KONTA.", console::Caller{"ZAKUPY", 345});
   ASSERT_EQ(f.rt.workspace.selected(), 1);
   ASSERT_NE(f.rt.workspace.current(), nullptr);
   EXPECT_EQ(f.rt.workspace.current()->alias(), "KONTA");
@@ -83,7 +83,7 @@ TEST(ErrorLog, EmergencyExitIsRecordedAndTheCallersTableStaysSelected) {
   EXPECT_EQ(recs[0]["CZAS"], "14:25:00");
   EXPECT_EQ(recs[0]["STA"], "7");
   EXPECT_EQ(recs[0]["OPE"], "AB");
-  EXPECT_EQ(recs[0]["OPIS"], std::string("Blokada dostępu do zbioru "_cp) + "KONTA.");
+  EXPECT_EQ(recs[0]["OPIS"], "Blokada dostępu do zbioru "_cp + "KONTA.");
   EXPECT_EQ(recs[0]["PROCEDURA"], "ZAKUPY");
   EXPECT_EQ(recs[0]["LINIA"], "345");
 }

@@ -172,7 +172,7 @@ TEST(EmergencyExit, TableHeldByAnotherProcessEndsTheProgramWithALogRecord) {
   }
   EXPECT_EQ(status, 1);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].first, std::string("Blokada dostępu do zbioru "_cp) + dir.file("ZAP") + ".");
+  EXPECT_EQ(log[0].first, "Blokada dostępu do zbioru "_cp + dir.file("ZAP") + ".");
   EXPECT_NE(log[0].second.routine.find("TableHeldByAnotherProcess"), std::string::npos) << log[0].second.routine;
   EXPECT_GT(log[0].second.line, 0);
 

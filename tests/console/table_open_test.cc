@@ -197,7 +197,7 @@ TEST(Use, EmergencyExitLogsTheBlockedFileAndEnds) {
   } catch (const console::ProgramExit& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(logged, std::string("Blokada dostępu do zbioru "_cp) + dir.file("KONTA") + ".");
+  EXPECT_EQ(logged, "Blokada dostępu do zbioru "_cp + dir.file("KONTA") + ".");
   EXPECT_EQ(caller.line, line);
   EXPECT_EQ(rt.workspace.area(2), nullptr) << "every table is closed";
   EXPECT_EQ(h.console.screen().rowText(11), "");

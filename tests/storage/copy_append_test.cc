@@ -68,7 +68,7 @@ TEST_F(CopyAppend, CopyToTakesLiveRecordsMeetingTheCondition) {
   EXPECT_EQ(area->copyTo(all, {}), 3u);
   EXPECT_EQ(area->copyTo(some, [&] { return area->get("ID").num() >= 3; }), 2u);
   const std::string row1 = "1:Pierwszy    :10.50:20240531:T:notatka 1";
-  const std::string row3 = "3:" + std::string("Żółty       "_cp) + ":12345.67::F:";
+  const std::string row3 = "3:" + "Żółty       "_cp + ":12345.67::F:";
   const std::string row4 = "4:Czwarty reko:-4.00:20240531:T:" + std::string(700, 'm');
   EXPECT_EQ(contents(all), (std::vector<std::string>{row1, row3, row4}));
   EXPECT_EQ(contents(some), (std::vector<std::string>{row3, row4}));

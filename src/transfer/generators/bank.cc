@@ -40,7 +40,7 @@ void fillContractorsFromPurchases(storage::Runtime& rt) {
 bool postStatement(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
                    const BankStatement& statement) {
   const std::string& name = statement.name;
-  showRow(c, 5, std::string("ZAPŁATY - WB "_cp) + name);
+  showRow(c, 5, "ZAPŁATY - WB "_cp + name);
   showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a "_cp));
 
   posting::PostingEngine engine(c, rt);
@@ -79,7 +79,7 @@ bool postStatement(console::Console& c, storage::Runtime& rt, GeneratorScope& sc
   storage::WorkArea& zap = *rt.workspace.current();
   console::QPC(c, 0);
   const std::string fromText = period.from.toText(rt.settings.dates), toText = period.to.toText(rt.settings.dates);
-  if (zap.eof()) return stop(c, std::string("Nie ma przelewów w dniach : "_cp) + fromText + " - " + toText + " !");
+  if (zap.eof()) return stop(c, "Nie ma przelewów w dniach : "_cp + fromText + " - " + toText + " !");
 
   const std::string journalText = name + " " + variableText(rt, "_MM");
   const std::string stars(57, '*');
@@ -93,10 +93,10 @@ bool postStatement(console::Console& c, storage::Runtime& rt, GeneratorScope& sc
     if (!engine.dayNotTransferred(day)) return false;
     const std::string number = engine.currentNumber();
     if (engine.journalExists(number))
-      return stop(c, std::string("Zapłaty za dzień "_cp) + dayText + std::string(" już zostały przeniesione do dziennika "_cp) + number);
-    showRow(c, 18, std::string("Przenosimy zapłaty - WB za dzień "_cp) + dayText);
+      return stop(c, "Zapłaty za dzień "_cp + dayText + " już zostały przeniesione do dziennika "_cp + number);
+    showRow(c, 18, "Przenosimy zapłaty - WB za dzień "_cp + dayText);
     showRow(c, 19, stars);
-    showRow(c, 20, std::string("do dok. księg.: "_cp) + number);
+    showRow(c, 20, "do dok. księg.: "_cp + number);
     engine.openDayDocument(day, journalText);
     postBankDay(rt, engine, area, day, statement.account, journalText);
     engine.endDay();

@@ -85,9 +85,9 @@ bool CashRun::openReports() {
   ws.createIndex(work_ + "RAP_RR", "dtos(DATA_OD)");
   if (ws.current()->seek(Value::character(period_.from.dtos()), false)) return true;
   const std::string day = period_.from.toText(rt_.settings.dates);
-  return stop(reg_.several ? std::string("Żaden z raportów kasowych - KASA Nr "_cp) + reg_.number +
-                                 std::string(" nie rozpoczyna się od daty "_cp) + day + " !"
-                           : std::string("Żaden z raportów kasowych nie rozpoczyna się od daty "_cp) + day + " !");
+  return stop(reg_.several ? "Żaden z raportów kasowych - KASA Nr "_cp + reg_.number +
+                                 " nie rozpoczyna się od daty "_cp + day + " !"
+                           : "Żaden z raportów kasowych nie rozpoczyna się od daty "_cp + day + " !");
 }
 
 // Purchases and sales the cash lines settle, for the rules to reach through
@@ -150,12 +150,12 @@ bool CashRun::postReport(storage::WorkArea& reports) {
   if (engine_.journalExists(number)) {
     const std::string found = engine_.area("DOK")->get("SYM_DOK").text();
     return stop((reg_.several ? kasaNr() + " - " : std::string()) + report,
-                std::string(" już został przeniesiony do dziennika "_cp) + found + kStop);
+                " już został przeniesiony do dziennika "_cp + found + kStop);
   }
   showRow(c_, 18, "Przenosimy raport kasowy nr " + nrDok + "/" + rokDok +
                       (reg_.several ? " z KASY Nr " + reg_.number : std::string()) + " za okres " + period);
   showRow(c_, 19, std::string(57, '*'));
-  showRow(c_, 20, std::string("do dok. księg.: "_cp) + number);
+  showRow(c_, 20, "do dok. księg.: "_cp + number);
 
   const std::string journalText = reg_.several
                                       ? kasaNr() + " - RK " + nrDok + "/" + rokDok + " " + varText(rt_, "_MM")

@@ -54,7 +54,7 @@ bool postNettings(console::Console& c, storage::Runtime& rt, GeneratorScope& sco
 
   zap.seek(Value::character(period.from.dtos()), true);
   if (zap.eof())
-    return stop(c, std::string("Nie ma kompensat rozpoczynających się od daty "_cp) +
+    return stop(c, "Nie ma kompensat rozpoczynających się od daty "_cp +
                                period.from.toText(rt.settings.dates) + " !");
 
   const std::string stars(58, '*');
@@ -63,13 +63,13 @@ bool postNettings(console::Console& c, storage::Runtime& rt, GeneratorScope& sco
     if (day > period.to) break;
     const std::string dayText = day.toText(rt.settings.dates);
     if (!engine.dayNotTransferred(day)) return false;
-    showRow(c, 18, std::string("Przenosimy KOMPENSATY za dzień "_cp) + dayText);
+    showRow(c, 18, "Przenosimy KOMPENSATY za dzień "_cp + dayText);
     showRow(c, 19, stars);
     const std::string number = engine.currentNumber();
     if (engine.journalExists(number))
-      return stop(c, std::string("Istnieje już zapis w dzienniku "_cp) + number + std::string(" za dzień "_cp) +
+      return stop(c, "Istnieje już zapis w dzienniku "_cp + number + " za dzień "_cp +
                                  dayText);
-    showRow(c, 20, std::string("do dok. księg.: "_cp) + number);
+    showRow(c, 20, "do dok. księg.: "_cp + number);
     engine.openDayDocument(day, kJournalText);
     rt.variables.set("_KWOTA_ODB", zap.get("WPLATA"));
     rt.variables.set("_KWOTA_DOS", zap.get("WYPLATA"));

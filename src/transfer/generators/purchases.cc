@@ -60,7 +60,7 @@ bool postPurchases(console::Console& c, storage::Runtime& rt, GeneratorScope& sc
     showRow(c, 18, "Przenosimy " + name + " z dnia " + day.toText(rt.settings.dates));
     showRow(c, 19, stars);
     if (!engine.beginDay(day)) return false;
-    showRow(c, 20, std::string("do dok. księg.: "_cp) + engine.documentNumber());
+    showRow(c, 20, "do dok. księg.: "_cp + engine.documentNumber());
     for (; !invoices.eof() && invoices.get("DATA_WPL").dateValue() == day; invoices.skip(1)) {
       if (engine.postDocument(area, name) && withRegister) appendRegisterEntry(rt, engine, invoices);
     }

@@ -114,7 +114,7 @@ bool SalesRun::prepare() {
                                       varText(rt_, "_DET_HURT") == "T");
   console::QPC(c_, 0);
 
-  showRow(c_, 5, std::string("SPRZEDAŻ  - "_cp) + kind_.name);
+  showRow(c_, 5, "SPRZEDAŻ  - "_cp + kind_.name);
   showRow(c_, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a  "_cp));
   withRegister_ = varText(rt_, "_REJ_SPR") == "T";
   if (!engine_.open({period_.month, kind_.kind, true, withRegister_, "R", period_.programDir})) return false;
@@ -154,7 +154,7 @@ bool SalesRun::postDays() {
   const std::string stars(61, '*');
   while (!docs.eof()) {
     const storage::Date day = docs.get("DATA_DOK").dateValue();
-    showRow(c_, 18, std::string("Przenosimy sprzedaż  - "_cp) + kind_.name + " z dnia " +
+    showRow(c_, 18, "Przenosimy sprzedaż  - "_cp + kind_.name + " z dnia " +
                         day.toText(rt_.settings.dates));
     showRow(c_, 19, stars);
     if (!engine_.beginDay(day)) return false;

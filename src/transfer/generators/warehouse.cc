@@ -69,7 +69,7 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
     showRow(c, 18, texts.progress + day.toText(rt.settings.dates));
     showRow(c, 19, stars);
     if (!engine.beginDay(day)) return false;
-    showRow(c, 20, std::string("do dok. księg.: "_cp) + engine.documentNumber());
+    showRow(c, 20, "do dok. księg.: "_cp + engine.documentNumber());
     for (; !rows.eof() && rows.get("DATA_DOK").dateValue() == day; rows.skip(1))
       engine.postDocument(area, plan.journal);
     engine.endDay();

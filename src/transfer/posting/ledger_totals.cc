@@ -85,7 +85,7 @@ std::string settlementKey(std::string_view distinguisher) {
 
 // The message as the ledger system words it, letters and all.
 std::string wrongAccountMessage(std::string_view account) {
-  return std::string("Konto "_cp) + rtrim(std::string(account)) + std::string(" ma bĺĹdnć strukturĹ !"_cp);
+  return "Konto "_cp + rtrim(std::string(account)) + " ma bĺĹdnć strukturĹ !"_cp;
 }
 
 bool KONTO_OK(storage::Runtime& rt, std::string_view account) {

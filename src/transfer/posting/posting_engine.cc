@@ -129,8 +129,8 @@ bool PostingEngine::dayNotTransferred(storage::Date day) {
   if (dok.seek(Value::character(rules_.symbol), false)) {
     for (; !dok.eof() && startsWith(dok.get("SYM_DOK").text(), rules_.symbol); dok.skip(1)) {
       if (dok.get("DATA_DOK").dateValue() == day) {
-        refuse(std::string("Dzień "_cp) + day.toText(rt_.settings.dates) +
-               std::string(" już został przeniesiony do dziennika "_cp) + dok.get("SYM_DOK").text());
+        refuse("Dzień "_cp + day.toText(rt_.settings.dates) +
+               " już został przeniesiony do dziennika "_cp + dok.get("SYM_DOK").text());
         return false;
       }
     }
@@ -145,7 +145,7 @@ bool PostingEngine::beginDay(storage::Date day) {
   if (previousDayWritten_) ++serial_;
   number_ = rules_.symbol + "/" + zeroPadded(serial_, serialWidth());
   if (dok.seek(Value::character(number_), false)) {
-    refuse(std::string("Istnieje już zapis w dzienniku "_cp) + number_ + std::string(" za dzień "_cp) + dayText);
+    refuse("Istnieje już zapis w dzienniku "_cp + number_ + " za dzień "_cp + dayText);
     return false;
   }
   day_ = day;
