@@ -159,6 +159,28 @@ class CellLock {
 
 bool allowed(const Condition& condition) { return condition && condition(); }
 
+// A picker bound by the entry condition (SLGET) lasts while its cell is
+// edited: F8 and Ctrl-T get back what they did before the condition ran.
+class PickerKeysSnapshot {
+ public:
+  explicit PickerKeysSnapshot(console::Console& c) : c_(c) {
+    f8_ = c_.bindKey(key::F(8), nullptr);
+    c_.bindKey(key::F(8), f8_);
+    t_ = c_.bindKey(key::ctrl('t'), nullptr);
+    c_.bindKey(key::ctrl('t'), t_);
+  }
+  ~PickerKeysSnapshot() {
+    c_.bindKey(key::F(8), f8_);
+    c_.bindKey(key::ctrl('t'), t_);
+  }
+  PickerKeysSnapshot(const PickerKeysSnapshot&) = delete;
+  PickerKeysSnapshot& operator=(const PickerKeysSnapshot&) = delete;
+
+ private:
+  console::Console& c_;
+  console::Console::KeyHandler f8_, t_;
+};
+
 }  // namespace
 
 bool BLOKUJ(BrowseContext& ctx, int mode) {
@@ -253,6 +275,7 @@ void GETHOR(BrowseContext& ctx, Window& w) {
     lock.held = true;
   }
   h.refreshAll();  // re-read under the lock: another station may have changed it
+  PickerKeysSnapshot pickerKeys(c);
   Value entry = evaluateText(rt, col.entry);
   if (entry.isLogical() && !entry.logicalValue()) return;
   CellRead read;
@@ -310,6 +333,7 @@ void GETVERT(BrowseContext& ctx, Window& w) {
     if (!BLOKUJ(ctx, st.lockMode)) return;
     lock.held = true;
   }
+  PickerKeysSnapshot pickerKeys(c);
   Value entry = evaluateText(rt, row.entry);
   if (entry.isLogical() && !entry.logicalValue()) return;
   CellRead read;
