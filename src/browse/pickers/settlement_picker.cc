@@ -94,9 +94,10 @@ void deleteEmptyPayments(storage::WorkArea& a) {
 
 void money(storage::WorkArea& to, const char* field, double amount) { putIf(to, field, Value::number(amount, 12, 2)); }
 
-void intoPayments(BrowseContext& ctx, storage::WorkArea& items, storage::WorkArea& zap, bool x) {
+// False when the operator gave up at the prompt.
+bool intoPayments(BrowseContext& ctx, storage::WorkArea& items, storage::WorkArea& zap, bool x) {
   const std::optional<PaymentHeader> h = askPaymentHeader(ctx, zap);
-  if (!h) return;
+  if (!h) return false;
   for (std::uint32_t r : ctx.marks) {
     items.goTo(r);
     if (!zap.append()) continue;
@@ -121,6 +122,7 @@ void intoPayments(BrowseContext& ctx, storage::WorkArea& items, storage::WorkAre
     zap.flush();
   }
   deleteEmptyPayments(zap);
+  return true;
 }
 
 void intoCashDocument(BrowseContext& ctx, storage::WorkArea& items, storage::WorkArea& kpw, bool x) {
@@ -187,10 +189,9 @@ bool SLRXY(BrowseContext& ctx, const RecordPickerCall& call, bool x) {
   if (zap == 0 && kpw == 0) return true;
   storage::WorkArea& payments = *rt.workspace.area(zap != 0 ? zap : kpw);
   const std::uint32_t here = items.recno();
-  if (zap != 0) intoPayments(ctx, items, payments, x);
-  else intoCashDocument(ctx, items, payments, x);
+  const bool done = zap != 0 ? intoPayments(ctx, items, payments, x) : (intoCashDocument(ctx, items, payments, x), true);
   items.goTo(here);
-  c.screen().fill(kLastRow, 0, kLastRow, console::Screen::kCols - 1, ' ', c.standard());
+  if (!done) return true;  // the frame puts the last row back
   const Value* edit = rt.variables.find("_EDIT_BLO");
   c.setColour(edit && edit->isCharacter() ? edit->text() : c.colourText());
   console::CLEARBUFFER(c);

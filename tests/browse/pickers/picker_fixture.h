@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,17 @@ class PickerTest : public ::testing::Test {
                                          {"WEJSCIE", 'C', 60, 0},  {"POWROT", 'C', 30, 0},   {"KOMENTARZ", 'C', 60, 0}});
     rt.workspace.use(dir() + "EDIT", storage::OpenOptions{true, false});
     storage::WorkArea& e = *rt.workspace.current();
-    const std::vector<std::vector<std::string>> set = {{"KOD", "XX", "Kod"}, {"NAZWA", std::string(20, 'X'), "Nazwa"}};
+    // The dictionary's set GR and the open items' set NR.
+    const std::vector<std::vector<std::string>> set = {{"GR", "KOD", "XX", "Kod"},
+                                                       {"GR", "NAZWA", std::string(20, 'X'), "Nazwa"},
+                                                       {"NR", "NUMER_FAK", std::string(10, 'X'), "Faktura"},
+                                                       {"NR", "WN", "999999.99", "Wn"},
+                                                       {"NR", "MA", "999999.99", "Ma"}};
     int position = 0;
-    for (const auto& col : set) {
+    for (auto col : set) {
       e.append();
-      e.put("BAZA", Value::character("GR"));
+      e.put("BAZA", Value::character(col[0]));
+      col.erase(col.begin());
       e.put("V1", Value::number(++position, 3, 0));
       e.put("POLE", Value::character(col[0]));
       e.put("FORMAT", Value::character(col[1]));
@@ -80,7 +87,11 @@ class PickerTest : public ::testing::Test {
     std::string variable;      // M_GR after the form
     std::vector<Group> table;  // GRUPY after the run, in record order
     std::vector<int> cursorShapes;
+    double chosenRecord = -1;  // _KTORY_REKORD, -1 when never set
   };
+  // Opens further tables before the form (areas 3 on) and reads them after.
+  std::function<void(storage::Runtime&)> prepare;
+  std::function<void(storage::Runtime&)> inspect;
 
   // Reads M_GR (six characters, initially `initial`) at row 20, column 10,
   // with `when` and `valid` as the field's stored conditions.
@@ -96,6 +107,7 @@ class PickerTest : public ::testing::Test {
     rt.workspace.select(1);
     rt.workspace.use(dir() + "GRUPY", storage::OpenOptions{false, false});
     rt.workspace.openIndex(dir() + "GR_KOD");
+    if (prepare) prepare(rt);
     rt.workspace.select(2);  // the form's own (empty) area
     Run r;
     std::vector<console::Field> fields;
@@ -119,6 +131,8 @@ class PickerTest : public ::testing::Test {
     }
     r.frames = hc.frames();
     r.variable = rt.variables.find("M_GR")->text();
+    if (const Value* k = rt.variables.find("_KTORY_REKORD")) r.chosenRecord = k->num();
+    if (inspect) inspect(rt);
     rt.workspace.closeAll();
     rt.workspace.use(dir() + "GRUPY", storage::OpenOptions{false, true});
     storage::WorkArea& a = *rt.workspace.current();
