@@ -114,8 +114,17 @@ CellRead readCell(BrowseContext& ctx, Window& w, BrowseColumn& col, int row, int
   console::Console& c = ctx.console;
   storage::Runtime& rt = ctx.runtime;
   const std::string expression = col.value;
-  console::FieldAccess access{[&rt, expression] { return storage::expr::evaluate(rt, expression); },
-                              [&rt, expression](const Value& v) { storage::expr::assign(rt, expression, v); }};
+  // The cell stays bound to its table: a picker opened from it selects its
+  // dictionary, and still reads and fills this cell.
+  const int area = rt.workspace.selected();
+  console::FieldAccess access{[&rt, expression, area] {
+                                storage::Workspace::SelectGuard cell(rt.workspace, area);
+                                return storage::expr::evaluate(rt, expression);
+                              },
+                              [&rt, expression, area](const Value& v) {
+                                storage::Workspace::SelectGuard cell(rt.workspace, area);
+                                storage::expr::assign(rt, expression, v);
+                              }};
   std::string name = expression;
   if (auto arrow = name.find("->"); arrow != std::string::npos) name = trim(name.substr(arrow + 2));
   std::vector<console::Field> fields;
