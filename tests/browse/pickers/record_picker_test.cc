@@ -25,7 +25,9 @@ TEST_P(RecordChoice, TheChosenRecordIsKept) {
   EXPECT_EQ(r.chosenRecord, c.chosen) << c.name;
   const std::string f = listFrame(r.frames, 0);
   EXPECT_EQ(!f.empty(), c.listShown) << c.name;
-  if (!f.empty()) EXPECT_EQ(row(f, 0).find("┌"), 3u) << c.name << "\n" << f;
+  if (!f.empty()) {
+    EXPECT_EQ(row(f, 0).find("┌"), 3u) << c.name << "\n" << f;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
