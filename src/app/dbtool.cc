@@ -7,7 +7,8 @@
 //                                a division by zero gives 0, with a note
 //   dbtool ntx / check / reindex / index / seek      index files (dbtool_index.cc)
 //   dbtool [--keys SCRIPT [--frames FILE]] browse TABLE [--set SET] [--view VIEW]
-//          [--index NTX...] [--edit]    the browser (dbtool_browse.cc)
+//          [--index NTX...] [--open TABLE [NTX...]]... [--edit]
+//                                       the browser (dbtool_browse.cc)
 //   dbtool report TABLE --set SET --view VIEW ...    prints a table (dbtool_report.cc)
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
@@ -93,7 +94,7 @@ const char* kUsageText =
     "       dbtool index TABLE INDEX \"KEY\" [\"CONDITION\"]\n"
     "       dbtool seek TABLE INDEX VALUE\n"
     "       dbtool [--keys SCRIPT [--frames FILE]] browse TABLE [--set SET] [--view VIEW]\n"
-    "              [--index NTX...] [--edit]\n"
+    "              [--index NTX...] [--open TABLE [NTX...]]... [--edit]\n"
     "       dbtool [--keys SCRIPT [--frames FILE]] report TABLE --set SET --view VIEW\n"
     "              [--variant N] [--title TEXT] [--station DIR]\n";
 

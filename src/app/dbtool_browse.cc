@@ -21,6 +21,13 @@ struct BrowseArguments {
   std::optional<std::string> set;
   std::string view = "V0";
   std::vector<std::string> indexes;
+  // Further tables open beside the browsed one (the dictionaries its
+  // pickers choose from), each with its index files.
+  struct Opened {
+    std::string table;
+    std::vector<std::string> indexes;
+  };
+  std::vector<Opened> opened;
   bool edit = false;
 };
 
@@ -39,6 +46,11 @@ BrowseArguments parse(const std::vector<std::string>& args) {
     else if (a == "--index") {
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw console::UsageError("--index needs a file");
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) b.indexes.push_back(args[++i]);
+    } else if (a == "--open") {
+      BrowseArguments::Opened o;
+      o.table = value(a);
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.indexes.push_back(args[++i]);
+      b.opened.push_back(std::move(o));
     } else if (a.rfind("--", 0) == 0) throw console::UsageError("unknown option " + a);
     else if (b.table.empty()) b.table = a;
     else throw console::UsageError("one table only");
@@ -62,6 +74,7 @@ int browse(console::Console& c, std::vector<std::string>& args) {
   console::registerToolkitFunctions(c, rt);
   rt.variables.setPublic("_EDIT_BLO", storage::Value::character("W/N, N/W, N/N,,,,,W+/N"));
   rt.variables.setPublic("_EKRA_BLO", storage::Value::character("W/N, N/W, N/N"));
+  rt.variables.setPublic("_SLOW_BLO", storage::Value::character("W/N, N/W, N/N,,,,,W+/N"));
   c.screenColour = "W/N, N/W, N/N";
   browse::BrowseContext ctx(c, rt);
   rt.workspace.select(0);
@@ -69,6 +82,18 @@ int browse(console::Console& c, std::vector<std::string>& args) {
     std::fprintf(stderr, "dbtool: cannot open table: %s\n", b.table.c_str());
     return 1;
   }
+  const int browsed = rt.workspace.selected();
+  for (const auto& d : b.opened) {
+    rt.workspace.select(0);
+    if (!console::USE_(c, rt, storage::cp852::fromUtf8(d.table), "R")) {
+      std::fprintf(stderr, "dbtool: cannot open table: %s\n", d.table.c_str());
+      rt.workspace.closeAll();
+      return 1;
+    }
+    for (const std::string& index : d.indexes) rt.workspace.openIndex(storage::cp852::fromUtf8(index));
+    if (!d.indexes.empty()) rt.workspace.current()->setOrder(1);
+  }
+  rt.workspace.select(browsed);
   browse::BrowseOptions o;
   for (const std::string& index : b.indexes) {
     rt.workspace.openIndex(storage::cp852::fromUtf8(index));

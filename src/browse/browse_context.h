@@ -25,7 +25,8 @@ struct SearchMemory {
 
 class BrowseContext {
  public:
-  // Registers the browser's routines in the runtime's function table.
+  // Registers the browser's routines and the dictionary pickers in the
+  // runtime's function table.
   // REQUIRES: both outlive the context's use by stored expressions.
   BrowseContext(console::Console& c, storage::Runtime& rt);
   BrowseContext(const BrowseContext&) = delete;

@@ -7,6 +7,8 @@
 #include "browse/column_model.h"
 #include "browse/doedit.h"
 #include "browse/scope_kit.h"
+#include "browse/pickers/picker_functions.h"
+#include "browse/stored_arguments.h"
 #include "storage/error.h"
 #include "storage/expr/evaluator.h"
 
@@ -123,24 +125,7 @@ BrowseOptions optionsFrom(storage::Runtime& rt, Args a) {
     };
   }
   if (const Value* v = given(a, 20)) o.restoreScreen = !v->isLogical() || v->logicalValue();
-  if (const Value* v = given(a, 21); v && v->isArray()) {
-    for (const Value& d : *v->arrayValue()) {
-      OrderDescription od;
-      if (d.isCharacter()) {
-        od.name = d.text();
-      } else if (d.isArray()) {
-        const auto& p = *d.arrayValue();
-        if (!p.empty() && p[0].isCharacter()) od.name = p[0].text();
-        if (p.size() > 1 && p[1].isCharacter()) od.picture = p[1].text();
-        if (p.size() > 2 && p[2].isBlock()) {
-          Value block = p[2];
-          od.convert = [&rt, block](const Value& key) { return storage::expr::evalBlock(rt, block, storage::Args(&key, 1)); };
-        }
-        if (p.size() > 3 && p[3].isCharacter() && !p[3].text().empty()) od.keyType = p[3].text()[0];
-      }
-      o.orders.push_back(std::move(od));
-    }
-  }
+  if (const Value* v = given(a, 21)) o.orders = orderDescriptions(rt, *v);
   o.selectionColumn = integer(a, 22, R);
   o.scope = condition(rt, given(a, 23));
   if (auto f = callable(rt, given(a, 24))) o.goTop = [f] { f(); };
@@ -155,6 +140,28 @@ BrowseOptions optionsFrom(storage::Runtime& rt, Args a) {
 Window* activeWindow(BrowseContext& ctx) { return ctx.active; }
 
 }  // namespace
+
+std::vector<OrderDescription> orderDescriptions(storage::Runtime& rt, const Value& list) {
+  std::vector<OrderDescription> out;
+  if (!list.isArray()) return out;
+  for (const Value& d : *list.arrayValue()) {
+    OrderDescription od;
+    if (d.isCharacter()) {
+      od.name = d.text();
+    } else if (d.isArray()) {
+      const auto& p = *d.arrayValue();
+      if (!p.empty() && p[0].isCharacter()) od.name = p[0].text();
+      if (p.size() > 1 && p[1].isCharacter()) od.picture = p[1].text();
+      if (p.size() > 2 && p[2].isBlock()) {
+        Value block = p[2];
+        od.convert = [&rt, block](const Value& key) { return storage::expr::evalBlock(rt, block, storage::Args(&key, 1)); };
+      }
+      if (p.size() > 3 && p[3].isCharacter() && !p[3].text().empty()) od.keyType = p[3].text()[0];
+    }
+    out.push_back(std::move(od));
+  }
+  return out;
+}
 
 bool BrowseContext::isMarked(std::uint32_t recno) const {
   return std::find(marks.begin(), marks.end(), recno) != marks.end();
@@ -296,6 +303,7 @@ BrowseContext::BrowseContext(console::Console& c, storage::Runtime& rt) : consol
       return Value::logical(true);
     }, 0, 1);
   }
+  registerPickerFunctions(ctx);
 }
 
 }  // namespace browse

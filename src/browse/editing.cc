@@ -114,8 +114,17 @@ CellRead readCell(BrowseContext& ctx, Window& w, BrowseColumn& col, int row, int
   console::Console& c = ctx.console;
   storage::Runtime& rt = ctx.runtime;
   const std::string expression = col.value;
-  console::FieldAccess access{[&rt, expression] { return storage::expr::evaluate(rt, expression); },
-                              [&rt, expression](const Value& v) { storage::expr::assign(rt, expression, v); }};
+  // The cell stays bound to its table: a picker opened from it selects its
+  // dictionary, and still reads and fills this cell.
+  const int area = rt.workspace.selected();
+  console::FieldAccess access{[&rt, expression, area] {
+                                storage::Workspace::SelectGuard cell(rt.workspace, area);
+                                return storage::expr::evaluate(rt, expression);
+                              },
+                              [&rt, expression, area](const Value& v) {
+                                storage::Workspace::SelectGuard cell(rt.workspace, area);
+                                storage::expr::assign(rt, expression, v);
+                              }};
   std::string name = expression;
   if (auto arrow = name.find("->"); arrow != std::string::npos) name = trim(name.substr(arrow + 2));
   std::vector<console::Field> fields;
@@ -158,6 +167,28 @@ class CellLock {
 };
 
 bool allowed(const Condition& condition) { return condition && condition(); }
+
+// A picker bound by the entry condition (SLGET) lasts while its cell is
+// edited: F8 and Ctrl-T get back what they did before the condition ran.
+class PickerKeysSnapshot {
+ public:
+  explicit PickerKeysSnapshot(console::Console& c) : c_(c) {
+    f8_ = c_.bindKey(key::F(8), nullptr);
+    c_.bindKey(key::F(8), f8_);
+    t_ = c_.bindKey(key::ctrl('t'), nullptr);
+    c_.bindKey(key::ctrl('t'), t_);
+  }
+  ~PickerKeysSnapshot() {
+    c_.bindKey(key::F(8), f8_);
+    c_.bindKey(key::ctrl('t'), t_);
+  }
+  PickerKeysSnapshot(const PickerKeysSnapshot&) = delete;
+  PickerKeysSnapshot& operator=(const PickerKeysSnapshot&) = delete;
+
+ private:
+  console::Console& c_;
+  console::Console::KeyHandler f8_, t_;
+};
 
 }  // namespace
 
@@ -253,6 +284,7 @@ void GETHOR(BrowseContext& ctx, Window& w) {
     lock.held = true;
   }
   h.refreshAll();  // re-read under the lock: another station may have changed it
+  PickerKeysSnapshot pickerKeys(c);
   Value entry = evaluateText(rt, col.entry);
   if (entry.isLogical() && !entry.logicalValue()) return;
   CellRead read;
@@ -310,6 +342,7 @@ void GETVERT(BrowseContext& ctx, Window& w) {
     if (!BLOKUJ(ctx, st.lockMode)) return;
     lock.held = true;
   }
+  PickerKeysSnapshot pickerKeys(c);
   Value entry = evaluateText(rt, row.entry);
   if (entry.isLogical() && !entry.logicalValue()) return;
   CellRead read;

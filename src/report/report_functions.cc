@@ -108,6 +108,16 @@ void registerReportFunctions(console::Console& c, storage::Runtime& rt) {
     const PrintDevice* d = reportState(r).device;
     return Value::number(d ? d->col() : 0);
   }, 0, 0);
+  // Text on the printer where it stands, leaving its logical row and column
+  // as they were: the page layout a report keeps count of is not disturbed.
+  f.add("PRINTCONT", [](storage::Runtime& r, Args a) {
+    if (PrintDevice* d = reportState(r).device) {
+      const int row = d->row(), col = d->col();
+      d->out(shown(r, argOr(a, 0)));
+      d->setPosition(row, col);
+    }
+    return Value();
+  }, 0, 1);
   f.add("SETPRC", [](storage::Runtime& r, Args a) {
     if (PrintDevice* d = reportState(r).device) d->setPosition(ex::intArg(a, 0, "SETPRC"), ex::intArg(a, 1, "SETPRC"));
     return Value();

@@ -57,6 +57,7 @@ std::set<std::string> expectedFiles() {
   for (int m = 1; m <= 12; ++m)
     for (const auto& def : tables::monthlyLedgerTables(tables::monthText(m))) add("LEDGO/", def);
   add("LEDGO/FIRMY/", tables::contractorDictionary());
+  add("LEDGO/FIRMY/", tables::contractorGroups());
   // The print settings of the station and the template of report layouts.
   out.insert("LEDGO/#01/PARADRUK.DBF");
   out.insert("LEDGO/#01/PARADRUK.NTX");
@@ -127,7 +128,7 @@ TEST_F(DemoInstallationTest, EveryIndexIsConsistentWithItsTable) {
       ++walked;
     }
   }
-  EXPECT_EQ(walked, 91);
+  EXPECT_EQ(walked, 92);
 }
 
 // Bytes of every file, with the last-update date of table headers blanked.

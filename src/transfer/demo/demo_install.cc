@@ -99,6 +99,7 @@ void writeTables(const DemoLayout& l, storage::Date today, std::vector<tables::W
 
   writeLedger(rt, onRootDrive("LEDGO"), cal, written);
   writeContractorDictionary(rt, onRootDrive("LEDGO\\FIRMY"), written);
+  writeContractorGroups(rt, onRootDrive("LEDGO\\FIRMY"), written);
   writePrintSettings(rt, onRootDrive("LEDGO\\#01"), written);
   writeColumnTemplate(rt, onRootDrive("PROGRAM"), written);
   rt.workspace.closeAll();
@@ -155,7 +156,8 @@ std::string demoReadme(const storage::Date& today) {
          "LEDGO\\          ledger: PLAN, KONTA, OBROTY, ROZLICZ and DOK_01..DOK_12,\n"
          "                DKR_01..DKR_12, REJ_01..REJ_12 with their index files;\n"
          "                January holds the opening balance O/00001\n"
-         "LEDGO\\FIRMY\\    contractor dictionary FIRMY with FIRMY_NR, FIRMY_NA, FIRMY_AD, FIRMY_NI\n"
+         "LEDGO\\FIRMY\\    contractor dictionary FIRMY with FIRMY_NR, FIRMY_NA, FIRMY_AD, FIRMY_NI;\n"
+         "                contractor groups GRUPY with GRUPY\n"
          "LEDGO\\#01\\      station directory (_SC): error reports and print settings PARADRUK;\n"
          "                variant 1 prints the new-contractor list to NOWI.PRN here\n"
          "\n"

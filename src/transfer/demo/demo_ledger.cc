@@ -130,6 +130,15 @@ void writeAccounts(storage::Runtime& rt, const std::string& dir, Written& out) {
   out.push_back(konta.finish());
 }
 
+void writeContractorGroups(storage::Runtime& rt, const std::string& dir, Written& out) {
+  tables::TableWriter grupy(rt, dir, tables::contractorGroups());
+  grupy.add({{"KOD", text("DOS")}, {"NAZWA", text("dostawca")}});
+  grupy.add({{"KOD", text("ODB")}, {"NAZWA", text("odbiorca")}});
+  grupy.add({{"KOD", text("POS")}, {"NAZWA", text("odbiorca i dostawca")}});
+  grupy.add({{"KOD", text("URZ")}, {"NAZWA", text("urząd")}});
+  out.push_back(grupy.finish());
+}
+
 void writeContractorDictionary(storage::Runtime& rt, const std::string& dir, Written& out) {
   tables::TableWriter firmy(rt, dir, tables::contractorDictionary());
   for (const Contractor* c : ledgerContractors())

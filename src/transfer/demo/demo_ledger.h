@@ -14,6 +14,8 @@ namespace transfer::demo {
 
 void writeLedger(storage::Runtime& rt, const std::string& dir, const Calendar& cal, Written& out);
 void writeContractorDictionary(storage::Runtime& rt, const std::string& dir, Written& out);
+// GRUPY, the dictionary the group column of FIRMY picks from.
+void writeContractorGroups(storage::Runtime& rt, const std::string& dir, Written& out);
 // The account list KONTA: every analytic account of the chart and the
 // receivable and payable account of every ledger contractor.
 void writeAccounts(storage::Runtime& rt, const std::string& dir, Written& out);

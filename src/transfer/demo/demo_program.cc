@@ -1,5 +1,8 @@
 #include "transfer/demo/demo_program.h"
 
+#include <string>
+#include <vector>
+
 #include "transfer/demo/demo_ledger.h"
 #include "transfer/demo/posting_rules.h"
 #include "transfer/tables/ledger_tables.h"
@@ -20,6 +23,7 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
     const char* entry;
     const char* check;
     const char* comment;
+    const char* dictionary = "";
   };
   // The new-contractor list of the contractor update, view V1.
   const Column fir[] = {
@@ -43,6 +47,52 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
               {"POLE", text(c.pole)}, {"FORMAT", text(c.format)}, {"NAG1", text(c.header)},
               {"NAG2", text(c.label)}, {"KOLEJNOSC", number(position)}, {"WARUNEK", text(c.check)},
               {"WEJSCIE", text(c.entry)}, {"KOMENTARZ", text(c.comment)}});
+  }
+  // Dictionaries and the tables that pick from them (view V1): the group
+  // of a contractor from GRUPY, the accounts of a posting from KONTA. The
+  // entry condition binds Ctrl-T as well as F8 for the cell being edited;
+  // the validation looks the typed value up.
+  const std::string group = "('GRUPY','GRUPY','V1',1,1,NIL,NIL,.F.,0,1,4,40)";
+  const std::string account = "('KONTA','KONTA','V1',1,1,NIL,NIL,.F.,0,1,2,20)";
+  const std::string slGroup = "SL" + group, getGroup = "SLGET" + group;
+  const std::string slAccount = "SL" + account, getAccount = "SLGET" + account;
+  struct Set {
+    const char* key;
+    std::vector<Column> columns;
+  };
+  const Set sets[] = {
+      {"FIRMY",
+       {{"NR_KON", "@K 99999", "Nr;kontr.", "Numer kontrahenta", ".F.", "", "Numer nadany w słowniku FK"},
+        {"NAZWA_KON", "@S30 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Nazwa kontrahenta", "Nazwa", ".T.", "", ""},
+        {"MIASTO", "@S15 XXXXXXXXXXXXXXXXXXXXXXXXX", "Miasto", "Miasto", ".T.", "", ""},
+        {"GRUPA_KON", "!!!", "Gr.", "Grupa kontrahenta", getGroup.c_str(), "", "F8 lub Ctrl-T - słownik grup",
+         slGroup.c_str()},
+        {"ID_KON", "XXXXXXXXXXXXX", "NIP", "Numer NIP", ".T.", "", ""}}},
+      {"GRUPY",
+       {{"KOD", "XXX", "Kod", "Kod grupy", ".F.", "", ""},
+        {"NAZWA", "@S30 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Nazwa grupy", "Nazwa", ".F.", "", ""}}},
+      {"DKR",
+       {{"SYM_DOK", "XXXXXXX", "Dokument", "Symbol dokumentu", ".F.", "", ""},
+        {"POZ_DKR", "XXXX", "Poz.", "Pozycja", ".F.", "", ""},
+        {"TRESC_DKR", "@S25 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Treść", "Treść dekretu", ".T.", "", ""},
+        {"KWOTA", "@E 999,999,999.99", "Kwota", "Kwota", ".T.", "", ""},
+        {"WN", "XXXXXXXXXXXXXXX", "Konto Wn", "Konto Wn", getAccount.c_str(), "", "F8 lub Ctrl-T - plan kont",
+         slAccount.c_str()},
+        {"MA", "XXXXXXXXXXXXXXX", "Konto Ma", "Konto Ma", getAccount.c_str(), "", "F8 lub Ctrl-T - plan kont",
+         slAccount.c_str()}}},
+      {"KONTA",
+       {{"KONTO", "XXXXXXXXXXXXXXX", "Konto", "Konto", ".F.", "", ""},
+        {"NAZWA", "@S30 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Nazwa konta", "Nazwa", ".F.", "", ""}}},
+  };
+  for (const Set& set : sets) {
+    int n = 0;
+    for (const Column& c : set.columns) {
+      ++n;
+      edit.add({{"BAZA", text(set.key)}, {"V1", number(n)}, {"POLE", text(c.pole)}, {"FORMAT", text(c.format)},
+                {"NAG1", text(c.header)}, {"NAG2", text(c.label)}, {"KOLEJNOSC", number(n)},
+                {"WARUNEK", text(c.check)}, {"SLOWNIK", text(c.dictionary)}, {"WEJSCIE", text(c.entry)},
+                {"KOMENTARZ", text(c.comment)}});
+    }
   }
   out.push_back(edit.finish());
 }

@@ -66,6 +66,10 @@ TableDef accounts() {
   return {"KONTA", {chr("KONTO", kAccountWidth), chr("NAZWA", 50)}, {{"KONTA", "KONTO"}}};
 }
 
+TableDef contractorGroups() {
+  return {"GRUPY", {chr("KOD", 3), chr("NAZWA", 30)}, {{"GRUPY", "KOD"}}};
+}
+
 TableDef turnovers() {
   return {"OBROTY",
           {chr("KONTO", kAccountWidth), chr("MIESIAC", 2), num("OBROTY_WN", 15, 2), num("OBROTY_MA", 15, 2)},

@@ -20,6 +20,7 @@ TableDef journalDocuments(std::string_view month);  // DOK_<mm>, index DOK_<mm>_
 TableDef postings(std::string_view month);          // DKR_<mm>, indexes _N, _W, _M
 TableDef vatRegister(std::string_view month);       // REJ_<mm>, indexes _N, _Z
 TableDef accounts();                                // KONTA
+TableDef contractorGroups();                        // GRUPY: the groups of FIRMY
 TableDef turnovers();                               // OBROTY
 TableDef settlements();                             // ROZLICZ
 TableDef chartOfAccounts();                         // PLAN

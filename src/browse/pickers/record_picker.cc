@@ -1,0 +1,98 @@
+// SLR: a record chosen from a dictionary; the record pickers' key hooks.
+#include "browse/doedit.h"
+#include "browse/pickers/pick_frame.h"
+#include "browse/pickers/pickers.h"
+#include "browse/pickers/record_list.h"
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "storage/expr/evaluator.h"
+
+namespace browse {
+
+namespace key = console::key;
+
+using storage::Value;
+
+namespace {
+
+void chosen(BrowseContext& ctx, int k) {
+  if (k != key::Enter && k != key::CtrlEnter) return;
+  storage::WorkArea* a = ctx.active ? ctx.runtime.workspace.area(ctx.active->area) : ctx.runtime.workspace.current();
+  ctx.runtime.variables.setPublic("_KTORY_REKORD", Value::number(a && !a->eof() ? a->recno() : 0));
+  console::CLEARBUFFER(ctx.console);
+}
+
+}  // namespace
+
+void PODAJ_REK(BrowseContext& ctx, int k) { chosen(ctx, k); }
+
+void DAJ_REKXY(BrowseContext& ctx, int k) {
+  const Value* marks = ctx.runtime.variables.find("_ZAZNACZONE");
+  auto copy = std::make_shared<storage::Array>();
+  if (marks && marks->isArray()) *copy = *marks->arrayValue();
+  ctx.runtime.variables.setPublic("_ZAZ", Value::array(copy));
+  chosen(ctx, k);
+}
+
+BrowseOptions recordListOptions(BrowseContext& ctx, const RecordPickerCall& call, int records, int lockMode) {
+  storage::Runtime& rt = ctx.runtime;
+  BrowseOptions o;
+  o.top = 0;
+  o.left = call.left;
+  o.bottom = recordPickerBottom(records, !call.trace.empty());
+  o.right = console::Screen::kCols - 1;
+  o.set = call.set;
+  o.view = call.view;
+  o.trace = traceOf(rt, call.trace);
+  o.frame = pickFrame();
+  o.colour = pickColour(rt);
+  const bool edit = call.editFlag;
+  o.editAllowed = [edit] { return edit; };
+  o.appendAllowed = [edit] { return edit; };
+  o.deleteAllowed = [edit] { return edit; };
+  o.orders = call.orders;
+  o.selectionColumn = call.selectionColumn;
+  o.lockMode = lockMode;
+  o.keepSlot = call.keepSlot;
+  return o;
+}
+
+int recordPickerLock(const RecordPickerCall& call) {
+  int lock = call.lockMode.value_or(call.editFlag ? 2 : 0);
+  if (call.editFlag && lock == 0) lock = 2;
+  return lock;
+}
+
+bool SLR(BrowseContext& ctx, const RecordPickerCall& call) {
+  storage::Runtime& rt = ctx.runtime;
+  rt.variables.setPublic("_KTORY_REKORD", Value::number(0));
+  const int trigger = ctx.console.lastKey();
+  PickFrame frame(ctx, false);
+  const int area = frame.selectDictionary(call.alias);
+  storage::WorkArea& a = *rt.workspace.area(area);
+  const int records = static_cast<int>(a.lastRec());
+  rt.variables.setPublic("_ILEREC", Value::number(records));
+  if (records == 0) return true;
+  if (!isPickerKey(trigger) && !call.openAnyway) return true;
+  DictionaryPosition position(a, call.restore);
+  if (call.restore) {
+    if (call.listOrder) a.setOrder(*call.listOrder);
+    a.goTop();
+  }
+  BrowseOptions o = recordListOptions(ctx, call, records, recordPickerLock(call));
+  o.keyHook = [&ctx](int k) -> std::optional<int> {
+    PODAJ_REK(ctx, k);
+    return std::nullopt;
+  };
+  const std::string colour = call.firstColumnColour;
+  o.firstColumnColour = [&rt, colour]() -> std::pair<int, int> {
+    const Value v = storage::expr::evaluate(rt, colour);
+    if (v.isArray() && v.arrayValue()->size() >= 2 && (*v.arrayValue())[0].isNumeric() && (*v.arrayValue())[1].isNumeric())
+      return {static_cast<int>((*v.arrayValue())[0].num()), static_cast<int>((*v.arrayValue())[1].num())};
+    return {1, 2};
+  };
+  if (auto w = pickWindow(ctx, o)) DOEDIT(ctx, w);
+  return true;
+}
+
+}  // namespace browse
