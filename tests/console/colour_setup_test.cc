@@ -197,7 +197,9 @@ TEST(SavedColours, OnlyColourSettingsWithColourValuesAreTaken) {
     EXPECT_EQ(parsed.has_value(), t.file) << t.text;
     if (!parsed) continue;
     EXPECT_EQ(parsed->size(), t.screen ? 1u : 0u) << t.text;
-    if (t.screen) EXPECT_EQ(parsed->at("_EKRA_BLO"), t.screen);
+    if (t.screen) {
+      EXPECT_EQ(parsed->at("_EKRA_BLO"), t.screen);
+    }
   }
 }
 
