@@ -54,7 +54,7 @@ inline const std::vector<OperatorRecord>& standardOperators() {
 
 // Field layout of SL_OPE in the tests: KOD C4, NAZWA C20, HASLO C6,
 // PRIORYTET N2, BIERNY C2, NR_KASY C2, TEST C6.
-inline constexpr int kPriorityOffset = 1 + 4 + 20 + 6;  // inside a record, after the flag byte's start
+inline constexpr int kPriorityOffset = 1 + 4 + 20 + 6;  // PRIORYTET inside a record, the deleted flag counted
 
 class OperatorInstallation {
  public:

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 
 #include "console/password_cipher.h"
 #include "operator_fixture.h"
