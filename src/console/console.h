@@ -3,6 +3,7 @@
 // mode, tones and the output device. Passed by reference like the runtime.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -121,6 +122,11 @@ class Console : private ScreenListener {
   int progressCalls = 0;
   // The desk calculator is open (only one at a time).
   bool calculatorOpen = false;
+  // Palette positions (1..16) of the colour setup, per setting (screen,
+  // browser, pickers): text, background, highlighted text and background.
+  // Read from the setting strings once, then kept for the run.
+  std::array<std::array<int, 4>, 3> colourPositions{};
+  bool colourPositionsRead = false;
   // Pending two-call boxes (QESC, QPC).
   struct PendingBox {
     SavedRect rect;

@@ -1,13 +1,15 @@
 #include "console/main_menu.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdio>
 
 #include "console/boxes.h"
 #include "console/clock.h"
 #include "console/help_window.h"
 #include "console/keys.h"
 #include "console/menu_frame.h"
+#include "console/menu_options.h"
+#include "console/operator_tables.h"
 #include "console/progress_bar.h"
 #include "console/table_open.h"
 #include "console/text_trim.h"
@@ -21,76 +23,31 @@ using storage::Value;
 
 namespace {
 
-struct Option {
-  std::string title;
-  std::string procedure;
-  std::string topic;
-  double threshold = 0;
-  bool enabled = true;
-  std::string operators;
-};
-
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
-std::string publicText(storage::Runtime& rt, const char* name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
 double publicNumber(storage::Runtime& rt, const char* name) {
   const Value* v = rt.variables.find(name);
   return v && v->isNumeric() ? v->num() : 0;
 }
 
-std::string fieldText(storage::WorkArea& a, const char* name) {
-  return a.fieldPos(name) != 0 ? trimmed(a.get(name).text()) : std::string();
-}
+std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
 
-bool fileExists(storage::Runtime& rt, const std::string& dosPath) {
-  const std::optional<std::string> path = rt.workspace.resolve(dosPath);
-  return path && std::filesystem::exists(*path);
-}
-
-// MENU with its index from the station directory when the index is there,
-// else from the program directory, where a missing index is built.
-std::string menuDirectory(MenuSession& m) {
-  if (!m.stationDir.empty()) {
-    if (fileExists(m.runtime, m.stationDir + "MENU.NTX")) return m.stationDir;
+std::vector<MenuOption> readLevel(MenuSession& m, int level) {
+  std::vector<MenuOption> options = menuLevelOptions(m.console, m.runtime, level);
+  if (level == 0) {
+    if (options.size() > 8) options.resize(8);
+    MenuOption end;
+    end.title = "KONIEC PRACY";
+    options.push_back(end);
   }
-  return {};
-}
-
-std::vector<Option> readLevel(MenuSession& m, int level) {
-  storage::Runtime& rt = m.runtime;
-  const std::string dir = menuDirectory(m);
-  std::vector<Option> options;
-  rt.workspace.select(0);
-  USE_(m.console, rt, dir + "MENU", "R!", "MENU");
-  storage::WorkArea& a = *rt.workspace.current();
-  if (fileExists(rt, dir + "MENU.NTX"))
-    rt.workspace.openIndex(dir + "MENU");
-  else
-    rt.workspace.createIndex(dir + "MENU", "OPCJA");
-  a.seek(Value::number(10.0 * level), true);
-  const std::size_t room = level == 0 ? 8 : 9;
-  for (; !a.eof() && a.get("OPCJA").num() < 10.0 * (level + 1) && options.size() < room; a.skip(1)) {
-    Option o;
-    o.title = a.get("TRESC").text();
-    o.procedure = trimmed(a.get("PROCEDURA").text());
-    o.topic = fieldText(a, "HBAZA");
-    o.threshold = a.get("PRIORYTET").num();
-    const std::string condition = fieldText(a, "WARUNEK");
-    if (!condition.empty()) {
-      const Value v = storage::expr::evaluate(rt, condition);
-      o.enabled = v.isLogical() && v.logicalValue();
-    }
-    if (m.signatureValid && !m.signatureValid(a)) o.enabled = false;
-    o.operators = fieldText(a, "WAR_OPE");
-    options.push_back(std::move(o));
-  }
-  if (rt.workspace.select("MENU")) rt.workspace.close();
-  if (level == 0) options.push_back(Option{"KONIEC PRACY", "", "", 0, true, ""});
   return options;
+}
+
+// The running clock of the frame: the time of day at row 4, column 70, a
+// leading zero of the hour shown as a blank.
+void drawMenuClock(Console& c) {
+  const LocalTime t = localNow();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d:%02d:%02d", t.hour, t.minute, t.second);
+  c.screen().write(4, 70, buf, ColourSet::parse(c.screenColour).standard());
 }
 
 std::string padded(std::string_view text, std::size_t width) {
@@ -104,7 +61,7 @@ unsigned char upper(int key) { return storage::cp852::toUpper(static_cast<unsign
 // The list of a level: arrows, Home and End move; Enter or a left double
 // click chooses; Esc or a right double click leaves (0); a printable key
 // jumps to the next option starting with it.
-int chooseOption(Console& c, const std::vector<Option>& options, int firstRow, int col, int initial) {
+int chooseOption(Console& c, const std::vector<MenuOption>& options, int firstRow, int col, int initial) {
   const int n = static_cast<int>(options.size());
   int current = std::clamp(initial, 1, n);
   Screen& s = c.screen();
@@ -146,31 +103,25 @@ int chooseOption(Console& c, const std::vector<Option>& options, int firstRow, i
   }
 }
 
-bool containsOperator(const std::string& list, const std::string& code) {
-  if (code.empty()) return false;
-  return list.find(trimmed(code)) != std::string::npos;
-}
-
-void drawLevel(MenuSession& m, int level, int optionCount) {
+void drawLevel(MenuSession& m, int optionCount) {
   Console& c = m.console;
   storage::Runtime& rt = m.runtime;
   MenuFrame f;
   f.info = m.info;
-  f.operatorCode = publicText(rt, "_OPERATOR").substr(0, 3);
+  f.operatorCode = publicText(rt, "_OPERATOR");
   f.station = m.station;
-  f.today = localNow().date;
+  const LocalTime now = localNow();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d.%02d.%04d", now.date.day(), now.date.month(), now.date.year());
+  f.date = date;
   f.firm = trimmed(publicText(rt, "_FIRMA"));
+  f.menuFirm = trimmed(publicText(rt, "_FIRMA_MENU"));
   for (const MenuLevel& l : m.levels) f.titles.push_back(l.title);
-  f.optionRows = optionCount;
-  drawMenuFrame(c, f);
-  if (level == 0) {
-    c.screen().write(6, 4, padded("", 37), c.standard());
-    const std::string firm = trimmed(publicText(rt, "_FIRMA_MENU"));
-    const int width = 37;
-    const int left = firm.size() < static_cast<std::size_t>(width) ? (width - static_cast<int>(firm.size())) / 2 : 0;
-    c.screen().write(6, 4 + left, firm.substr(0, width), c.standard());
-    c.screen().write(7, 4, std::string(37, ' '), c.standard());
-  }
+  f.optionCount = optionCount;
+  c.dispBegin();
+  drawMenuFrame(c.screen(), f, c.standard());
+  drawMenuClock(c);
+  c.dispEnd();
 }
 
 // F1 shows the help of `topic` until the guard ends; the previous binding
@@ -192,25 +143,22 @@ class HelpBinding {
   Console::KeyHandler previous_;
 };
 
-void runOption(MenuSession& m, const Option& o) {
+void runOption(MenuSession& m, const MenuOption& o) {
   Console& c = m.console;
   storage::Runtime& rt = m.runtime;
-  const double priority = publicNumber(rt, "_PRIORYTET");
+  const int priority = static_cast<int>(publicNumber(rt, "_PRIORYTET"));
   const std::string op = publicText(rt, "_OPERATOR");
-  const bool byList = o.operators.empty() || containsOperator(o.operators, op) ||
-                      (trimmed(op) == "(C)" && priority >= 10);
-  if (o.threshold <= priority && o.enabled && byList) {
-    if (o.threshold == 9 && priority < 10 && c.activityLog) c.activityLog(trimmed(o.title));
-    if (o.procedure.empty()) RET(c);
-    else storage::expr::evaluate(rt, o.procedure);
-    c.bindKey(key::F(8), {});
-    c.bindKey(key::ctrl('t'), {});
-    rt.workspace.closeAll();
-  } else if (!o.enabled) {
-    QKE(c, "Opcja niedostępna"_cp);
-  } else {
-    QKE(c, "Opcja niedostępna dla operatora "_cp + op);
+  const MenuAccess access = menuAccess(o, op, priority);
+  if (access != MenuAccess::Allowed) {
+    QKE(c, refusalMessage(access, op));
+    return;
   }
+  if (o.threshold == 9 && priority < 10 && c.activityLog) c.activityLog(trimmed(o.title));
+  if (o.procedure.empty()) RET(c);
+  else storage::expr::evaluate(rt, o.procedure);
+  c.bindKey(key::F(8), {});
+  c.bindKey(key::ctrl('t'), {});
+  rt.workspace.closeAll();
 }
 
 }  // namespace
@@ -234,14 +182,14 @@ void MENU(MenuSession& m, int level) {
     PUSH(m, m.programName, "PROG");
     programHelp.emplace(m, "PROG");
   }
-  const std::vector<Option> options = readLevel(m, level);
+  const std::vector<MenuOption> options = readLevel(m, level);
   const int n = static_cast<int>(options.size());
   auto previousClock = c.clockTick;
   c.clockTick = drawMenuClock;
   for (;;) {
-    drawLevel(m, level, n);
+    drawLevel(m, n);
     const int depth = static_cast<int>(m.levels.size()) - 1;
-    const int firstRow = firstOptionRow(depth);
+    const int firstRow = depth == 0 ? 8 : 7 + 2 * depth;
     int choice;
     {
       auto previousF11 = c.bindKey(key::F11, m.changeOperator ? Console::KeyHandler(m.changeOperator)
@@ -269,10 +217,10 @@ void MENU(MenuSession& m, int level) {
       break;
     }
     m.remembered[level] = choice;
-    const Option& o = options[static_cast<std::size_t>(choice - 1)];
-    PUSH(m, trimmed(o.title), o.topic);
+    const MenuOption& o = options[static_cast<std::size_t>(choice - 1)];
+    PUSH(m, trimmed(o.title), o.helpTopic);
     {
-      HelpBinding optionHelp(m, o.topic);
+      HelpBinding optionHelp(m, o.helpTopic);
       c.clockTick = drawMenuClock;
       try {
         runOption(m, o);

@@ -30,13 +30,7 @@ class MenuSession {
   storage::Runtime& runtime;
   std::string programName;
   std::string info;            // the frame's information line
-  std::string station;         // the workstation number as shown
-  // Where MENU (and its index) is looked for first: the station directory;
-  // otherwise the program directory (the current one).
-  std::string stationDir;
-  // Whether a MENU record's signature verifies; every record does while
-  // unset.
-  std::function<bool(storage::WorkArea&)> signatureValid;
+  int station = 0;             // the workstation number
   // Runs on F11 while a level's list is shown (the change of operator).
   std::function<void(Console&)> changeOperator;
   // Shows the help of a topic (F1); HELP of the help table by default.

@@ -1,47 +1,37 @@
-// The screen frame around the cascading main menu: the title band, the
-// information row with operator, station, date and clock, the stacked
-// boxes of the open menu levels with their shadows, and the firm's name
-// at the foot. Also the two small painting routines the frame uses.
+// The screen frame around the main menu: the information box at the top,
+// the operator, station, date and clock line, one box per open menu level
+// (each two columns further right, each with its shadow), the firm names
+// and the shaded background.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "storage/date.h"
+#include "console/screen.h"
 
 namespace console {
 
-// Rewrites the attribute of every cell of the rectangle, keeping its
-// characters.
-void ATRYB(Screen& s, int top, int left, int bottom, int right, Attr attr);
-// The shadow of a box: the two columns right of it, from the row below its
-// top to the row below its bottom, and the row below it from two columns
-// right of its left edge; nothing when the box touches the right or bottom
-// edge of the screen.
-void CIEN(Screen& s, int top, int left, int bottom, int right);
-
-inline constexpr Attr kShadowAttr = makeAttr(8, 0);
-
 struct MenuFrame {
-  std::string info;            // centred on row 1
-  std::string operatorCode;    // _OPERATOR
-  std::string station;         // the workstation number as shown
-  storage::Date today;
-  std::string firm;            // _FIRMA, right-aligned on row 23
-  std::vector<std::string> titles;  // one per open level, outermost first
-  int optionRows = 0;          // rows of the innermost box's list
+  std::string info;          // centred on row 1
+  std::string operatorCode;  // its first three characters are shown
+  int station = 0;           // two digits
+  std::string date;          // "dd.mm.yyyy"
+  std::string time;          // "hh:mm:ss", a leading zero shown as a blank
+  std::string firm;          // _FIRMA, on row 23 ending at column 77
+  std::string menuFirm;      // _FIRMA_MENU, under the title at level 0
+  // Titles of the stacked levels, outermost (the program) first; the
+  // innermost is the level shown. REQUIRES: at least one.
+  std::vector<std::string> titles;
+  int optionCount = 0;       // rows of the innermost list
 };
 
-// Draws the whole frame in one display batch.
-void drawMenuFrame(Console& c, const MenuFrame& f);
+// Row of the first option of the innermost level, and its left column
+// (the box's left border).
+int menuFirstOptionRow(const MenuFrame& f);
+int menuBoxLeft(const MenuFrame& f);
 
-// First row of the option list of the innermost box at depth g (the
-// number of open levels less one).
-inline int firstOptionRow(int depth) { return depth == 0 ? 8 : 7 + 2 * depth; }
-
-// The running clock of the frame: the time of day at row 4, column 70, a
-// leading zero of the hour shown as a blank.
-void drawMenuClock(Console& c);
+// Draws the whole frame (texts code page 852) in `attr`; shadows in
+// attribute 8 on a colour screen, 0 on a monochrome one.
+void drawMenuFrame(Screen& s, const MenuFrame& f, Attr attr, bool colourScreen = true);
 
 }  // namespace console

@@ -87,7 +87,17 @@ void GETPASSWORD(Console& c, Field& f) {
     f.varPut(f.cargo);
     if (c.activeRead) c.activeRead->updated = true;
   }
+  // A field left on screen shows its variable; a password's must stay
+  // stars, or the next frame would show it in clear.
+  const FieldAccess real = f.access;
+  const storage::Value shown = f.varGet();
+  const std::size_t length = shown.isCharacter() ? shown.text().size() : 0;
+  const std::size_t typedLength = std::min(f.cargo.isCharacter() ? f.cargo.text().size() : 0, length);
+  f.access.get = [length, typedLength] {
+    return storage::Value::character(std::string(typedLength, '*') + std::string(length - typedLength, ' '));
+  };
   f.display(c);
+  f.access = real;
 }
 
 namespace {

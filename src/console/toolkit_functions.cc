@@ -162,7 +162,14 @@ constexpr ToolkitEntry kEntries[] = {
 
 }  // namespace
 
-std::span<const ToolkitEntry> toolkitFunctions() { return kEntries; }
+std::span<const ToolkitEntry> toolkitFunctions() {
+  static const std::vector<ToolkitEntry> all = [] {
+    std::vector<ToolkitEntry> entries(std::begin(kEntries), std::end(kEntries));
+    for (const ToolkitEntry& e : operatorFunctions()) entries.push_back(e);
+    return entries;
+  }();
+  return all;
+}
 
 }  // namespace console
 

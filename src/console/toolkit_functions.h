@@ -31,9 +31,14 @@ struct ToolkitEntry {
 };
 
 // MAZ_LAT, LAT_MAZ, LICZBA, SZ, SP, KEY, FILEBROWSE, HORIZMENU, VERTICMENU,
-// SLOWNIE, SLOW_ZL_GR, FT_ADDER. A wrong argument type
-// raises an argument error (GenCode::Arg) through the usual error path.
+// SLOWNIE, SLOW_ZL_GR, FT_ADDER, and the entries of operatorFunctions(). A
+// wrong argument type raises an argument error (GenCode::Arg) through the
+// usual error path.
 std::span<const ToolkitEntry> toolkitFunctions();
+
+// Operators, passwords and colours: HASLO, HP, OPERATOR, NOWY_OPE,
+// ZMIANA_OPE, DAJOPE, ZMIANA_HASLA, HASLO_OPE, SZYFR, UNI, USTAW_KOLOR, ZMIEN.
+std::span<const ToolkitEntry> operatorFunctions();
 
 // Registers them in the runtime's function table for stored expressions.
 // REQUIRES: the console outlives the runtime's use of them.

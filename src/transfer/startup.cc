@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "console/clock.h"
+#include "console/colour_files.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "transfer/config_check.h"
@@ -123,6 +124,9 @@ StartupResult STARTUP(console::ErrorSystem& es) {
   rt.variables.setPublic("_SC", Value::character(ledger + "#01\\"));
   es.station.stationDir = ledger + "#01\\";
   es.station.operatorCode = varText(rt, "_OPERATOR");
+  // Colours saved by the colour setup replace the defaults once the
+  // station directory is known (its file comes first).
+  console::loadSavedColours(c, rt);
 
   frame.setLine(7);
   rt.workspace.select(0);

@@ -8,8 +8,9 @@
 
 #include "console/help_window.h"
 #include "console/main_menu.h"
-#include "console/menu_frame.h"
+#include "console/menu_options.h"
 #include "console/progress_bar.h"
+#include "console/record_signature.h"
 #include "headless_console.h"
 #include "storage/codepage.h"
 #include "storage/runtime.h"
@@ -64,7 +65,9 @@ class MainMenu : public testing::Test {
       a.put("WARUNEK", Value::character(r.condition));
       a.put("WAR_OPE", Value::character(r.operators));
       a.put("HBAZA", Value::character(r.topic));
+      a.put("TEST", Value::character(console::expectedSignature(a)));
     }
+    rt_.workspace.createIndex("MENU", "OPCJA");
     rt_.workspace.closeAll();
   }
 
@@ -87,9 +90,8 @@ class MainMenu : public testing::Test {
     rt_.variables.setPublic("_FIRMA", Value::character("Firma Testowa"));
     rt_.variables.setPublic("_FIRMA_MENU", Value::character("BIURO RACHUNKOWE"));
     console::MenuSession m(hc.console, rt_, "KARTOTEKA");
-    m.station = "01";
+    m.station = 1;
     m.info = "Kartoteka";
-    if (signatures_) m.signatureValid = signatures_;
     hc.console.activityLog = [this](const std::string& text) { logged_.push_back(text); };
     console::registerMenuFunctions(m);
     rt_.functions.add("ZLICZ", [this](storage::Runtime&, storage::Args) {
@@ -108,7 +110,6 @@ class MainMenu : public testing::Test {
   testing_support::TempDir dir_;
   std::filesystem::path previous_;
   storage::Runtime rt_{storage::DriveMap{}};
-  std::function<bool(storage::WorkArea&)> signatures_;
   std::vector<std::string> logged_;
   int runs_ = 0;
   bool exhausted_ = false;
@@ -213,13 +214,21 @@ TEST_F(MainMenu, EscOnTheMainLevelOnlyMovesToTheEnd) {
   EXPECT_EQ(levelsAfter_, 0u);
 }
 
-TEST_F(MainMenu, ASignatureThatFailsDisablesTheOption) {
+TEST_F(MainMenu, ATamperedOptionIsShownButRefused) {
   writeMenu({{1, "Podpisana", "ZLICZ()"}, {2, "Zmieniona", "ZLICZ()"}});
-  signatures_ = [](storage::WorkArea& a) { return a.get("OPCJA").num() != 2; };
-  const auto frames = run("{Enter}{Down}{Enter}{Enter}{End}{Enter}");
+  // Its threshold lowered by hand: the signature no longer holds.
+  rt_.workspace.select(1);
+  ASSERT_EQ(rt_.workspace.use("MENU.DBF", storage::OpenOptions{true, false}), storage::OpenStatus::Ok);
+  rt_.workspace.current()->goTo(2);
+  rt_.workspace.current()->put("PRIORYTET", Value::number(1));
+  rt_.workspace.closeAll();
+  // The tamper message first, then option 1 runs and option 2 is refused.
+  const auto frames = run("{Enter}{Enter}{Down}{Enter}{Enter}{End}{Enter}");
   EXPECT_EQ(runs_, 1);
-  ASSERT_GE(frames.size(), 4u);
-  EXPECT_NE(frames[3].find("Opcja niedostępna"), std::string::npos);
+  ASSERT_GE(frames.size(), 5u);
+  EXPECT_NE(frames[0].find("Niedozwolona ingerencja"), std::string::npos) << frames[0];
+  EXPECT_NE(frames[4].find("Opcja niedostępna"), std::string::npos) << frames[4];
+  EXPECT_FALSE(exhausted_);
 }
 
 TEST_F(MainMenu, OptionsOfThresholdNineAreLoggedForOrdinaryOperators) {
@@ -315,16 +324,16 @@ TEST(ProgressBar, PaintsTheShareDone) {
 TEST(Shadow, FallsRightAndBelowUnlessTheBoxTouchesTheEdge) {
   console::Screen s;
   console::CIEN(s, 2, 10, 5, 20);
-  EXPECT_EQ(s.at(3, 21).attr, console::kShadowAttr);
-  EXPECT_EQ(s.at(6, 22).attr, console::kShadowAttr);
-  EXPECT_EQ(s.at(6, 12).attr, console::kShadowAttr);
-  EXPECT_NE(s.at(6, 11).attr, console::kShadowAttr);
-  EXPECT_NE(s.at(2, 21).attr, console::kShadowAttr);
+  EXPECT_EQ(s.at(3, 21).attr, console::Attr{8});
+  EXPECT_EQ(s.at(6, 22).attr, console::Attr{8});
+  EXPECT_EQ(s.at(6, 12).attr, console::Attr{8});
+  EXPECT_NE(s.at(6, 11).attr, console::Attr{8});
+  EXPECT_NE(s.at(2, 21).attr, console::Attr{8});
   console::Screen edge;
   console::CIEN(edge, 2, 10, 24, 20);
   console::CIEN(edge, 2, 60, 5, 78);
   for (int r = 0; r < 25; ++r)
-    for (int col = 0; col < 80; ++col) EXPECT_NE(edge.at(r, col).attr, console::kShadowAttr);
+    for (int col = 0; col < 80; ++col) EXPECT_NE(edge.at(r, col).attr, console::Attr{8});
   console::ATRYB(s, 0, 0, 0, 3, 0x1F);
   EXPECT_EQ(s.at(0, 3).attr, 0x1F);
   EXPECT_EQ(s.at(0, 3).ch, ' ');

@@ -331,6 +331,23 @@ TEST(Password, StarsOnScreenAndTheRealTextInTheVariable) {
   EXPECT_EQ(all.find("ab"), std::string::npos);
 }
 
+TEST(Password, TheFieldLeftOnScreenStaysStars) {
+  for (const char* script : {"tajne{Enter}{Enter}", "taj{Esc}{Enter}"}) {
+    ReaderConsole rc(script);
+    std::string v = "      ";
+    std::vector<console::Field> fields;
+    fields.emplace_back("V", 5, 10, console::valueAccess(v));
+    fields[0].reader = console::GETPASSWORD;
+    rc.read(fields);
+    rc.console.waitKey();  // one more frame, with the field as it was left
+    const std::string last = rc.frames().back();
+    const std::string row = testing_support::HeadlessConsole::row(last, 5);
+    EXPECT_EQ(row.find_first_not_of(" *"), std::string::npos) << script << ": " << row;
+    EXPECT_EQ(rc.framesFile().find("tajne"), std::string::npos) << script;
+    EXPECT_EQ(rc.framesFile().find("taj"), std::string::npos) << script;
+  }
+}
+
 TEST(Password, EscLeavesTheVariableAndTheTextStopsAtTheFieldWidth) {
   {
     ReaderConsole rc("secr{Esc}");

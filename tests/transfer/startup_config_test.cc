@@ -121,6 +121,23 @@ TEST_P(StartUpConfiguration, StopsWithTheMessageOrLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpConfiguration, testing::ValuesIn(kCases));
 
+// Colours saved by the colour setup are in force from start-up on.
+TEST(StartUpColours, SavedColoursReplaceTheDefaults) {
+  MiniInstall inst;
+  run_test::InDirectory in(inst.program());
+  testing_support::writeFile(inst.program() + "/velmar",
+                             "POBRANIE-ZMIENNE 1\n_EDIT_BLO=W/B,N/W,N/N,,,,,W+/B\n_EKRA_BLO=GR+/B,N/W, N/N\n");
+  testing_support::HeadlessConsole con("{Enter}");
+  storage::Runtime rt{storage::DriveMap{}};
+  console::ErrorSystem es(con.console, rt);
+  console::ERRORSYS(es);
+  ASSERT_TRUE(transfer::STARTUP(es).started);
+  EXPECT_EQ(transfer::varText(rt, "_EKRA_BLO"), "GR+/B,N/W, N/N");
+  EXPECT_EQ(transfer::varText(rt, "_EDIT_BLO"), "W/B,N/W,N/N,,,,,W+/B");
+  EXPECT_EQ(transfer::varText(rt, "_SLOW_BLO"), "W/N, N/W, N/N,,,,,W+/N");
+  EXPECT_EQ(con.console.screenColour, "GR+/B,N/W, N/N");
+}
+
 // The real program, headless: the message, then the program ends with
 // status 1 and the message on standard error, without touching the ledger
 // and without an error report.

@@ -1,0 +1,27 @@
+// Password maintenance: the operator changing his own password, and the
+// password column of the browser over the operator and password tables.
+// Only the transformed form of a password is ever stored; typed passwords
+// are shown as stars or not at all.
+#pragma once
+
+#include "console/console.h"
+#include "storage/runtime.h"
+
+namespace console {
+
+// The signed-in operator (_OPERATOR) changes his password. A wrong current
+// password says "Niewłaściwe hasło !", closes every table, clears the
+// screen, removes the station flag and ends the program (ProgramExit,
+// status 0). The new password must be non-empty and not yet used by
+// anybody (refused silently: the field waits for another one).
+void ZMIANA_HASLA(Console& c, storage::Runtime& rt);
+
+// The password column of a browser: reads six characters at the cursor
+// and stores their transformed form in the selected table's current record
+// (SL_OPE: refused with "Błąd CRC. Wprowadź inne haslo." when another
+// operator has that password; OPE_HAS / HASLA: with today's date in
+// DATA_ZM when it changed). Esc stores nothing.
+// REQUIRES: a table in the selected area, positioned on a record.
+void HASLO_OPE(Console& c, storage::Runtime& rt);
+
+}  // namespace console
