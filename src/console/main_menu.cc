@@ -10,6 +10,7 @@
 #include "console/menu_frame.h"
 #include "console/menu_options.h"
 #include "console/operator_tables.h"
+#include "console/operators.h"
 #include "console/progress_bar.h"
 #include "console/table_open.h"
 #include "console/text_trim.h"

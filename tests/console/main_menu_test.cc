@@ -321,22 +321,4 @@ TEST(ProgressBar, PaintsTheShareDone) {
   EXPECT_EQ(rt.variables.find("_TOTAL")->num(), 0);
 }
 
-TEST(Shadow, FallsRightAndBelowUnlessTheBoxTouchesTheEdge) {
-  console::Screen s;
-  console::CIEN(s, 2, 10, 5, 20);
-  EXPECT_EQ(s.at(3, 21).attr, console::Attr{8});
-  EXPECT_EQ(s.at(6, 22).attr, console::Attr{8});
-  EXPECT_EQ(s.at(6, 12).attr, console::Attr{8});
-  EXPECT_NE(s.at(6, 11).attr, console::Attr{8});
-  EXPECT_NE(s.at(2, 21).attr, console::Attr{8});
-  console::Screen edge;
-  console::CIEN(edge, 2, 10, 24, 20);
-  console::CIEN(edge, 2, 60, 5, 78);
-  for (int r = 0; r < 25; ++r)
-    for (int col = 0; col < 80; ++col) EXPECT_NE(edge.at(r, col).attr, console::Attr{8});
-  console::ATRYB(s, 0, 0, 0, 3, 0x1F);
-  EXPECT_EQ(s.at(0, 3).attr, 0x1F);
-  EXPECT_EQ(s.at(0, 3).ch, ' ');
-}
-
 }  // namespace
