@@ -123,7 +123,7 @@ std::vector<ReportColumn> exportColumns(console::Console& c, storage::Runtime& r
                                         const ViewSpec& view) {
   std::vector<ReportColumn> columns;
   rt.workspace.select(0);
-  if (!console::USE_(c, rt, "EDIT", "R", "EDIT")) return columns;
+  if (!console::USE_(c, rt, editTable(rt), "R", "EDIT")) return columns;
   struct Close {
     storage::Runtime& rt;
     ~Close() {

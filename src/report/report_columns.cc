@@ -63,6 +63,21 @@ void closeAlias(storage::Runtime& rt, const char* alias) {
   if (rt.workspace.select(alias)) rt.workspace.close();
 }
 
+}  // namespace
+
+std::string editTable(storage::Runtime& rt) {
+  // The prefix is the browser's (it registers EDITPATH); a program without
+  // the browser has none.
+  if (!rt.functions.find("EDITPATH")) return "EDIT";
+  const Value prefix = storage::expr::evaluate(rt, "EDITPATH()");
+  if (!prefix.isCharacter() || prefix.text().empty()) return "EDIT";
+  const auto native = rt.workspace.resolveTable(prefix.text() + "EDIT.DBF");
+  if (!native || !storage::platform::fileExists(*native)) return "EDIT";
+  return prefix.text() + "EDIT";
+}
+
+namespace {
+
 // The operator's layout: APOLAVR = {view, expression, expression, ...}.
 std::vector<std::string> operatorLayout(storage::Runtime& rt) {
   std::vector<std::string> out;
@@ -203,7 +218,7 @@ std::optional<std::vector<ReportColumn>> readReportColumns(console::Console& c, 
     }
   } restore{rt, previous};
 
-  if (!openShared(c, rt, "EDIT", "EDIT")) return std::nullopt;
+  if (!openShared(c, rt, editTable(rt), "EDIT")) return std::nullopt;
   storage::WorkArea& edit = *rt.workspace.current();
   const std::string key = console::trimmed(set);
 
