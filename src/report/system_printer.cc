@@ -134,4 +134,28 @@ bool sendToPrinter(const PrinterTarget& target, const std::string& file, const s
   return false;
 }
 
+bool printerReady(const PrinterTarget& target) {
+  switch (target.kind) {
+    case PrinterTarget::Kind::None:
+      return false;
+    case PrinterTarget::Kind::Device: {
+      const int fd = ::open(target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+      if (fd < 0) return false;
+      ::close(fd);
+      return true;
+    }
+    case PrinterTarget::Kind::Queue: {
+      cupsSetServer(nullptr);
+      cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, target.name.c_str(), nullptr);
+      if (!dest) return false;
+      cupsFreeDests(1, dest);
+      return true;
+    }
+    case PrinterTarget::Kind::DefaultQueue:
+      cupsSetServer(nullptr);
+      return cupsGetDefault() != nullptr;
+  }
+  return false;
+}
+
 }  // namespace report
