@@ -62,8 +62,9 @@ TEST_P(ErrorBoxes, WaitAskAndSendAgain) {
   EXPECT_EQ(shown(frames, kContinue), k.readyBoxes);
   // The box is centred: rows 10 to 13.
   for (const auto& f : frames) {
-    if (f.find(kError) != std::string::npos)
+    if (f.find(kError) != std::string::npos) {
       EXPECT_NE(testing_support::HeadlessConsole::row(f, 11).find(kError), std::string::npos);
+    }
   }
   // The screen is back as it was.
   EXPECT_EQ(hc.console.screen().rowBytes(11).find_first_not_of(' '), std::string::npos);
