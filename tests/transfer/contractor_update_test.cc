@@ -307,8 +307,9 @@ TEST_F(ContractorUpdate, NewContractorsAreOfferedForReviewInTheBrowser) {
   writeKon({{"00005", "Nowa", "999-888-77-66"}});
   writePurchases({{"00005", may(2)}});
   // T opens the browser (its first frame is the question's answer), Esc
-  // leaves it; the fixture's closing N is not needed.
-  const Outcome o = run("T{Esc}");
+  // leaves it, and K ends the print menu that follows the review; the
+  // fixture's closing N is not needed.
+  const Outcome o = run("T{Esc}K");
   EXPECT_TRUE(o.reviewAsked);
   ASSERT_FALSE(o.frames.empty());
   const std::string& f = o.frames.front();

@@ -10,7 +10,6 @@
 #include "report/report_functions.h"
 #include "storage/codepage.h"
 #include "transfer/contractors/contractor_update.h"
-#include "transfer/contractors/new_contractor_print.h"
 #include "transfer/startup.h"
 
 namespace demo_test {
@@ -24,8 +23,9 @@ TEST(NewContractorPrint, TheDemosNewContractorsPrintToTheVariantsFile) {
   for (const auto& e : std::filesystem::directory_iterator(demo.layout().source))
     demo.copy(e.path().filename().string());
   demo.enterProgram();
-  // WYDRUK from the menu, then KONIEC when the menu comes back.
-  testing_support::HeadlessConsole hc("{Enter}K");
+  // T to the review question, Esc leaves the browser; WYDRUK from the print
+  // menu that follows, then KONIEC when the menu comes back.
+  testing_support::HeadlessConsole hc("T{Esc}{Enter}K");
   storage::Runtime rt{storage::DriveMap{}};
   console::ErrorSystem es(hc.console, rt);
   console::ERRORSYS(es);
@@ -44,7 +44,6 @@ TEST(NewContractorPrint, TheDemosNewContractorsPrintToTheVariantsFile) {
   ASSERT_EQ(fir.lastRec(), 3u);
   std::vector<std::string> added;
   for (fir.goTop(); !fir.eof(); fir.skip(1)) added.push_back(trimmed(fir.get("NR_KON")) + "  ");
-  transfer::contractors::printNewContractors(hc.console, rt);
   rt.workspace.closeAll();
 
   const std::string printed = testing_support::readFile(demo.layout().station + "NOWI.prn");
