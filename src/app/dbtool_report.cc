@@ -75,7 +75,10 @@ int report(console::Console& c, std::vector<std::string>& args) {
   report::registerReportFunctions(c, rt);
 
   std::string station = fromUtf8(a.station);
-  if (!station.empty() && station.back() != '/' && station.back() != '\\') station += '/';
+  // _SC ends with a separator, of the kind the path already uses (a DOS
+  // path's backslash shows in the messages that name files there).
+  if (!station.empty() && station.back() != '/' && station.back() != '\\')
+    station += station.find('\\') != std::string::npos && station.find('/') == std::string::npos ? '\\' : '/';
   auto& v = rt.variables;
   v.setPublic("_SC", Value::character(station));
   es.station.stationDir = station;

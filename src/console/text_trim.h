@@ -1,6 +1,7 @@
 // Blank trimming of code page 852 texts, as the boxes and notices use it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -11,5 +12,14 @@ inline std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
+
+// The text without trailing blanks (fields are padded at the right).
+inline std::string_view trimRightBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// trimBlanks as an owned string, for callers that keep or build on it.
+inline std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
 
 }  // namespace console

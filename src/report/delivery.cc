@@ -3,6 +3,7 @@
 #include "console/boxes.h"
 #include "console/text_trim.h"
 #include "report/code_page.h"
+#include "report/printer_error.h"
 #include "report/system_printer.h"
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
@@ -98,11 +99,17 @@ bool deliverReport(const DeliveryContext& ctx) {
         file = converted;
       }
       std::string reason;
-      if (!sendToPrinter(printerTargetFor(storage::cp852::toUtf8(v.port)), file, "pobranie", &reason)) {
+      const PrinterTarget target = printerTargetFor(storage::cp852::toUtf8(v.port));
+      if (sendToPrinter(target, file, "pobranie", &reason)) return true;
+      if (upper(v.port).find("LPT") != std::string::npos) {
         portMessage(ctx);
         return false;
       }
-      return true;
+      // A network printer that did not take it: the printer-error boxes,
+      // and the report again once it is ready and the operator says so.
+      return printerErrorBoxes(
+          ctx.c, [&target] { return printerReady(target); },
+          [&] { return sendToPrinter(target, file, "pobranie", &reason); });
     }
     case DestinationKind::TextFile:
     case DestinationKind::File: {

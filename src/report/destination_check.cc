@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "console/choice_menu.h"
+#include "console/text_trim.h"
 #include "report/code_page.h"
 #include "report/station.h"
 #include "storage/codepage.h"
@@ -11,12 +12,6 @@
 namespace report {
 
 namespace {
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -43,7 +38,7 @@ void pageDescriptionSettings(PrintVariant& v, bool keepStd) {
 }  // namespace
 
 bool PLIK(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
-  const std::string name = storage::cp852::upper(trim(v.port));
+  const std::string name = storage::cp852::upper(console::trimmed(v.port));
   v.port = name;
   if (name.empty()) return false;
   if (name == "STOP" || startsWith(name, "NAG")) return false;

@@ -7,6 +7,7 @@
 #include "console/boxes.h"
 #include "console/field.h"
 #include "console/read_modal.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
 
@@ -27,12 +28,6 @@ bool isDirectory(const std::optional<std::string>& path) {
 bool exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string trimmed(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
 std::string twoDigits(int n) {
@@ -72,13 +67,13 @@ std::optional<PdfTarget> askPdfTarget(console::Console& c, const PdfDirectory& d
     fields.emplace_back("NAZWA", kPromptRow, static_cast<int>(label.size()) + 1, console::valueAccess(name),
                         "@K " + std::string(kNameWidth, 'X'));
     fields.back().postBlock = [&dir](console::Field& f) {
-      const std::string typed = trimmed(f.bufferValue().text());
+      const std::string typed = console::trimmed(f.bufferValue().text());
       return !typed.empty() && storage::confineName(dir.path, typed + ".pdf").ok();
     };
     console::READMODAL(c, fields);
     if (fields[0].exitState == console::GetExit::Escape) return std::nullopt;
 
-    const std::string typed = trimmed(name);
+    const std::string typed = console::trimmed(name);
     const storage::ConfinedName file = storage::confineName(dir.path, typed + ".pdf");
     if (!file.ok()) continue;
     if (exists(file.path)) {

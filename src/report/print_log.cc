@@ -2,6 +2,7 @@
 
 #include "console/clock.h"
 #include "console/table_open.h"
+#include "console/text_trim.h"
 #include "report/station.h"
 #include "storage/platform/file.h"
 
@@ -11,16 +12,10 @@ using storage::Value;
 
 namespace {
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 // The log lives beside the program (the current directory), like the
 // other tables of the document system it belongs to.
 bool logInUse(storage::Runtime& rt, std::string* document) {
-  *document = trim(varText(rt, "_DRU_DOK"));
+  *document = console::trimmed(varText(rt, "_DRU_DOK"));
   if (document->empty()) return false;
   const auto index = rt.workspace.resolve("WYDRUK_D.NTX");
   return index && storage::platform::fileExists(*index);
@@ -50,7 +45,7 @@ int logNumber(console::Console& c, storage::Runtime& rt, bool write) {
   if (a.seek(Value::character(document), false)) {
     const std::uint32_t first = a.recno();
     int last = 0;
-    for (; !a.eof() && trim(a.get("DOKUMENT").text()) == document; a.skip(1)) {
+    for (; !a.eof() && console::trimmed(a.get("DOKUMENT").text()) == document; a.skip(1)) {
       const Value n = a.get("WYDRUK");
       last = n.isNumeric() ? static_cast<int>(n.num()) : 0;
     }

@@ -5,6 +5,7 @@
 
 #include "console/boxes.h"
 #include "console/table_open.h"
+#include "console/text_trim.h"
 #include "report/code_page.h"
 #include "report/station.h"
 #include "storage/codepage.h"
@@ -18,13 +19,6 @@ using storage::Value;
 namespace {
 
 constexpr int kPortWidth = 31;  // 30 characters and the append mark
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return s.substr(i);
-}
 
 std::string field(storage::WorkArea& a, const char* name) {
   const int pos = a.fieldPos(name);
@@ -128,7 +122,7 @@ bool upgrade(console::Console& c, storage::Runtime& rt) {
   const std::string winConversion = nativeEncoding() == "LAT" ? "LATWIN" : "MAZWIN";
   for (a.goTop(); !a.eof(); a.skip(1)) {
     std::string port = field(a, "PORT");
-    if (trimmed(port).rfind("WIN", 0) == 0) putText(a, "KONWERSJA", winConversion);
+    if (console::trimmed(port).rfind("WIN", 0) == 0) putText(a, "KONWERSJA", winConversion);
     // A widened PORT keeps its first 8 characters: the old field had no
     // room for the append mark, whatever stood beyond is dropped.
     if (widened) putText(a, "PORT", port.substr(0, 8) + std::string(23, ' '));
@@ -151,18 +145,18 @@ PrintVariant fromRow(storage::WorkArea& a) {
   v.reset = field(a, "RESET") == "T";
   v.continuous = field(a, "KARTKI") == "T";
   v.frame = numberField(a, "RAMKI", 0);
-  v.codes = trimmed(field(a, "KODY"));
+  v.codes = console::trimmed(field(a, "KODY"));
   const std::string port = field(a, "PORT");
-  v.port = trimmed(port.substr(0, 30));
+  v.port = console::trimmed(port.substr(0, 30));
   v.append = port.size() >= 31 && port[30] == 'T';
-  v.language = trimmed(field(a, "TRYB"));
+  v.language = console::trimmed(field(a, "TRYB"));
   if (v.language.empty()) v.language = "ESC/P";
   const std::string conversion = field(a, "KONWERSJA") + std::string(6, ' ');
-  v.convertFrom = trimmed(conversion.substr(0, 3));
-  v.convertTo = trimmed(conversion.substr(3, 3));
+  v.convertFrom = console::trimmed(conversion.substr(0, 3));
+  v.convertTo = console::trimmed(conversion.substr(3, 3));
   const std::string orientation = field(a, "ORIENTACJA");
   v.orientation = orientation.empty() ? ' ' : orientation[0];
-  v.font = trimmed(field(a, "FONT_PS"));
+  v.font = console::trimmed(field(a, "FONT_PS"));
   return v;
 }
 

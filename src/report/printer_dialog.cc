@@ -5,6 +5,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
+#include "console/text_trim.h"
 #include "report/destination_check.h"
 #include "report/print_settings.h"
 #include "storage/codepage.h"
@@ -15,12 +16,6 @@ using namespace storage::literals;
 using storage::Value;
 
 namespace {
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string padded(std::string s, std::size_t n) {
   s.resize(n, ' ');
@@ -39,23 +34,11 @@ void drawFrame(console::Console& c, int top, int left, int bottom, int right) {
   s.fill(top + 1, right, bottom - 1, right, 0xDB, a);  // █
 }
 
-class ConfirmGuard {
- public:
-  explicit ConfirmGuard(console::Console& c) : c_(c), old_(c.confirm) { c.confirm = true; }
-  ~ConfirmGuard() { c_.confirm = old_; }
-  ConfirmGuard(const ConfirmGuard&) = delete;
-  ConfirmGuard& operator=(const ConfirmGuard&) = delete;
-
- private:
-  console::Console& c_;
-  bool old_;
-};
-
 }  // namespace
 
 bool printerDialog(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   console::ConsoleStateGuard state(c);
-  ConfirmGuard confirm(c);
+  console::ConfirmSetting confirm(c, true);
   const console::SavedRect saved = c.screen().save(1, 0, 17, 64);
   struct Restore {
     console::Console& c;
@@ -153,12 +136,12 @@ bool printerDialog(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   fields.emplace_back("PORT", 14, 13, console::valueAccess(port), "@K! " + std::string(29, 'X'));
   fields.back().postBlock = [&](console::Field& f) {
     const Value b = f.bufferValue();
-    checked.port = b.isCharacter() ? trim(b.text()) : std::string();
+    checked.port = b.isCharacter() ? console::trimmed(b.text()) : std::string();
     if (checked.port.empty()) checked.port = "LPT1";
-    checked.language = trim(language);
-    checked.codes = trim(codes);
-    checked.convertFrom = trim(from);
-    checked.convertTo = trim(to);
+    checked.language = console::trimmed(language);
+    checked.codes = console::trimmed(codes);
+    checked.convertFrom = console::trimmed(from);
+    checked.convertTo = console::trimmed(to);
     checked.feedLines = static_cast<int>(feed);
     if (!PLIK(c, rt, checked)) return false;
     // What the destination implies shows in the form at once.
@@ -173,7 +156,7 @@ bool printerDialog(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   };
   fields.emplace_back("FONT_PS", 15, 25, console::valueAccess(font), std::string(30, 'X'));
   fields.back().preBlock = [&](console::Field&) {
-    const std::string p = trim(port);
+    const std::string p = console::trimmed(port);
     return p.find("WIN") != std::string::npos || p.find("PDF") != std::string::npos;
   };
   fields.emplace_back("ZAPAMIETAC", 16, 35, console::valueAccess(save), "@! X");
@@ -193,15 +176,15 @@ bool printerDialog(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   v.underline = underline == "T";
   v.continuous = continuous == "T";
   v.reset = reset == "T";
-  v.codes = trim(codes);
-  v.language = trim(language);
+  v.codes = console::trimmed(codes);
+  v.language = console::trimmed(language);
   if (v.language.empty()) v.language = "ESC/P";
-  v.convertFrom = trim(from);
-  v.convertTo = trim(to);
-  v.port = trim(port);
+  v.convertFrom = console::trimmed(from);
+  v.convertTo = console::trimmed(to);
+  v.port = console::trimmed(port);
   if (v.port.empty()) v.port = "LPT1";
   v.append = checked.port == v.port ? checked.append : v.append;
-  v.font = trim(font);
+  v.font = console::trimmed(font);
   if (save == "T") {
     v.append = false;  // PORT is written padded to 30: the mark is gone
     savePrintVariant(c, rt, v);

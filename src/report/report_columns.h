@@ -41,6 +41,12 @@ struct ViewSpec {
 };
 ViewSpec splitView(std::string_view view);
 
+// The column definition table as a stored-expression caller finds it: in
+// the directory EDITPATH() names when EDIT.DBF is there, else in the
+// current directory. Returns the table's name with that prefix ("EDIT" when
+// none).
+std::string editTable(storage::Runtime& rt);
+
 // Reads the columns of `set` in `view`. nullopt when the set is missing from
 // EDIT (the caller shows its message). Leaves the selected area as it was.
 std::optional<std::vector<ReportColumn>> readReportColumns(console::Console& c, storage::Runtime& rt,

@@ -1,6 +1,7 @@
 #include "report/report_functions.h"
 
 #include "report/code_page.h"
+#include "report/destination_check.h"
 #include "report/export_table.h"
 #include "report/print_device.h"
 #include "report/print_log.h"
@@ -96,6 +97,15 @@ void registerReportFunctions(console::Console& c, storage::Runtime& rt) {
   }, 1, 3);
   f.add("NR_WYDRUKU", [&c](storage::Runtime& r, Args) { return Value::number(NR_WYDRUKU(c, r)); }, 0, 0);
   f.add("WYDRUK_NR", [&c](storage::Runtime& r, Args) { return Value::number(WYDRUK_NR(c, r)); }, 0, 0);
+  // PLIK(port): the destination check as the settings dialog makes it
+  // (tones and the existing-file menu included). Expressions have no
+  // references, so what it decides besides (append mark, language, codes,
+  // feed lines) is not handed back; the answer is whether the name is taken.
+  f.add("PLIK", [&c](storage::Runtime& r, Args a) {
+    PrintVariant v;
+    v.port = ex::textArg(a, 0, "PLIK");
+    return Value::logical(PLIK(c, r, v));
+  }, 1, 8);
   f.add("PRINTER_OK", [](storage::Runtime&, Args) { return Value::logical(true); }, 0, 1);
 
   // The printer of callbacks; outside a report they answer as a printer

@@ -1,6 +1,6 @@
 // The report routines stored expressions call by name (report definitions,
 // browser layouts): WYDRUK, LPORZ, TXT_KONWERS, TXT_OBROBKA, DO_DBF,
-// NR_WYDRUKU, WYDRUK_NR, PRINTER_OK, and the printer positioning a header,
+// NR_WYDRUKU, WYDRUK_NR, PLIK, PRINTER_OK, and the printer positioning a header,
 // footer or extra-lines callback prints with (PROW, PCOL, SETPRC, DEVPOS,
 // DEVOUT, QOUT, QQOUT, EJECT).
 #pragma once

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "console/text_trim.h"
+
 namespace report {
 
 namespace {
@@ -17,12 +19,6 @@ std::string upper(std::string_view s) {
   std::string out(s);
   for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return out;
-}
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
 }
 
 bool writeToDevice(const std::string& device, const std::string& file, std::string* reason) {
@@ -88,7 +84,7 @@ bool printToQueue(const char* queue, const std::string& file, const std::string&
 }  // namespace
 
 PrinterTarget printerTargetFor(std::string_view port, std::string_view mapping) {
-  const std::string wanted = upper(trim(port));
+  const std::string wanted = upper(console::trimmed(port));
   std::size_t i = 0;
   while (i < mapping.size()) {
     std::size_t end = mapping.find(';', i);
@@ -97,8 +93,8 @@ PrinterTarget printerTargetFor(std::string_view port, std::string_view mapping) 
     i = end + 1;
     const std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
-    if (upper(trim(entry.substr(0, eq))) != wanted) continue;
-    const std::string value = trim(entry.substr(eq + 1));
+    if (upper(console::trimmed(entry.substr(0, eq))) != wanted) continue;
+    const std::string value = console::trimmed(entry.substr(eq + 1));
     if (value.empty()) continue;
     if (value[0] == '/') return {PrinterTarget::Kind::Device, value};
     return {PrinterTarget::Kind::Queue, value};
@@ -134,6 +130,30 @@ bool sendToPrinter(const PrinterTarget& target, const std::string& file, const s
       }
       return printToQueue(std::string(queue).c_str(), file, title, reason);
     }
+  }
+  return false;
+}
+
+bool printerReady(const PrinterTarget& target) {
+  switch (target.kind) {
+    case PrinterTarget::Kind::None:
+      return false;
+    case PrinterTarget::Kind::Device: {
+      const int fd = ::open(target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+      if (fd < 0) return false;
+      ::close(fd);
+      return true;
+    }
+    case PrinterTarget::Kind::Queue: {
+      cupsSetServer(nullptr);
+      cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, target.name.c_str(), nullptr);
+      if (!dest) return false;
+      cupsFreeDests(1, dest);
+      return true;
+    }
+    case PrinterTarget::Kind::DefaultQueue:
+      cupsSetServer(nullptr);
+      return cupsGetDefault() != nullptr;
   }
   return false;
 }

@@ -29,4 +29,8 @@ PrinterTarget printerTargetFor(std::string_view port);
 bool sendToPrinter(const PrinterTarget& target, const std::string& file, const std::string& title,
                    std::string* reason);
 
+// Whether the printer would take a job now: the device opens, the queue is
+// known to the scheduler (the default one: there is a default).
+bool printerReady(const PrinterTarget& target);
+
 }  // namespace report

@@ -8,6 +8,7 @@
 #include "console/clock.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
+#include "console/text_trim.h"
 #include "report/delivery.h"
 #include "report/export_table.h"
 #include "report/print_log.h"
@@ -28,12 +29,6 @@ using storage::Value;
 namespace {
 
 constexpr int kMenuRow = 24;
-
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 Value textArray(const std::vector<std::string>& items) {
   auto a = std::make_shared<storage::Array>();
@@ -220,7 +215,7 @@ bool printOnce(console::Console& c, storage::Runtime& rt, const WydrukRequest& r
   job.footerLines = footer.lines;
   job.extraLines = extra.lines;
   if (extra.result.isNumeric() && extra.result.num() != 0) job.extraLines = static_cast<int>(extra.result.num());
-  job.extraUnderlined = extra.result.isCharacter() && trim(extra.result.text()) == "P";
+  job.extraUnderlined = extra.result.isCharacter() && console::trimmed(extra.result.text()) == "P";
 
   job.pages = countPages(rows, hasCallback(r.extra) ? job.extraLines : 0, job.headerLines, job.footerLines,
                          job.pageLength);

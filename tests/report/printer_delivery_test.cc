@@ -3,7 +3,7 @@
 // devices, and the failures that leave the raw report in place.
 #include <gtest/gtest.h>
 
-#include "raw_queue_cups.h"
+#include "private_cups.h"
 #include "report/system_printer.h"
 #include "report/wydruk.h"
 #include "report_fixture.h"
@@ -52,14 +52,16 @@ struct RouteCase {
 class PrinterRoute : public PrinterDelivery, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(PrinterRoute, TheRawReportArrivesUnchanged) {
-  RawQueueCups cups({"biuro", "magazyn"});
+  PrivateCups cups;
+  cups.addQueue("biuro", true);
+  cups.addQueue("magazyn");
   const RouteCase& k = GetParam();
   install(k.port, k.mapping);
   const auto r = print();
   EXPECT_TRUE(r.delivered) << allFrames() << cups.errorLog();
   const std::string raw = stationFile("PLIK.TXT");
   ASSERT_FALSE(raw.empty());
-  EXPECT_EQ(cups.printed(k.queue, raw.size()), raw) << cups.errorLog();
+  EXPECT_EQ(cups.printed(k.queue), raw) << cups.errorLog();
   // Printer codes went through untouched.
   EXPECT_EQ(raw.rfind("\x1b@", 0), 0u);
 }
@@ -83,9 +85,13 @@ class PrinterFailure : public PrinterDelivery, public ::testing::WithParamInterf
 
 TEST_P(PrinterFailure, SaysToCheckThePortAndKeepsTheRawReport) {
   const FailCase& k = GetParam();
-  std::unique_ptr<RawQueueCups> cups;
-  if (k.scheduler) cups = std::make_unique<RawQueueCups>(std::vector<std::string>{"biuro"});
-  else setenv("CUPS_SERVER", (dir_.path() + "/no-such.sock").c_str(), 1);
+  std::unique_ptr<PrivateCups> cups;
+  if (k.scheduler) {
+    cups = std::make_unique<PrivateCups>();
+    cups->addQueue("biuro", true);
+  } else {
+    setenv("CUPS_SERVER", (dir_.path() + "/no-such.sock").c_str(), 1);
+  }
   install(k.port, k.mapping, "{Enter}");
   const auto r = print();
   if (!k.scheduler) unsetenv("CUPS_SERVER");

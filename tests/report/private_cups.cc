@@ -103,4 +103,10 @@ bool PrivateCups::waitForOutput(const std::string& queue) const {
   return false;
 }
 
+std::string PrivateCups::printed(const std::string& queue) const {
+  return waitForOutput(queue) ? testing_support::readFile(outputFile(queue)) : std::string();
+}
+
+std::string PrivateCups::errorLog() const { return testing_support::readFile(dir_.file("error_log")); }
+
 }  // namespace report_test
