@@ -1,6 +1,7 @@
 // F4 (find a value in the current column) and F3 (seek a key of the active
 // order), with their input box and remembered values.
 #include <algorithm>
+#include <optional>
 
 #include "browse/cell_value.h"
 #include "browse/column_model.h"
@@ -118,6 +119,32 @@ struct FindMatcher {
   }
 };
 
+// Record numbers whose stored field matches, in record order, read from
+// the table in blocks without moving the work area. Nothing when more rows
+// match than it keeps: matches are then dense and a plain walk soon meets
+// one.
+constexpr std::size_t kMaxCandidates = std::size_t{1} << 16;
+
+std::optional<std::vector<std::uint32_t>> matchingRecords(storage::WorkArea& a, int fieldPos, const FindMatcher& m) {
+  storage::DbfTable& t = a.table();
+  const storage::FieldLayout& f = a.field(fieldPos);
+  std::vector<char> record(static_cast<std::size_t>(t.recordLength()));
+  std::vector<std::uint32_t> found;
+  std::string value;
+  t.discardReadAhead();
+  const std::uint32_t count = t.recordCount(false);
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!t.readRecord(r, record.data(), true)) break;
+    value.assign(record.data() + f.offset, static_cast<std::size_t>(f.length));
+    if (!m.matches(value)) continue;
+    if (found.size() == kMaxCandidates) return std::nullopt;
+    found.push_back(r);
+  }
+  // Later reads of single records must see other stations' changes.
+  t.discardReadAhead();
+  return found;
+}
+
 }  // namespace
 
 void EDITFIND(BrowseContext& ctx, Window& w) {
@@ -194,28 +221,56 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
 
   const std::uint32_t start = a.recno();
   const bool startAtEnd = a.eof();
-  c.dispBegin();
-  while (h.skip(1) != 0) {
-    if (rowMatches()) {
-      c.dispEnd();
-      showFound(w);
-      return;
-    }
+  // A stored field outside any scope: the rows that can match are found
+  // first by reading the table in blocks, and the walk through the order
+  // reads only those.
+  std::optional<std::vector<std::uint32_t>> candidates;
+  std::uint32_t counted = 0;
+  if (stored && !h.scope) {
+    counted = a.table().recordCount(true);
+    candidates = matchingRecords(a, fieldPos, m);
   }
+  auto wanted = [&](std::uint32_t r) {
+    return r == start || r > counted || std::binary_search(candidates->begin(), candidates->end(), r);
+  };
+  // Forward from the current row (tested first when `fromTop`) to a match
+  // (true), or to the end, or, on the pass from the top, back to the
+  // starting row (false).
+  auto pass = [&](bool fromTop) {
+    auto backAtStart = [&] { return fromTop && !startAtEnd && a.recno() == start; };
+    if (fromTop && !a.eof()) {
+      if (backAtStart()) return false;
+      if (rowMatches()) return true;
+    }
+    if (candidates) {
+      while (a.skipToWanted(wanted)) {
+        if (backAtStart()) return false;
+        if (rowMatches()) return true;
+      }
+      return false;
+    }
+    while (h.skip(1) != 0) {
+      if (backAtStart()) return false;
+      if (rowMatches()) return true;
+    }
+    return false;
+  };
+
+  c.dispBegin();
+  const bool foundAhead = pass(false);
   c.dispEnd();
+  if (foundAhead) {
+    showFound(w);
+    return;
+  }
   backTo(w, start, startAtEnd);
   if (console::QTN_2W(c, "               Nie znaleziono wiersza.          "_cp,
                       "Czy kontynuować przeszukiwanie od początku tabeli ?"_cp)) {
     if (h.goTopAction) h.goTopAction();
     else a.goTop();
-    bool first = true;
-    while (!a.eof() && (first || h.skip(1) != 0)) {
-      first = false;
-      if (a.recno() == start && !startAtEnd) break;
-      if (rowMatches()) {
-        showFound(w);
-        return;
-      }
+    if (pass(true)) {
+      showFound(w);
+      return;
     }
   }
   backTo(w, start, startAtEnd);
