@@ -19,6 +19,8 @@ struct HeldCase {
   std::size_t rowsAfter;
 };
 
+class BrowseKeysOfOtherStation : public BrowseTest {};
+
 class BrowseOtherStation : public BrowseTest, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(BrowseOtherStation, WaitsWithTheNoticeAndEscGivesUp) {
@@ -50,5 +52,41 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"AppendToABusyTable", true, "{F7}T{Esc}{Esc}", true, false, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// The other station appends, changes and deletes while the window is open
+// (at the operator's "x"): the next refresh shows the table as it is now.
+TEST_F(BrowseKeysOfOtherStation, ChangesShowAtTheNextRefresh) {
+  storage::Runtime other{storage::DriveMap{}};
+  browse::BrowseOptions o = editable();
+  o.keyHook = [&](int k) -> std::optional<int> {
+    if (k != 'x') return std::nullopt;
+    other.workspace.select(0);
+    other.workspace.use(dir() + "KLIENCI", storage::OpenOptions{false, false});
+    other.workspace.openIndex(dir() + "KL_NAZ");
+    storage::WorkArea& a = *other.workspace.current();
+    a.setOrder(0);
+    a.goTo(2);  // BETA
+    EXPECT_TRUE(a.lockRecord());
+    a.put("KWOTA", storage::Value::number(99, 10, 2));
+    a.goTo(3);  // GAMMA
+    EXPECT_TRUE(a.lockRecord());
+    a.deleteRecord();
+    EXPECT_TRUE(a.append());
+    a.put("NAZWA", storage::Value::character("AAA"));
+    a.put("KWOTA", storage::Value::number(5, 10, 2));
+    a.flush();
+    a.unlock();
+    other.workspace.closeAll();
+    return 0;
+  };
+  const Run r = browse("{Down}x{Down}{Up}{CtrlPgUp}{Esc}", o);
+  ASSERT_GE(r.frames.size(), 6u);
+  const std::string& refreshed = r.frames[3];
+  EXPECT_EQ(row(refreshed, 8), "►BETA                │     99,00 ◄") << refreshed;
+  EXPECT_EQ(row(refreshed, 9), "║JAN KOWALSKI        │      7,00 ║") << refreshed;
+  const std::string& top = r.frames[5];
+  EXPECT_EQ(row(top, 6), "►AAA                 │      5,00 ◄") << top;
+  EXPECT_EQ(top.find("GAMMA"), std::string::npos) << top;
+}
 
 }  // namespace
