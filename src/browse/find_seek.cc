@@ -9,6 +9,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 
 namespace browse {
@@ -19,15 +20,8 @@ using storage::Value;
 
 namespace {
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-std::string trim(std::string s) {
-  s = rtrim(std::move(s));
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
+using console::trailingTrimmed;
+using console::trimmed;
 
 std::string padded(std::string s, int width) {
   if (static_cast<int>(s.size()) < width) s.resize(static_cast<std::size_t>(width), ' ');
@@ -114,7 +108,7 @@ struct FindMatcher {
                          [&](const std::string& word) { return upper.find(word) != std::string::npos; });
     }
     if (prefix) return upper.rfind(text, 0) == 0;
-    if (text.empty()) return trim(upper).empty();
+    if (text.empty()) return trimmed(upper).empty();
     return upper.find(text) != std::string::npos;
   }
 };
@@ -179,12 +173,12 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
     input = Value::character(padded(ctx.findMemory.text, width));
     if (!askValue(ctx, prompt, width, withK(inputPicture), input)) return;
     std::string typed = input.text();
-    ctx.findMemory.text = rtrim(typed);
+    ctx.findMemory.text = trailingTrimmed(typed);
     if (typed.find('`') != std::string::npos) {
       std::string word;
       for (char ch : typed + "`") {
         if (ch == '`') {
-          word = trim(word);
+          word = trimmed(word);
           if (!word.empty()) m.words.push_back(storage::cp852::upper(word));
           word.clear();
         } else {
@@ -193,9 +187,9 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
       }
     } else if (!typed.empty() && typed[0] == '!') {
       m.prefix = true;
-      m.text = storage::cp852::upper(trim(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
+      m.text = storage::cp852::upper(trimmed(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
     } else {
-      m.text = storage::cp852::upper(trim(shown.format(Value::character(typed), rt.settings.dates)));
+      m.text = storage::cp852::upper(trimmed(shown.format(Value::character(typed), rt.settings.dates)));
     }
   } else if (type == 'N' || type == 'L') {
     input = type == 'N' ? Value::number(ctx.findMemory.number, current.numeric().width, current.numeric().decimals)
@@ -212,7 +206,7 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
   }
 
   // Stored text fields are compared as stored; anything else as shown.
-  const int fieldPos = col->value.find("->") == std::string::npos ? a.fieldPos(trim(col->value)) : 0;
+  const int fieldPos = col->value.find("->") == std::string::npos ? a.fieldPos(trimmed(col->value)) : 0;
   const bool stored = fieldPos != 0 && a.field(fieldPos).type == 'C';
   auto rowMatches = [&] {
     if (stored) return m.matches(std::string(a.rawField(fieldPos)));
@@ -313,9 +307,9 @@ void EDITSEEK(BrowseContext& ctx, Window& w) {
   if (type == 'C') {
     input = Value::character(padded(ctx.seekMemory.text, width));
     if (!askValue(ctx, prompt, width, withK(picture), input)) return;
-    ctx.seekMemory.text = rtrim(input.text());
-    std::string k = rtrim(input.text());
-    if (w.state.unrestricted) k = rtrim(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates));
+    ctx.seekMemory.text = trailingTrimmed(input.text());
+    std::string k = trailingTrimmed(input.text());
+    if (w.state.unrestricted) k = trailingTrimmed(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates));
     keyValue = Value::character(k);
   } else if (type == 'N') {
     input = Value::number(ctx.seekMemory.number, 13, 2);
