@@ -102,14 +102,17 @@ struct FindMatcher {
 
   bool matches(const std::string& value) const {
     if (type != 'C') return text == value;
-    const std::string upper = storage::cp852::upper(value);
+    return matchesUpper(storage::cp852::upper(value));
+  }
+  // A text already upper-cased.
+  bool matchesUpper(std::string_view upper) const {
     if (!words.empty()) {
       return std::all_of(words.begin(), words.end(),
                          [&](const std::string& word) { return upper.find(word) != std::string::npos; });
     }
-    if (prefix) return upper.rfind(text, 0) == 0;
-    if (text.empty()) return trimmed(upper).empty();
-    return upper.find(text) != std::string::npos;
+    if (prefix) return upper.substr(0, text.size()) == text;
+    if (text.empty()) return console::trimBlanks(upper).empty();
+    return upper.find(text) != std::string_view::npos;
   }
 };
 
@@ -124,13 +127,18 @@ std::optional<std::vector<std::uint32_t>> matchingRecords(storage::WorkArea& a, 
   const storage::FieldLayout& f = a.field(fieldPos);
   std::vector<char> record(static_cast<std::size_t>(t.recordLength()));
   std::vector<std::uint32_t> found;
-  std::string value;
+  // Upper-cased through a table made once: a scan of a million rows should
+  // not allocate per row.
+  unsigned char upper[256];
+  for (int b = 0; b < 256; ++b) upper[b] = storage::cp852::toUpper(static_cast<unsigned char>(b));
+  std::string value(static_cast<std::size_t>(f.length), ' ');
   t.discardReadAhead();
   const std::uint32_t count = t.recordCount(false);
   for (std::uint32_t r = 1; r <= count; ++r) {
     if (!t.readRecord(r, record.data(), true)) break;
-    value.assign(record.data() + f.offset, static_cast<std::size_t>(f.length));
-    if (!m.matches(value)) continue;
+    const char* field = record.data() + f.offset;
+    for (int i = 0; i < f.length; ++i) value[static_cast<std::size_t>(i)] = static_cast<char>(upper[static_cast<unsigned char>(field[i])]);
+    if (!m.matchesUpper(value)) continue;
     if (found.size() == kMaxCandidates) return std::nullopt;
     found.push_back(r);
   }
