@@ -1,6 +1,7 @@
 // The browser over a table of 1,000,000 rows with an index, headless: time
 // per key of building the window, PgDn, Ctrl+PgDn, Ctrl+PgUp, an F3 seek,
-// F5, and an F4 scan over every row; peak memory before and after. Run by
+// F5, an F4 scan that finds the last row from the first, one to the end
+// and one wrapping round to the start; peak memory before and after. Run by
 // hand; the figures go into the issue.
 //   bench_browse [ROWS] [DIR]
 #include <sys/resource.h>
@@ -58,8 +59,9 @@ int main(int argc, char** argv) {
   };
   const std::vector<Step> steps = {
       {"PgDn", "{PgDn}"}, {"PgDn", "{PgDn}"},   {"PgDn", "{PgDn}"},          {"Ctrl+PgDn", "{CtrlPgDn}"},
-      {"Ctrl+PgUp", "{CtrlPgUp}"}, {"F3 seek", "{F3}K000500000{Enter}"}, {"F5", "{F5}"}, {"F5", "{F5}"},
-      {"F4 scan", "{F4}NIE MA{Enter}N{Enter}"}};
+      {"Ctrl+PgUp", "{CtrlPgUp}"},
+      {"F4 found", "{F4}!K000999999{Enter}"}, {"F3 seek", "{F3}K000500000{Enter}"}, {"F5", "{F5}"}, {"F5", "{F5}"},
+      {"F4 scan", "{F4}NIE MA{Enter}N{Enter}"}, {"F4 wrap", "{F4}NIE MA{Enter}T{Enter}"}};
   std::string script;
   for (const auto& s : steps) script += s.keys;
   script += "{Esc}";

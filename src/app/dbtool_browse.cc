@@ -99,7 +99,11 @@ int browse(console::Console& c, std::vector<std::string>& args) {
     rt.workspace.openIndex(storage::cp852::fromUtf8(index));
     o.orders.push_back({orderName(index), {}, {}, 0});
   }
-  if (!b.indexes.empty()) rt.workspace.current()->setOrder(1);
+  if (!b.indexes.empty()) {
+    // As opening a table with its indexes does: the first of the order.
+    rt.workspace.current()->setOrder(1);
+    rt.workspace.current()->goTop();
+  }
   if (b.edit) {
     o.editAllowed = [] { return true; };
     o.appendAllowed = [] { return true; };

@@ -9,6 +9,7 @@
 #include "browse/scope_kit.h"
 #include "browse/pickers/picker_functions.h"
 #include "browse/stored_arguments.h"
+#include "console/function_args.h"
 #include "storage/error.h"
 #include "storage/expr/evaluator.h"
 
@@ -19,30 +20,10 @@ using storage::Value;
 
 namespace {
 
-[[noreturn]] void argumentError(const char* routine) {
-  storage::ErrorDescription d;
-  d.genCode = storage::GenCode::Arg;
-  d.subsystem = "BASE";
-  d.description = "Argument error";
-  d.operation = routine;
-  throw storage::Error(d);
-}
-
-const Value* given(Args a, std::size_t i) { return i < a.size() && !a[i].isNil() ? &a[i] : nullptr; }
-
-std::string text(Args a, std::size_t i, const char* routine, std::string fallback = {}) {
-  const Value* v = given(a, i);
-  if (!v) return fallback;
-  if (!v->isCharacter()) argumentError(routine);
-  return v->text();
-}
-
-std::optional<int> integer(Args a, std::size_t i, const char* routine) {
-  const Value* v = given(a, i);
-  if (!v) return std::nullopt;
-  if (!v->isNumeric()) argumentError(routine);
-  return static_cast<int>(v->num());
-}
+using console::args::argumentError;
+using console::args::given;
+using console::args::integer;
+using console::args::text;
 
 // A block or an expression text as a callable.
 std::function<Value()> callable(storage::Runtime& rt, const Value* v) {

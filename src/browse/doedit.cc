@@ -7,6 +7,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/picture.h"
 
@@ -233,12 +234,7 @@ void select(BrowseContext& ctx, Window& w) {
   }
   std::string text = v.isCharacter() ? v.text()
                                      : storage::expr::Picture("").format(v, ctx.runtime.settings.dates);
-  auto trimmedText = [&] {
-    std::string t = text;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-    return t;
-  };
+  auto trimmedText = [&] { return console::trimmed(text); };
   if (list) {
     c.pushKeys(trimmedText() + ",");
   } else if (console::Field* f = console::GETACTIVE(c)) {

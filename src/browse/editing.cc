@@ -7,6 +7,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
 
@@ -22,11 +23,7 @@ constexpr double kRetrySeconds = 0.5;
 
 std::string waitingText() { return "  Oczekiwanie na dostęp ... "_cp; }
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+using console::trimmed;
 
 // Retries `attempt` every half second with the waiting notice up until it
 // succeeds (true) or the operator presses Esc (false).
@@ -51,7 +48,7 @@ bool waitFor(console::Console& c, const std::function<bool()>& attempt) {
 int cellArea(storage::Runtime& rt, const BrowseColumn& col, int browsed) {
   const auto arrow = col.value.find("->");
   if (arrow == std::string::npos) return browsed;
-  const int area = rt.workspace.areaOf(trim(col.value.substr(0, arrow)));
+  const int area = rt.workspace.areaOf(trimmed(col.value.substr(0, arrow)));
   return area != 0 ? area : browsed;
 }
 
@@ -126,7 +123,7 @@ CellRead readCell(BrowseContext& ctx, Window& w, BrowseColumn& col, int row, int
                                 storage::expr::assign(rt, expression, v);
                               }};
   std::string name = expression;
-  if (auto arrow = name.find("->"); arrow != std::string::npos) name = trim(name.substr(arrow + 2));
+  if (auto arrow = name.find("->"); arrow != std::string::npos) name = trimmed(name.substr(arrow + 2));
   std::vector<console::Field> fields;
   fields.emplace_back(name, row, column, access, picture);
   const std::string validation = col.validation;

@@ -1,6 +1,7 @@
 // F4 (find a value in the current column) and F3 (seek a key of the active
 // order), with their input box and remembered values.
 #include <algorithm>
+#include <optional>
 
 #include "browse/cell_value.h"
 #include "browse/column_model.h"
@@ -8,6 +9,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 
 namespace browse {
@@ -18,15 +20,8 @@ using storage::Value;
 
 namespace {
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-std::string trim(std::string s) {
-  s = rtrim(std::move(s));
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
+using console::trimRightBlanks;
+using console::trimmed;
 
 std::string padded(std::string s, int width) {
   if (static_cast<int>(s.size()) < width) s.resize(static_cast<std::size_t>(width), ' ');
@@ -107,16 +102,50 @@ struct FindMatcher {
 
   bool matches(const std::string& value) const {
     if (type != 'C') return text == value;
-    const std::string upper = storage::cp852::upper(value);
+    return matchesUpper(storage::cp852::upper(value));
+  }
+  // A text already upper-cased.
+  bool matchesUpper(std::string_view upper) const {
     if (!words.empty()) {
       return std::all_of(words.begin(), words.end(),
                          [&](const std::string& word) { return upper.find(word) != std::string::npos; });
     }
-    if (prefix) return upper.rfind(text, 0) == 0;
-    if (text.empty()) return trim(upper).empty();
-    return upper.find(text) != std::string::npos;
+    if (prefix) return upper.substr(0, text.size()) == text;
+    if (text.empty()) return console::trimBlanks(upper).empty();
+    return upper.find(text) != std::string_view::npos;
   }
 };
+
+// Record numbers whose stored field matches, in record order, read from
+// the table in blocks without moving the work area. Nothing when more rows
+// match than it keeps: matches are then dense and a plain walk soon meets
+// one.
+constexpr std::size_t kMaxCandidates = std::size_t{1} << 16;
+
+std::optional<std::vector<std::uint32_t>> matchingRecords(storage::WorkArea& a, int fieldPos, const FindMatcher& m) {
+  storage::DbfTable& t = a.table();
+  const storage::FieldLayout& f = a.field(fieldPos);
+  std::vector<char> record(static_cast<std::size_t>(t.recordLength()));
+  std::vector<std::uint32_t> found;
+  // Upper-cased through a table made once: a scan of a million rows should
+  // not allocate per row.
+  unsigned char upper[256];
+  for (int b = 0; b < 256; ++b) upper[b] = storage::cp852::toUpper(static_cast<unsigned char>(b));
+  std::string value(static_cast<std::size_t>(f.length), ' ');
+  t.discardReadAhead();
+  const std::uint32_t count = t.recordCount(false);
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    if (!t.readRecord(r, record.data(), true)) break;
+    const char* field = record.data() + f.offset;
+    for (int i = 0; i < f.length; ++i) value[static_cast<std::size_t>(i)] = static_cast<char>(upper[static_cast<unsigned char>(field[i])]);
+    if (!m.matchesUpper(value)) continue;
+    if (found.size() == kMaxCandidates) return std::nullopt;
+    found.push_back(r);
+  }
+  // Later reads of single records must see other stations' changes.
+  t.discardReadAhead();
+  return found;
+}
 
 }  // namespace
 
@@ -152,12 +181,12 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
     input = Value::character(padded(ctx.findMemory.text, width));
     if (!askValue(ctx, prompt, width, withK(inputPicture), input)) return;
     std::string typed = input.text();
-    ctx.findMemory.text = rtrim(typed);
+    ctx.findMemory.text = std::string(trimRightBlanks(typed));
     if (typed.find('`') != std::string::npos) {
       std::string word;
       for (char ch : typed + "`") {
         if (ch == '`') {
-          word = trim(word);
+          word = trimmed(word);
           if (!word.empty()) m.words.push_back(storage::cp852::upper(word));
           word.clear();
         } else {
@@ -166,9 +195,9 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
       }
     } else if (!typed.empty() && typed[0] == '!') {
       m.prefix = true;
-      m.text = storage::cp852::upper(trim(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
+      m.text = storage::cp852::upper(trimmed(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
     } else {
-      m.text = storage::cp852::upper(trim(shown.format(Value::character(typed), rt.settings.dates)));
+      m.text = storage::cp852::upper(trimmed(shown.format(Value::character(typed), rt.settings.dates)));
     }
   } else if (type == 'N' || type == 'L') {
     input = type == 'N' ? Value::number(ctx.findMemory.number, current.numeric().width, current.numeric().decimals)
@@ -185,7 +214,7 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
   }
 
   // Stored text fields are compared as stored; anything else as shown.
-  const int fieldPos = col->value.find("->") == std::string::npos ? a.fieldPos(trim(col->value)) : 0;
+  const int fieldPos = col->value.find("->") == std::string::npos ? a.fieldPos(trimmed(col->value)) : 0;
   const bool stored = fieldPos != 0 && a.field(fieldPos).type == 'C';
   auto rowMatches = [&] {
     if (stored) return m.matches(std::string(a.rawField(fieldPos)));
@@ -194,28 +223,56 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
 
   const std::uint32_t start = a.recno();
   const bool startAtEnd = a.eof();
-  c.dispBegin();
-  while (h.skip(1) != 0) {
-    if (rowMatches()) {
-      c.dispEnd();
-      showFound(w);
-      return;
-    }
+  // A stored field outside any scope: the rows that can match are found
+  // first by reading the table in blocks, and the walk through the order
+  // reads only those.
+  std::optional<std::vector<std::uint32_t>> candidates;
+  std::uint32_t counted = 0;
+  if (stored && !h.scope) {
+    counted = a.table().recordCount(true);
+    candidates = matchingRecords(a, fieldPos, m);
   }
+  auto wanted = [&](std::uint32_t r) {
+    return r == start || r > counted || std::binary_search(candidates->begin(), candidates->end(), r);
+  };
+  // Forward from the current row (tested first when `fromTop`) to a match
+  // (true), or to the end, or, on the pass from the top, back to the
+  // starting row (false).
+  auto pass = [&](bool fromTop) {
+    auto backAtStart = [&] { return fromTop && !startAtEnd && a.recno() == start; };
+    if (fromTop && !a.eof()) {
+      if (backAtStart()) return false;
+      if (rowMatches()) return true;
+    }
+    if (candidates) {
+      while (a.skipToWanted(wanted)) {
+        if (backAtStart()) return false;
+        if (rowMatches()) return true;
+      }
+      return false;
+    }
+    while (h.skip(1) != 0) {
+      if (backAtStart()) return false;
+      if (rowMatches()) return true;
+    }
+    return false;
+  };
+
+  c.dispBegin();
+  const bool foundAhead = pass(false);
   c.dispEnd();
+  if (foundAhead) {
+    showFound(w);
+    return;
+  }
   backTo(w, start, startAtEnd);
   if (console::QTN_2W(c, "               Nie znaleziono wiersza.          "_cp,
                       "Czy kontynuować przeszukiwanie od początku tabeli ?"_cp)) {
     if (h.goTopAction) h.goTopAction();
     else a.goTop();
-    bool first = true;
-    while (!a.eof() && (first || h.skip(1) != 0)) {
-      first = false;
-      if (a.recno() == start && !startAtEnd) break;
-      if (rowMatches()) {
-        showFound(w);
-        return;
-      }
+    if (pass(true)) {
+      showFound(w);
+      return;
     }
   }
   backTo(w, start, startAtEnd);
@@ -258,9 +315,9 @@ void EDITSEEK(BrowseContext& ctx, Window& w) {
   if (type == 'C') {
     input = Value::character(padded(ctx.seekMemory.text, width));
     if (!askValue(ctx, prompt, width, withK(picture), input)) return;
-    ctx.seekMemory.text = rtrim(input.text());
-    std::string k = rtrim(input.text());
-    if (w.state.unrestricted) k = rtrim(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates));
+    ctx.seekMemory.text = std::string(trimRightBlanks(input.text()));
+    std::string k = std::string(trimRightBlanks(input.text()));
+    if (w.state.unrestricted) k = std::string(trimRightBlanks(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates)));
     keyValue = Value::character(k);
   } else if (type == 'N') {
     input = Value::number(ctx.seekMemory.number, 13, 2);

@@ -4,6 +4,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/table_open.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
 
@@ -27,10 +28,7 @@ bool FILTERVALID(storage::Runtime& rt, const Value& value, bool exact) {
   if (key.isNil() || key.type() != value.type()) return false;
   if (key.isCharacter()) {
     if (exact) {
-      std::string a = key.text(), b = value.text();
-      while (!a.empty() && a.back() == ' ') a.pop_back();
-      while (!b.empty() && b.back() == ' ') b.pop_back();
-      return a == b;
+      return std::string(console::trimRightBlanks(key.text())) == std::string(console::trimRightBlanks(value.text()));
     }
     return key.text().compare(0, value.text().size(), value.text()) == 0;
   }

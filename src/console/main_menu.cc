@@ -29,8 +29,6 @@ double publicNumber(storage::Runtime& rt, const char* name) {
   return v && v->isNumeric() ? v->num() : 0;
 }
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 std::vector<MenuOption> readLevel(MenuSession& m, int level) {
   std::vector<MenuOption> options = menuLevelOptions(m.console, m.runtime, level);
   if (level == 0) {

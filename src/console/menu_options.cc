@@ -6,6 +6,7 @@
 #include "console/operator_tables.h"
 #include "console/operators.h"
 #include "console/record_signature.h"
+#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
 
@@ -15,12 +16,6 @@ using namespace storage::literals;
 using storage::Value;
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 bool listNames(std::string_view list, std::string_view code) {
   std::size_t start = 0;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "console/function_args.h"
 #include "console/read_modal.h"
 
 #include "console/amount_words.h"
@@ -17,37 +18,20 @@ namespace {
 
 using storage::Value;
 
-const Value* arg(ToolkitCall& call, std::size_t i) {
-  return i < call.args.size() && !call.args[i].isNil() ? &call.args[i] : nullptr;
-}
+using args::argumentError;
 
-[[noreturn]] void argumentError(const char* routine) {
-  storage::ErrorDescription d;
-  d.genCode = storage::GenCode::Arg;
-  d.subsystem = "BASE";
-  d.description = "Argument error";
-  d.operation = routine;
-  throw storage::Error(d);
-}
+const Value* arg(ToolkitCall& call, std::size_t i) { return args::given(call.args, i); }
 
 const std::string& textArg(ToolkitCall& call, std::size_t i, const char* routine) {
-  const Value* v = arg(call, i);
-  if (!v || !v->isCharacter()) argumentError(routine);
-  return v->text();
+  return args::requiredText(call.args, i, routine);
 }
 
 int intArg(ToolkitCall& call, std::size_t i, int fallback, const char* routine) {
-  const Value* v = arg(call, i);
-  if (!v) return fallback;
-  if (!v->isNumeric()) argumentError(routine);
-  return static_cast<int>(v->num());
+  return args::integer(call.args, i, routine).value_or(fallback);
 }
 
 std::string colourArg(ToolkitCall& call, std::size_t i, std::string fallback, const char* routine) {
-  const Value* v = arg(call, i);
-  if (!v) return fallback;
-  if (!v->isCharacter()) argumentError(routine);
-  return v->text();
+  return args::text(call.args, i, routine, std::move(fallback));
 }
 
 Value mazLat(ToolkitCall& call) { return Value::character(MAZ_LAT(textArg(call, 0, "MAZ_LAT"))); }

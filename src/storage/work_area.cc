@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "storage/error.h"
 #include "storage/field_codec.h"
+#include "storage/ntx/ntx_index.h"
 #include "storage/ntx/ntx_key.h"
 #include "storage/numeric_text.h"
 #include "storage/platform/file.h"
@@ -193,6 +195,38 @@ void WorkArea::skip(long count) {
     bof_ = false;
   }
   afterMove();
+}
+
+bool WorkArea::skipToWanted(const std::function<bool(std::uint32_t)>& wanted) {
+  flush();
+  if (eof_) return false;
+  bof_ = false;
+  RecordCursor& c = cursor();
+  ntx::NtxIndex* index = controlling_ == 0 ? nullptr : &orders_[static_cast<std::size_t>(controlling_ - 1)].order->index();
+  std::optional<ntx::NtxIndex::ReadHold> hold;
+  if (index) hold.emplace(*index);
+  syncCursor();
+  bool positioned = cursorOnRecord_ ? c.next() : c.status() == CursorStatus::Positioned;
+  // The hold is renewed every so many steps: other stations get their turn
+  // and the page cache is trimmed.
+  constexpr long kStepsPerHold = 4096;
+  long steps = 0;
+  while (positioned) {
+    const std::uint32_t r = c.recno();
+    if (wanted(r) && load(r) && visible()) {
+      cursorOnRecord_ = true;
+      afterMove();
+      return true;
+    }
+    if (index && ++steps % kStepsPerHold == 0) {
+      hold.reset();
+      hold.emplace(*index);
+    }
+    positioned = c.next();
+  }
+  setPhantom();
+  afterMove();
+  return false;
 }
 
 bool WorkArea::deleted() const { return !eof_ && buffer_[0] == kRecordDeleted; }

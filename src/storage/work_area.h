@@ -74,6 +74,12 @@ class WorkArea {
   void goBottom();
   void goTo(std::uint32_t recno);  // positions on that record whatever its state
   void skip(long count = 1);
+  // Moves forward as repeated skip(1) would, but reads only the records
+  // whose number `wanted` accepts and stops on the first of them that is
+  // visible: true there, false (at end of file) when none follows. A scan
+  // that knows beforehand which records can interest it walks the order
+  // without reading the rest of the table.
+  bool skipToWanted(const std::function<bool(std::uint32_t)>& wanted);
 
   // Index orders (1-based positions; 0 = natural record order).
   // Adds an order; it becomes controlling when it is the first.

@@ -91,12 +91,24 @@ class BrowseTest : public ::testing::Test {
     std::string last;  // the screen when the loop ended
     int result = -2;
     std::vector<std::vector<std::string>> table;  // NAZWA, KWOTA after the run
+    std::vector<std::string> deleted;               // NAZWA of the rows marked deleted
   };
 
   // Browses KLIENCI (index KL_NAZ controlling) with `options` and `keys`.
   Run browse(const std::string& keys, browse::BrowseOptions options,
              const std::vector<Person>& rows = defaultRows(), std::vector<EditRow> edit = {},
              const std::function<void(storage::Runtime&)>& prepare = {}) {
+    return session(keys, [&](browse::BrowseContext& ctx) {
+      auto w = browse::CLASSEDIT(ctx, options);
+      return browse::DOEDIT(ctx, w);
+    }, rows, std::move(edit), prepare);
+  }
+
+  // The same set-up with the caller's own calls in `body`, which returns
+  // the result to keep.
+  Run session(const std::string& keys, const std::function<int(browse::BrowseContext&)>& body,
+              const std::vector<Person>& rows = defaultRows(), std::vector<EditRow> edit = {},
+              const std::function<void(storage::Runtime&)>& prepare = {}) {
     testing_support::HeadlessConsole hc(keys);
     storage::Runtime rt{storage::DriveMap{}};
     writeTable(rows, rt);
@@ -110,8 +122,7 @@ class BrowseTest : public ::testing::Test {
     rt.workspace.current()->goTop();
     Run r;
     try {
-      auto w = browse::CLASSEDIT(ctx, options);
-      r.result = browse::DOEDIT(ctx, w);
+      r.result = body(ctx);
     } catch (const console::ProgramExit&) {
     }
     r.frames = hc.frames();
@@ -120,10 +131,32 @@ class BrowseTest : public ::testing::Test {
     rt.workspace.select(0);
     rt.workspace.use(dir() + "KLIENCI", storage::OpenOptions{false, true});
     storage::WorkArea& a = *rt.workspace.current();
-    for (a.goTop(); !a.eof(); a.skip(1))
+    const bool hidden = rt.settings.deletedHidden;
+    rt.settings.deletedHidden = false;
+    for (a.goTop(); !a.eof(); a.skip(1)) {
       r.table.push_back({storage::cp852::toUtf8(a.get("NAZWA").text()), a.get("KWOTA").debugString()});
+      if (a.deleted()) r.deleted.push_back(storage::cp852::toUtf8(a.get("NAZWA").text()));
+    }
+    rt.settings.deletedHidden = hidden;
     rt.workspace.closeAll();
     return r;
+  }
+
+  // Whether any frame shows `text` (UTF-8).
+  static bool anyFrameShows(const Run& r, const std::string& text) {
+    for (const auto& f : r.frames)
+      if (f.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  // NAZWA (trimmed) -> KWOTA after a run.
+  static std::string amountOf(const Run& r, const std::string& name) {
+    for (const auto& row : r.table) {
+      std::string n = row[0];
+      while (!n.empty() && n.back() == ' ') n.pop_back();
+      if (n == name) return row[1];
+    }
+    return "(none)";
   }
 
   static std::vector<Person> defaultRows() {

@@ -427,3 +427,54 @@ TEST_F(OrdersTest, KeyFailingAtEvaluationNamesTheIndexFile) {
 }
 
 }  // namespace
+
+// skipToWanted stops where repeated skip(1) would meet a wanted record, in
+// natural and index order, exclusive and shared, passing deleted records;
+// its hold on the index is gone afterwards, so another station can write.
+TEST_F(OrdersTest, SkipToWantedStopsWhereSkipWouldMeetAWantedRecord) {
+  struct Case {
+    bool exclusive;
+    bool indexed;
+  };
+  for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.exclusive ? "exclusive" : "shared") + (c.indexed ? ", KONTO" : ", natural"));
+    Runtime rt;
+    WorkArea& a = open(rt, c.exclusive);
+    if (c.indexed) {
+      if (c.exclusive) rt.workspace.createIndex(dir_.file("KONTO.NTX"), "KONTO");
+      else rt.workspace.openIndex(dir_.file("KONTO.NTX"));
+    }
+    a.goTo(3);
+    if (c.exclusive) {
+      ASSERT_TRUE(a.lockRecord());
+      a.deleteRecord();
+      a.flush();
+    }
+    for (const std::vector<std::uint32_t>& wanted : {std::vector<std::uint32_t>{1, 3, 4}, {2, 6}, {}, {1, 2, 3, 4, 5, 6}}) {
+      auto isWanted = [&](std::uint32_t r) { return std::find(wanted.begin(), wanted.end(), r) != wanted.end(); };
+      std::vector<std::uint32_t> expected, got;
+      a.goTop();
+      const std::uint32_t first = a.recno();
+      for (a.skip(1); !a.eof(); a.skip(1))
+        if (isWanted(a.recno())) expected.push_back(a.recno());
+      a.goTo(first);
+      a.goTop();
+      while (a.skipToWanted(isWanted)) got.push_back(a.recno());
+      EXPECT_TRUE(a.eof());
+      EXPECT_EQ(got, expected);
+    }
+    if (!c.exclusive && c.indexed) {
+      const std::size_t before = walk(a).size();
+      Runtime other;
+      WorkArea& b = open(other, false);
+      other.workspace.openIndex(dir_.file("KONTO.NTX"));
+      ASSERT_TRUE(b.append());
+      b.put("KONTO", Value::character("500"));
+      b.flush();
+      b.unlock();
+      other.workspace.closeAll();
+      EXPECT_EQ(walk(a).size(), before + 1) << "the other station's new record is in the order";
+    }
+    rt.workspace.closeAll();
+  }
+}

@@ -119,6 +119,7 @@ void NtxIndex::refresh() {
 }
 
 void NtxIndex::beginRead() {
+  if (holds_ > 0) return;
   if (options_.exclusive && !header_.keyExpression.empty()) return;
   if (!options_.exclusive) lockRange(platform::LockKind::Read);
   try {
@@ -130,6 +131,7 @@ void NtxIndex::beginRead() {
 }
 
 void NtxIndex::endRead() {
+  if (holds_ > 0) return;
   if (locked_) unlockRange();
   if (cache_.size() > kCacheLimit && dirty_.empty()) cache_.clear();
 }

@@ -101,6 +101,28 @@ class NtxIndex {
   // cursor re-finds its entry when this moved since it last looked.
   std::uint64_t generation() const { return generation_; }
 
+  // Keeps the read lock (shared mode) and the checked header across many
+  // cursor steps, so a long walk pays for them once per hold instead of
+  // once per step. Nothing may change the index while a hold lasts; pages
+  // read meanwhile stay cached until it ends, so a walk should end and
+  // renew its hold now and then.
+  class ReadHold {
+   public:
+    explicit ReadHold(NtxIndex& index) : index_(index) {
+      index_.beginRead();
+      ++index_.holds_;
+    }
+    ~ReadHold() {
+      --index_.holds_;
+      index_.endRead();
+    }
+    ReadHold(const ReadHold&) = delete;
+    ReadHold& operator=(const ReadHold&) = delete;
+
+   private:
+    NtxIndex& index_;
+  };
+
  private:
   friend class NtxCursor;
   friend class NtxAccess;
@@ -164,6 +186,7 @@ class NtxIndex {
   std::uint64_t fileEnd_ = 0;  // page-aligned end of the file
   std::uint64_t generation_ = 0;
   bool locked_ = false;
+  int holds_ = 0;  // ReadHolds alive: reads skip their own lock and check
   bool broken_ = false;
   bool headerDirty_ = false;   // root or free list changed
   bool counterDirty_ = false;  // only the update counter changed
