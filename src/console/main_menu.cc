@@ -195,6 +195,10 @@ void MENU(MenuSession& m, int level) {
                                                                : Console::KeyHandler());
       try {
         choice = chooseOption(c, options, firstRow, 4 + 2 * depth, m.remembered[level] ? m.remembered[level] : 1);
+      } catch (const OperationAbandoned&) {
+        // A failed change of operator: the level is shown again.
+        c.bindKey(key::F11, previousF11);
+        continue;
       } catch (...) {
         c.bindKey(key::F11, previousF11);
         throw;
@@ -223,6 +227,8 @@ void MENU(MenuSession& m, int level) {
       c.clockTick = drawMenuClock;
       try {
         runOption(m, o);
+      } catch (const OperationAbandoned&) {
+        rt.workspace.closeAll();
       } catch (...) {
         m.levels.pop_back();
         throw;

@@ -62,6 +62,9 @@ std::set<std::string> expectedFiles() {
   out.insert("LEDGO/#01/PARADRUK.DBF");
   out.insert("LEDGO/#01/PARADRUK.NTX");
   out.insert("PROGRAM/EDIT_WZ.DBF");
+  // The operator's console: operators, menu, help, special passwords.
+  for (const char* f : {"SL_OPE.DBF", "SL_OPE_H.NTX", "MENU.DBF", "MENU.NTX", "HELP.DBF", "HASLA.DBF", "CONFIG.DBF"})
+    out.insert(std::string("PROGRAM/") + f);
   return out;
 }
 
@@ -76,6 +79,7 @@ TEST_F(DemoInstallationTest, WritesEveryTableAndIndexFileAndTheDirectories) {
   std::set<std::string> present = filesUnder(layout().root);
   std::set<std::string> expected = expectedFiles();
   expected.insert("README.txt");
+  expected.insert("PROGRAM/HELP.DBT");
   for (const auto& f : expected) {
     EXPECT_TRUE(present.count(f)) << "missing " << f;
   }
@@ -94,6 +98,7 @@ TEST_F(DemoInstallationTest, WritesEveryTableAndIndexFileAndTheDirectories) {
     for (const auto& i : t.indexes) manifest.insert(fs::relative(i, layout().root).generic_string());
   }
   expected.erase("README.txt");
+  expected.erase("PROGRAM/HELP.DBT");
   EXPECT_EQ(manifest, expected);
 }
 
@@ -128,7 +133,7 @@ TEST_F(DemoInstallationTest, EveryIndexIsConsistentWithItsTable) {
       ++walked;
     }
   }
-  EXPECT_EQ(walked, 92);
+  EXPECT_EQ(walked, 94);  // with the operators' and the menu's indexes
 }
 
 // Bytes of every file, with the last-update date of table headers blanked.

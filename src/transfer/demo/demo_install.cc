@@ -182,7 +182,21 @@ std::string demoReadme(const storage::Date& today) {
          "001's receipts are posted by goods group (Q), and the per-document kind (P)\n"
          "posts only warehouse 003's, its rule giving 0 for warehouse 001.\n"
          "Contractors 00008 to 00010 of the source system are missing from FIRMY and\n"
-         "are added by the contractor update.\n";
+         "are added by the contractor update.\n"
+         "\n"
+         "The operator's console\n"
+         "----------------------\n"
+         "    cd PROGRAM && kartoteka DEMO\n"
+         "\n"
+         "signs an operator in (Enter or the space bar on the idle screen, then the\n"
+         "password) and shows the main menu of MENU. The demo's operators (SL_OPE):\n"
+         "\n"
+         "    ADM  Administrator  password ADMIN1  priority 10\n"
+         "    KSI  Ksiegowa       password KSIEGA  priority 5\n"
+         "\n"
+         "KSI is refused \"Rozliczenie kasy\" (its operator list names ADM only) and\n"
+         "\"Zlecenia serwisowe\" (threshold 10); \"Zamkniecie roku\" is refused to both\n"
+         "by its condition. F11 changes the operator, F1 shows the help of HELP.\n";
 }
 
 }  // namespace transfer::demo

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "transfer/demo/demo_ledger.h"
+#include "transfer/demo/demo_operators.h"
 #include "transfer/demo/posting_rules.h"
 #include "transfer/tables/ledger_tables.h"
 #include "transfer/tables/program_tables.h"
@@ -154,6 +155,7 @@ void writeProgramDirectory(storage::Runtime& rt, const std::string& dir, const C
   }
   writeRules(rt, dir, out);
   writeColumnLayouts(rt, dir, out);
+  writeOperatorConsole(rt, dir, out);
   out.push_back(tables::writeEmpty(rt, dir, tables::documentTemplate()));
   out.push_back(tables::writeEmpty(rt, dir, tables::groupTemplate()));
   out.push_back(tables::writeEmpty(rt, dir, tables::cashTemplate()));

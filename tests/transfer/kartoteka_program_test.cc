@@ -1,0 +1,104 @@
+// The kartoteka program run headless on the demo installation: its command
+// line, the sign-in, options refused by condition, operator list and
+// threshold, and the transfer run started from the menu.
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using run_test::count;
+
+struct ProgramRun {
+  int status = -1;
+  std::string output, frames;
+};
+
+ProgramRun runKartoteka(const std::string& programDir, const std::string& keys) {
+  testing_support::TempDir io;
+  testing_support::writeFile(io.file("keys.txt"), keys);
+  ProgramRun r;
+  const std::string command = "cd '" + programDir + "' && POBRANIE_TONES=1 POBRANIE_NOW=2026-05-14T10:30 " +
+                              KARTOTEKA_PATH + " --keys " + io.file("keys.txt") + " --frames " +
+                              io.file("frames.txt") + " DEMO 2>&1";
+  r.status = testing_support::runCommand(command, &r.output);
+  r.frames = testing_support::readFile(io.file("frames.txt"));
+  return r;
+}
+
+class KartotekaProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string out;
+    ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir_.file("demo") +
+                                              " --date 2026-05-14 2>&1",
+                                          &out),
+              0)
+        << out;
+  }
+  std::string program() const { return dir_.file("demo/PROGRAM"); }
+  testing_support::TempDir dir_;
+};
+
+TEST(KartotekaCommandLine, HelpVersionAndUsage) {
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string output;
+  } cases[] = {{"--help", 0, "usage: kartoteka"},
+               {"--version", 0, "kartoteka 0."},
+               {"A B", 2, "usage: kartoteka"},
+               {"--bogus", 2, "unknown option"}};
+  for (const auto& c : cases) {
+    std::string out;
+    const int status = testing_support::runCommand(std::string(KARTOTEKA_PATH) + " " + c.arguments + " 2>&1", &out);
+    EXPECT_EQ(status, c.status) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.output), std::string::npos) << c.arguments << "\n" << out;
+  }
+}
+
+TEST_F(KartotekaProgram, SignsInAndRefusesWhatTheOperatorMayNotRun) {
+  // A wrong password first, then KSI (priority 5; six characters end the
+  // entry without Enter). In "Ustawienia": the
+  // cash settlement (for ADM only), the year closing (its condition is
+  // false) and the service orders (threshold 10), then back and KONIEC.
+  const ProgramRun r = runKartoteka(program(),
+                             "{Enter}ZLE{Enter}{Enter}"
+                             "{Enter}ksiega"
+                             "{End}{Up}{Enter}"
+                             "{End}{Enter}{Enter}{Up}{Enter}{Enter}{Up}{Enter}{Enter}{Esc}"
+                             "{End}{Enter}");
+  EXPECT_EQ(r.status, 0) << r.output << r.frames;
+  EXPECT_NE(r.frames.find("Złe hasło operatora !"), std::string::npos);
+  EXPECT_NE(r.frames.find("░░░░░░░░KSI░░"), std::string::npos) << r.frames;
+  EXPECT_EQ(count(r.frames, "Opcja niedostępna dla operatora KSI"), 2) << r.frames;
+  EXPECT_NE(r.frames.find("Opcja niedostępna "), std::string::npos);
+  // The submenu's box carries its title.
+  EXPECT_NE(r.frames.find("░░╚═║              Ustawienia              ║"), std::string::npos) << r.frames;
+  // Nothing typed at the sign-in shows.
+  EXPECT_EQ(r.frames.find("KSIEGA"), std::string::npos);
+  EXPECT_EQ(r.frames.find("ksiega"), std::string::npos);
+}
+
+TEST_F(KartotekaProgram, TheTransferRunFromTheMenuPostsWithTheOperatorsCode) {
+  // The answers of pobranie's demo run; the Enter keys it leaves over
+  // start the run once more from the menu, which finds every day already
+  // in the journal and posts nothing, until the script runs out (status 3).
+  const ProgramRun r = runKartoteka(program(), "{Enter}ADMIN1{Enter}" + run_test::everyKindAnswered());
+  EXPECT_EQ(r.status, 3) << r.output;
+  std::string journal;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir_.file("demo/LEDGO/DOK_05.DBF"),
+                                        &journal),
+            0);
+  EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
+  EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
+  std::string postings;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir_.file("demo/LEDGO/DKR_05.DBF"),
+                                        &postings),
+            0);
+  EXPECT_GT(count(postings, "|ADM"), 0) << postings.substr(0, 2000);
+  EXPECT_EQ(count(postings, "|COM"), 0);
+}
+
+}  // namespace
