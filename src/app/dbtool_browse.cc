@@ -104,14 +104,7 @@ int browse(console::Console& c, std::vector<std::string>& args) {
     rt.workspace.current()->setOrder(1);
     rt.workspace.current()->goTop();
   }
-  if (b.edit) {
-    o.editAllowed = [] { return true; };
-    o.appendAllowed = [] { return true; };
-    o.deleteAllowed = [] { return true; };
-    o.lockMode = 1;
-  } else {
-    o.editAllowed = [] { return false; };
-  }
+  browse::allowChanges(o, b.edit);
   o.view = storage::cp852::fromUtf8(b.view);
   std::shared_ptr<browse::Window> w;
   if (b.set) {

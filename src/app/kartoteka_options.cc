@@ -44,14 +44,7 @@ void browseTable(console::Console& c, storage::Runtime& rt, browse::BrowseContex
   o.view = view.empty() ? "V0" : view;
   o.top = 3;
   o.bottom = 22;
-  if (edit) {
-    o.editAllowed = [] { return true; };
-    o.appendAllowed = [] { return true; };
-    o.deleteAllowed = [] { return true; };
-    o.lockMode = 1;
-  } else {
-    o.editAllowed = [] { return false; };
-  }
+  browse::allowChanges(o, edit);
   if (auto w = browse::CLASSEDIT(ctx, o)) browse::DOEDIT(ctx, w);
   rt.workspace.closeAll();
 }

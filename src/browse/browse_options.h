@@ -66,4 +66,17 @@ struct BrowseOptions {
   int keepSlot = -1;        // -1 none, 1..3
 };
 
+// A table browsed by an administrator: read-only, or with editing,
+// appending and deleting allowed under a record lock per cell edit.
+inline void allowChanges(BrowseOptions& o, bool changes) {
+  if (changes) {
+    o.editAllowed = [] { return true; };
+    o.appendAllowed = [] { return true; };
+    o.deleteAllowed = [] { return true; };
+    o.lockMode = 1;
+  } else {
+    o.editAllowed = [] { return false; };
+  }
+}
+
 }  // namespace browse

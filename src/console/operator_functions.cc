@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/colour_setup.h"
+#include "console/function_args.h"
 #include "console/operators.h"
 #include "console/password_change.h"
 #include "console/record_signature.h"
@@ -15,18 +16,9 @@ namespace {
 
 using storage::Value;
 
-const Value* arg(ToolkitCall& call, std::size_t i) {
-  return i < call.args.size() && !call.args[i].isNil() ? &call.args[i] : nullptr;
-}
+using args::argumentError;
 
-[[noreturn]] void argumentError(const char* routine) {
-  storage::ErrorDescription d;
-  d.genCode = storage::GenCode::Arg;
-  d.subsystem = "BASE";
-  d.description = "Argument error";
-  d.operation = routine;
-  throw storage::Error(d);
-}
+const Value* arg(ToolkitCall& call, std::size_t i) { return args::given(call.args, i); }
 
 int intArg(ToolkitCall& call, std::size_t i, const char* routine) {
   const Value* v = arg(call, i);
