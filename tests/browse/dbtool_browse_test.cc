@@ -11,6 +11,7 @@
 #include "browse_fixture.h"
 #include "support/program_run.h"
 #include "support/python_peer.h"
+#include "support/tmux_session.h"
 
 namespace {
 
@@ -149,26 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DbtoolBrowseStations,
 
 // --- a real terminal ----------------------------------------------------------
 
-class Tmux {
- public:
-  explicit Tmux(std::string socket) : socket_(std::move(socket)) {}
-  ~Tmux() { run("kill-server"); }
-  int run(const std::string& args, std::string* out = nullptr) const {
-    return testing_support::runCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null", out);
-  }
-  std::string capture(bool escapes = false) const {
-    std::string out;
-    run(std::string("capture-pane -p") + (escapes ? " -e" : "") + " -t b", &out);
-    return out;
-  }
-
- private:
-  std::string socket_;
-};
-
 TEST_F(DbtoolBrowse, InARealTerminalBoxColoursAndAMouseClick) {
-  if (testing_support::runCommand("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "tmux is not installed";
-  Tmux t("dbtool_browse_" + std::to_string(::getpid()));
+  if (!testing_support::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TmuxSession t("dbtool_browse_" + std::to_string(::getpid()));
   ASSERT_EQ(t.run("-f /dev/null new-session -d -s b -x 80 -y 25 " +
                   shellQuoted("TERM=xterm-256color LANG=C.UTF-8 " + command() + " browse KLIENCI.DBF --set KL --index KL_NAZ.NTX; sleep 30")),
             0);

@@ -3,8 +3,13 @@
 // threshold, and the transfer run started from the menu.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "../system/station.h"
 #include "run_fixture.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace {
 
@@ -99,6 +104,39 @@ TEST_F(KartotekaProgram, TheTransferRunFromTheMenuPostsWithTheOperatorsCode) {
             0);
   EXPECT_GT(count(postings, "|ADM"), 0) << postings.substr(0, 2000);
   EXPECT_EQ(count(postings, "|COM"), 0);
+}
+
+TEST_F(KartotekaProgram, InARealTerminalTheFrameAndItsRunningClock) {
+  if (!testing_support::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  testing_support::TmuxSession t("kartoteka_" + std::to_string(::getpid()));
+  const std::string command = "cd " + testing_support::shellQuoted(program()) + " && TERM=xterm-256color LANG=C.UTF-8 " +
+                              testing_support::shellQuoted(KARTOTEKA_PATH) + " DEMO; sleep 30";
+  ASSERT_EQ(t.run("-f /dev/null new-session -d -s b -x 80 -y 25 " + testing_support::shellQuoted(command)), 0);
+  // The idle screen shows the time somewhere on an empty screen.
+  ASSERT_TRUE(station::eventually([&] { return t.capture().find(':') != std::string::npos; }, 20)) << t.capture();
+  // The idle screen, then the password (six characters end it).
+  t.run("send-keys -t b Enter");
+  ASSERT_TRUE(station::eventually([&] { return t.capture().find("******") != std::string::npos; }, 10)) << t.capture();
+  t.run("send-keys -t b K S I E G A");
+  ASSERT_TRUE(station::eventually([&] { return t.capture().find("KONIEC PRACY") != std::string::npos; }, 10))
+      << t.capture();
+  auto clock = [&] {
+    const std::string screen = t.capture();
+    const std::size_t at = screen.find("░░KSI░░");
+    // "HH:MM:SS" ends two shade cells (three bytes each) before the row's end.
+    return at == std::string::npos ? std::string() : screen.substr(screen.find('\n', at) - 14, 8);
+  };
+  const std::string first = clock();
+  ASSERT_EQ(first.size(), 8u);
+  EXPECT_EQ(first.substr(2, 1) + first.substr(5, 1), "::") << first;
+  EXPECT_NE(t.capture().find("░░╔══════════════════════════════════════╗░░░░░░░░KSI░░"), std::string::npos)
+      << t.capture();
+  EXPECT_NE(t.capture().find("░░║ KONIEC PRACY                         ║░░"), std::string::npos) << t.capture();
+  // The clock runs while the menu waits for a key.
+  EXPECT_TRUE(station::eventually([&] { return clock() != first && !clock().empty(); }, 5)) << first << " " << clock();
+  t.run("send-keys -t b End Enter");
+  EXPECT_TRUE(station::eventually([&] { return t.capture().find("KONIEC PRACY") == std::string::npos; }, 10))
+      << t.capture();
 }
 
 }  // namespace
