@@ -77,7 +77,7 @@ void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& ca
     static const char* const kType[] = {"FV", "RA", "FV", "FV"};
     static const char* const kSeries[] = {"FA", "DE", "FE", "FU"};
     static const char* const kWarehouse[] = {"001", "002", "001", ""};
-    const std::string docNo = zeros(++seq[kind], 5);
+    const std::string docNo = storage::zeroPadded(++seq[kind], 5);
     const int d = dayOf(i, v.sales, v.days);
     const Date date = cal.day(d);
     const Contractor* c = kind == 1 ? nullptr : buyers[(i / 4) % buyers.size()];
@@ -147,7 +147,7 @@ void writePurchases(storage::Runtime& rt, const std::string& dir, const Calendar
     const double vat7 = round2(net7 * 0.07), vat22 = round2(net22 * 0.22);
     const double gross = round2(net7 + net22 + vat7 + vat22);
     const Contractor* c = suppliers[i % suppliers.size()];
-    const std::string docNo = zeros(i + 1, 5);
+    const std::string docNo = storage::zeroPadded(i + 1, 5);
     dos.add({{"ROK_DOS", text(cal.yearText())}, {"NR_DOS", text(docNo)}, {"NR_KON", text(c->sourceNumber)},
              {"OPIS_FAK", text("FV " + std::to_string(70000 + i) + "/" + cal.yearText())},
              {"DATA_FAK", day(issued)}, {"DATA_WPL", day(received)},
@@ -220,7 +220,7 @@ class MonthWriter {
         h_(h) {}
 
   void begin(const std::string& symbol, int serial, Date date, const std::string& text) {
-    symbol_ = symbol + "/" + zeros(serial, 5);
+    symbol_ = symbol + "/" + storage::zeroPadded(serial, 5);
     date_ = date;
     text_ = text;
     position_ = 0;
@@ -230,7 +230,7 @@ class MonthWriter {
             const std::string& distinguisher = "") {
     amount = round2(amount);
     if (amount == 0) return;
-    dkr_.add({{"SYM_DOK", text(symbol_)}, {"POZ_DKR", text(zeros(++position_, 4))}, {"TRESC_DKR", textCut(what, 40)},
+    dkr_.add({{"SYM_DOK", text(symbol_)}, {"POZ_DKR", text(storage::zeroPadded(++position_, 4))}, {"TRESC_DKR", textCut(what, 40)},
               {"KWOTA", Value::number(amount, 14, 2)}, {"WN", text(wn)}, {"MA", text(ma)},
               {"WYROZNIK", text(distinguisher)}, {"DATA", day(date_)}, {"KOD_OPE", text("COM")}});
     ++h_.postings;
@@ -305,7 +305,7 @@ void writeHistoryMonth(storage::Runtime& rt, const std::string& dir, int year, i
         const double gross = round2(100 + (i * 37) % 5000 + 0.01 * (i % 100));
         net += round2(gross / 1.22);
         vat += gross - round2(gross / 1.22);
-        const std::string number = zeros(i / 4 + 1, 5);
+        const std::string number = storage::zeroPadded(i / 4 + 1, 5);
         if (kind == 1) w.post("149", "", gross, "Sprzedaż detaliczna RA-" + number);
         else
           w.post("201-" + ledgerOf[(i / 4) % ledgerOf.size()], "", gross,
@@ -319,7 +319,7 @@ void writeHistoryMonth(storage::Runtime& rt, const std::string& dir, int year, i
     w.begin("Z", ++serial[4], date, "ZAKUP TOWARÓW");
     for (int i = purchase; i < purchasesEnd; ++i) {
       const double net = round2(200 + (i * 53) % 8000);
-      const std::string number = zeros(i + 1, 5);
+      const std::string number = storage::zeroPadded(i + 1, 5);
       const std::string text = "Zakup towarów FV " + std::to_string(40000 + i);
       w.post("300-01", "", net, text);
       w.post("221-11", "", round2(net * 0.22), "VAT naliczony 22% FV " + std::to_string(40000 + i));
@@ -334,7 +334,7 @@ void writeHistoryMonth(storage::Runtime& rt, const std::string& dir, int year, i
         const std::string account = "130-0" + std::to_string(bank + 1);
         const double amount = round2(50 + (i * 29) % 3000);
         const std::string who = ledgerOf[i % ledgerOf.size()];
-        const std::string number = zeros(i + 1, 5);
+        const std::string number = storage::zeroPadded(i + 1, 5);
         if (i % 2 == 0) {
           w.post("", "201-" + who, amount, "Zapłata FV " + number, "FV" + number + seriesOf[0]);
           w.post(account, "", amount, "Zapłata FV " + number);

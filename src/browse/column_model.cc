@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/text_trim.h"
 #include "storage/expr/evaluator.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace browse {
 
 namespace {
 
-using console::trimmed;
 
 bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
@@ -20,7 +19,7 @@ std::string textField(storage::WorkArea& a, std::string_view name) {
   const int pos = a.fieldPos(name);
   if (pos == 0) return {};
   storage::Value v = a.get(pos);
-  return v.isCharacter() ? trimmed(v.text()) : std::string();
+  return v.isCharacter() ? storage::trimmed(v.text()) : std::string();
 }
 
 double numberField(storage::WorkArea& a, std::string_view name) {
@@ -38,8 +37,8 @@ bool holds(storage::Runtime& rt, const std::string& condition) {
 // A view name and the row condition after its bar.
 std::pair<std::string, std::string> splitView(std::string_view view) {
   const auto bar = view.find('|');
-  if (bar == std::string_view::npos) return {trimmed(view), {}};
-  return {trimmed(view.substr(0, bar)), trimmed(view.substr(bar + 1))};
+  if (bar == std::string_view::npos) return {storage::trimmed(view), {}};
+  return {storage::trimmed(view.substr(0, bar)), storage::trimmed(view.substr(bar + 1))};
 }
 
 }  // namespace
@@ -92,7 +91,7 @@ std::string CHANGEFORMAT(std::string_view picture, int& width, std::optional<int
 }
 
 std::string GETFIELD(std::string_view value) {
-  std::string v = trimmed(value);
+  std::string v = storage::trimmed(value);
   if (v.empty()) return "\"\"";
   if (v[0] == '&') return v.substr(1);
   if (v[0] == '"' || v[0] == '\'') return v;
@@ -101,7 +100,7 @@ std::string GETFIELD(std::string_view value) {
 
 bool columnVisible(bool maySee, std::string_view pole, std::string_view warunek, std::string_view baza) {
   if (maySee) return true;
-  const std::string set = trimmed(baza);
+  const std::string set = storage::trimmed(baza);
   if (contains(pole, "CENA_ZAK") || contains(pole, "WART_ZAK")) return false;
   if (contains(pole, "MARZA") && !contains(warunek, "MAR_CENS")) return false;
   if (contains(pole, "CENA_WAL") && set == "DOKP") return false;
@@ -150,7 +149,7 @@ ColumnOrder GETORDER(storage::Runtime& rt, int editArea, std::string_view set, s
     std::string pole = textField(edit, "POLE");
     if (!pole.empty() && pole[0] == '&') {
       storage::Value v = storage::expr::evaluate(rt, pole.substr(1));
-      pole = v.isCharacter() ? trimmed(v.text()) : std::string();
+      pole = v.isCharacter() ? storage::trimmed(v.text()) : std::string();
     }
     d.value = pole;
     d.picture = GETFIELD(textField(edit, "FORMAT"));

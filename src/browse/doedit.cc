@@ -7,9 +7,9 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
-#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/picture.h"
+#include "storage/text_helpers.h"
 
 namespace browse {
 
@@ -234,7 +234,7 @@ void select(BrowseContext& ctx, Window& w) {
   }
   std::string text = v.isCharacter() ? v.text()
                                      : storage::expr::Picture("").format(v, ctx.runtime.settings.dates);
-  auto trimmedText = [&] { return console::trimmed(text); };
+  auto trimmedText = [&] { return storage::trimmed(text); };
   if (list) {
     c.pushKeys(trimmedText() + ",");
   } else if (console::Field* f = console::GETACTIVE(c)) {

@@ -7,9 +7,9 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
-#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
+#include "storage/text_helpers.h"
 
 namespace browse {
 
@@ -23,7 +23,6 @@ constexpr double kRetrySeconds = 0.5;
 
 std::string waitingText() { return "  Oczekiwanie na dostęp ... "_cp; }
 
-using console::trimmed;
 
 // Retries `attempt` every half second with the waiting notice up until it
 // succeeds (true) or the operator presses Esc (false).
@@ -48,7 +47,7 @@ bool waitFor(console::Console& c, const std::function<bool()>& attempt) {
 int cellArea(storage::Runtime& rt, const BrowseColumn& col, int browsed) {
   const auto arrow = col.value.find("->");
   if (arrow == std::string::npos) return browsed;
-  const int area = rt.workspace.areaOf(trimmed(col.value.substr(0, arrow)));
+  const int area = rt.workspace.areaOf(storage::trimmed(col.value.substr(0, arrow)));
   return area != 0 ? area : browsed;
 }
 
@@ -123,7 +122,7 @@ CellRead readCell(BrowseContext& ctx, Window& w, BrowseColumn& col, int row, int
                                 storage::expr::assign(rt, expression, v);
                               }};
   std::string name = expression;
-  if (auto arrow = name.find("->"); arrow != std::string::npos) name = trimmed(name.substr(arrow + 2));
+  if (auto arrow = name.find("->"); arrow != std::string::npos) name = storage::trimmed(name.substr(arrow + 2));
   std::vector<console::Field> fields;
   fields.emplace_back(name, row, column, access, picture);
   const std::string validation = col.validation;

@@ -9,8 +9,8 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
-#include "console/text_trim.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace browse {
 
@@ -20,8 +20,6 @@ using storage::Value;
 
 namespace {
 
-using console::trimRightBlanks;
-using console::trimmed;
 
 std::string padded(std::string s, int width) {
   if (static_cast<int>(s.size()) < width) s.resize(static_cast<std::size_t>(width), ' ');
@@ -111,7 +109,7 @@ struct FindMatcher {
                          [&](const std::string& word) { return upper.find(word) != std::string::npos; });
     }
     if (prefix) return upper.substr(0, text.size()) == text;
-    if (text.empty()) return console::trimBlanks(upper).empty();
+    if (text.empty()) return storage::trimBlanks(upper).empty();
     return upper.find(text) != std::string_view::npos;
   }
 };
@@ -162,7 +160,7 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
   const char type = current.isCharacter() ? 'C' : current.isNumeric() ? 'N' : current.isDate() ? 'D' : current.isLogical() ? 'L' : 0;
   if (type == 0) return;
   ExactOff exact(rt.settings);
-  const std::string prompt = type == 'C' ? std::string("SZUKAJ CIĄGU ZNAKÓW :"_cp) : std::string("SZUKAJ :");
+  const std::string prompt = type == 'C' ? std::string("SZUKAJ CIĄGU ZNAKÓW :"_cp) : "SZUKAJ :";
   const std::string picture = col->fitted;
   int width = FORMATLEN(picture);
   if (width == 0) width = 8;
@@ -181,12 +179,12 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
     input = Value::character(padded(ctx.findMemory.text, width));
     if (!askValue(ctx, prompt, width, withK(inputPicture), input)) return;
     std::string typed = input.text();
-    ctx.findMemory.text = std::string(trimRightBlanks(typed));
+    ctx.findMemory.text = std::string(storage::trimRightBlanks(typed));
     if (typed.find('`') != std::string::npos) {
       std::string word;
       for (char ch : typed + "`") {
         if (ch == '`') {
-          word = trimmed(word);
+          word = storage::trimmed(word);
           if (!word.empty()) m.words.push_back(storage::cp852::upper(word));
           word.clear();
         } else {
@@ -195,9 +193,9 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
       }
     } else if (!typed.empty() && typed[0] == '!') {
       m.prefix = true;
-      m.text = storage::cp852::upper(trimmed(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
+      m.text = storage::cp852::upper(storage::trimmed(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
     } else {
-      m.text = storage::cp852::upper(trimmed(shown.format(Value::character(typed), rt.settings.dates)));
+      m.text = storage::cp852::upper(storage::trimmed(shown.format(Value::character(typed), rt.settings.dates)));
     }
   } else if (type == 'N' || type == 'L') {
     input = type == 'N' ? Value::number(ctx.findMemory.number, current.numeric().width, current.numeric().decimals)
@@ -214,7 +212,7 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
   }
 
   // Stored text fields are compared as stored; anything else as shown.
-  const int fieldPos = col->value.find("->") == std::string::npos ? a.fieldPos(trimmed(col->value)) : 0;
+  const int fieldPos = col->value.find("->") == std::string::npos ? a.fieldPos(storage::trimmed(col->value)) : 0;
   const bool stored = fieldPos != 0 && a.field(fieldPos).type == 'C';
   auto rowMatches = [&] {
     if (stored) return m.matches(std::string(a.rawField(fieldPos)));
@@ -315,9 +313,9 @@ void EDITSEEK(BrowseContext& ctx, Window& w) {
   if (type == 'C') {
     input = Value::character(padded(ctx.seekMemory.text, width));
     if (!askValue(ctx, prompt, width, withK(picture), input)) return;
-    ctx.seekMemory.text = std::string(trimRightBlanks(input.text()));
-    std::string k = std::string(trimRightBlanks(input.text()));
-    if (w.state.unrestricted) k = std::string(trimRightBlanks(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates)));
+    ctx.seekMemory.text = std::string(storage::trimRightBlanks(input.text()));
+    std::string k = std::string(storage::trimRightBlanks(input.text()));
+    if (w.state.unrestricted) k = std::string(storage::trimRightBlanks(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates)));
     keyValue = Value::character(k);
   } else if (type == 'N') {
     input = Value::number(ctx.seekMemory.number, 13, 2);

@@ -4,9 +4,9 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/table_open.h"
-#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
+#include "storage/text_helpers.h"
 
 namespace browse {
 
@@ -28,7 +28,7 @@ bool FILTERVALID(storage::Runtime& rt, const Value& value, bool exact) {
   if (key.isNil() || key.type() != value.type()) return false;
   if (key.isCharacter()) {
     if (exact) {
-      return std::string(console::trimRightBlanks(key.text())) == std::string(console::trimRightBlanks(value.text()));
+      return std::string(storage::trimRightBlanks(key.text())) == std::string(storage::trimRightBlanks(value.text()));
     }
     return key.text().compare(0, value.text().size(), value.text()) == 0;
   }

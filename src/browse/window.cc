@@ -132,7 +132,7 @@ std::shared_ptr<Window> CLASSEDIT(BrowseContext& ctx, const BrowseOptions& o) {
     found = seekSet(rt, set);
   }
   if (!found) {
-    console::QKE(c, std::string("ZŁY EDIT Baza: "_cp) + set);
+    console::QKE(c, "ZŁY EDIT Baza: "_cp + set);
     rt.workspace.close();
     rt.workspace.select(callerArea);
     return nullptr;
@@ -189,7 +189,7 @@ std::shared_ptr<Window> buildWindow(BrowseContext& ctx, const BrowseOptions& o, 
   applyOptions(rt, o, w->state);
   BrowseState& st = w->state;
 
-  const std::string frame = o.frame ? *o.frame : std::string("╔═╗║╝═╚║ ╣╠╩"_cp);
+  const std::string frame = o.frame ? *o.frame : "╔═╗║╝═╚║ ╣╠╩"_cp;
 
   // --- horizontal view ---
   auto h = std::make_unique<HorizontalView>(c, rt, callerArea);
@@ -199,9 +199,9 @@ std::shared_ptr<Window> buildWindow(BrowseContext& ctx, const BrowseOptions& o, 
   h->scope = o.scope;
   h->goTopAction = o.goTop;
   h->goBottomAction = o.goBottom;
-  h->colSep = st.layoutMode ? std::string("║"_cp) : std::string("│"_cp);
-  h->headSep = st.layoutMode ? std::string("╦═"_cp) : std::string("══"_cp);
-  h->footSep = std::string("¤"_cp);
+  h->colSep = st.layoutMode ? "║"_cp : "│"_cp;
+  h->headSep = st.layoutMode ? "╦═"_cp : "══"_cp;
+  h->footSep = "¤"_cp;
   int sum = 0;
   for (const auto& [position, k] : order.horizontal) {
     const ColumnDef& d = order.defs[static_cast<std::size_t>(k - 1)];

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "console/keys.h"
-#include "console/text_trim.h"
 #include "console/text_wrap.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -15,7 +15,7 @@ using namespace storage::literals;
 
 namespace {
 
-std::string_view trim(std::string_view s) { return trimBlanks(s); }
+std::string_view trim(std::string_view s) { return storage::trimBlanks(s); }
 
 int len(std::string_view s) { return static_cast<int>(s.size()); }
 

@@ -1,16 +1,12 @@
 #include "console/colour.h"
 
+#include "storage/text_helpers.h"
+
 #include <cctype>
 #include <string>
 
 namespace console {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 // One side of a pair: colour letters in any order and case, with "+" / "*".
 // Returns false on an unknown letter. An empty side is black.
@@ -41,11 +37,11 @@ bool parseSide(std::string_view side, int* colour, bool* plus, bool* star) {
 }  // namespace
 
 bool ColourSet::parsePair(std::string_view pair, Attr* out) {
-  pair = trim(pair);
+  pair = storage::trimBlanks(pair);
   if (pair.empty()) return false;
   auto slash = pair.find('/');
-  std::string_view fgText = trim(pair.substr(0, slash));
-  std::string_view bgText = slash == std::string_view::npos ? std::string_view() : trim(pair.substr(slash + 1));
+  std::string_view fgText = storage::trimBlanks(pair.substr(0, slash));
+  std::string_view bgText = slash == std::string_view::npos ? std::string_view() : storage::trimBlanks(pair.substr(slash + 1));
   int fg = 0, bg = 0;
   bool fgPlus, fgStar, bgPlus, bgStar;
   if (!parseSide(fgText, &fg, &fgPlus, &fgStar) || !parseSide(bgText, &bg, &bgPlus, &bgStar)) return false;

@@ -8,6 +8,7 @@
 
 #include "console/colour.h"
 #include "console/operators.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -54,7 +55,7 @@ void writeWhole(const std::string& path, const std::string& text) {
 // Native path of the station's colour file; empty when the station
 // directory does not exist.
 std::string stationFile(storage::Runtime& rt) {
-  const std::string sc = publicText(rt, "_SC");
+  const std::string sc = storage::varText(rt, "_SC");
   if (sc.empty()) return {};
   const auto dir = rt.workspace.resolve(sc);
   std::error_code ec;
@@ -118,7 +119,7 @@ std::optional<std::map<std::string, std::string>> parseSavedColours(std::string_
 
 void saveColourFiles(storage::Runtime& rt) {
   std::map<std::string, std::string> variables;
-  for (const char* name : kColourVariables) variables[name] = publicText(rt, name);
+  for (const char* name : kColourVariables) variables[name] = storage::varText(rt, name);
   const std::string text = savedVariablesText(variables);
   writeWhole(programFile(rt), text);
   if (const std::string station = stationFile(rt); !station.empty()) writeWhole(station, text);

@@ -6,6 +6,7 @@
 #include "console/colour_files.h"
 #include "console/operators.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -18,17 +19,11 @@ constexpr std::string_view kScreenDefault = "W/N, N/W, N/N";
 constexpr std::string_view kTableDefault = "W/N, N/W, N/N,,,,,W+/N";
 constexpr std::array<int, 4> kDefaultPositions = {12, 1, 1, 12};  // W/N, N/W
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Text and background of a "t/b" part.
 std::pair<std::string_view, std::string_view> pairOf(std::string_view part) {
   const std::size_t slash = part.find('/');
-  if (slash == std::string_view::npos) return {trimmed(part), {}};
-  return {trimmed(part.substr(0, slash)), trimmed(part.substr(slash + 1))};
+  if (slash == std::string_view::npos) return {storage::trimBlanks(part), {}};
+  return {storage::trimBlanks(part.substr(0, slash)), storage::trimBlanks(part.substr(slash + 1))};
 }
 
 std::array<int, 4>& positions(Console& c, ColourSetting s) {
@@ -64,10 +59,10 @@ void drawTablePreview(Console& c, ColourSetting setting) {
   const Attr text = colours.standard();
   Screen& s = c.screen();
   s.box(4, col, 19, col + 20, frame.substr(0, 8), text, true);
-  s.write(7, col + 1, std::string(19, std::string("═"_cp)[0]), text);
+  s.write(7, col + 1, std::string(19, "═"_cp.view()[0]), text);
   s.put(7, col, static_cast<std::uint8_t>(frame[10]), text);
   s.put(7, col + 20, static_cast<std::uint8_t>(frame[9]), text);
-  for (int r = 8; r <= 18; ++r) s.put(r, col + 8, static_cast<std::uint8_t>(std::string("│"_cp)[0]), text);
+  for (int r = 8; r <= 18; ++r) s.put(r, col + 8, static_cast<std::uint8_t>("│"_cp.view()[0]), text);
   s.put(19, col + 8, static_cast<std::uint8_t>(frame[11]), text);
   s.write(6, col + 1, "Liczba", text);
   s.write(6, col + 9, "Tekst", text);
@@ -97,7 +92,7 @@ constexpr ColourSetting kSettings[] = {ColourSetting::Screen, ColourSetting::Bro
 }  // namespace
 
 int paletteIndex(std::string_view name) {
-  const std::string wanted = storage::cp852::upper(trimmed(name));
+  const std::string wanted = storage::cp852::upper(storage::trimBlanks(name));
   for (int i = 0; i < kPaletteSize; ++i)
     if (wanted == kPalette[static_cast<std::size_t>(i)]) return i + 1;
   return 0;
@@ -143,7 +138,7 @@ char settingLetter(ColourSetting s) { return "EKS"[static_cast<int>(s)]; }
 
 void ZMIEN(Console& c, storage::Runtime& rt) {
   ensureSettings(rt);
-  for (ColourSetting s : kSettings) positions(c, s) = positionsOf(publicText(rt, settingVariable(s)));
+  for (ColourSetting s : kSettings) positions(c, s) = positionsOf(storage::varText(rt, settingVariable(s)));
   c.colourPositionsRead = true;
 }
 
@@ -161,7 +156,7 @@ void ZMIEN_SAVE(Console& c, storage::Runtime& rt) {
   for (ColourSetting s : kSettings)
     rt.variables.setPublic(settingVariable(s), Value::character(settingString(s, positions(c, s))));
   saveColourFiles(rt);
-  c.screenColour = publicText(rt, "_EKRA_BLO");
+  c.screenColour = storage::varText(rt, "_EKRA_BLO");
   c.setColour(c.screenColour);
 }
 

@@ -7,9 +7,9 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/table_open.h"
-#include "console/text_trim.h"
 #include "console/text_wrap.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -57,7 +57,7 @@ std::optional<std::string> topicText(Console& c, storage::Runtime& rt, std::stri
   std::optional<std::string> text;
   storage::WorkArea& a = *rt.workspace.current();
   for (a.goTop(); !a.eof(); a.skip(1)) {
-    if (trimBlanks(a.get("BASE").text()) == trimBlanks(topic)) {
+    if (storage::trimBlanks(a.get("BASE").text()) == storage::trimBlanks(topic)) {
       text = a.get("OPIS").text();
       break;
     }
@@ -112,7 +112,7 @@ std::vector<std::string> helpLines(std::string_view text) {
 }
 
 void HELP(Console& c, storage::Runtime& rt, std::string_view topic, HelpOpenedBy by) {
-  if (trimBlanks(topic).empty()) return;
+  if (storage::trimBlanks(topic).empty()) return;
   HelpSettings settings(c, by);
   if (!helpTableExists(rt)) {
     QKE(c, "Brak zbioru help.dbf"_cp);

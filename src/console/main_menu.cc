@@ -13,9 +13,9 @@
 #include "console/operators.h"
 #include "console/progress_bar.h"
 #include "console/table_open.h"
-#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -23,11 +23,6 @@ using namespace storage::literals;
 using storage::Value;
 
 namespace {
-
-double publicNumber(storage::Runtime& rt, const char* name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isNumeric() ? v->num() : 0;
-}
 
 std::vector<MenuOption> readLevel(MenuSession& m, int level) {
   std::vector<MenuOption> options = menuLevelOptions(m.console, m.runtime, level);
@@ -87,7 +82,7 @@ int chooseOption(Console& c, const std::vector<MenuOption>& options, int firstRo
     else if (k > ' ' && k < 256) {
       for (int step = 1; step <= n; ++step) {
         const int i = (current - 1 + step) % n + 1;
-        const std::string t = trimmed(options[static_cast<std::size_t>(i - 1)].title);
+        const std::string t = storage::trimmed(options[static_cast<std::size_t>(i - 1)].title);
         if (!t.empty() && upper(static_cast<unsigned char>(t[0])) == upper(k)) {
           next = i;
           break;
@@ -107,14 +102,14 @@ void drawLevel(MenuSession& m, int optionCount) {
   storage::Runtime& rt = m.runtime;
   MenuFrame f;
   f.info = m.info;
-  f.operatorCode = publicText(rt, "_OPERATOR");
+  f.operatorCode = storage::varText(rt, "_OPERATOR");
   f.station = m.station;
   const LocalTime now = localNow();
   char date[16];
   std::snprintf(date, sizeof date, "%02d.%02d.%04d", now.date.day(), now.date.month(), now.date.year());
   f.date = date;
-  f.firm = trimmed(publicText(rt, "_FIRMA"));
-  f.menuFirm = trimmed(publicText(rt, "_FIRMA_MENU"));
+  f.firm = storage::trimmed(storage::varText(rt, "_FIRMA"));
+  f.menuFirm = storage::trimmed(storage::varText(rt, "_FIRMA_MENU"));
   for (const MenuLevel& l : m.levels) f.titles.push_back(l.title);
   f.optionCount = optionCount;
   c.dispBegin();
@@ -145,14 +140,14 @@ class HelpBinding {
 void runOption(MenuSession& m, const MenuOption& o) {
   Console& c = m.console;
   storage::Runtime& rt = m.runtime;
-  const int priority = static_cast<int>(publicNumber(rt, "_PRIORYTET"));
-  const std::string op = publicText(rt, "_OPERATOR");
+  const int priority = static_cast<int>(storage::varNumber(rt, "_PRIORYTET"));
+  const std::string op = storage::varText(rt, "_OPERATOR");
   const MenuAccess access = menuAccess(o, op, priority);
   if (access != MenuAccess::Allowed) {
     QKE(c, refusalMessage(access, op));
     return;
   }
-  if (o.threshold == 9 && priority < 10 && c.activityLog) c.activityLog(trimmed(o.title));
+  if (o.threshold == 9 && priority < 10 && c.activityLog) c.activityLog(storage::trimmed(o.title));
   if (o.procedure.empty()) RET(c);
   else storage::expr::evaluate(rt, o.procedure);
   c.bindKey(key::F(8), {});
@@ -221,7 +216,7 @@ void MENU(MenuSession& m, int level) {
     }
     m.remembered[level] = choice;
     const MenuOption& o = options[static_cast<std::size_t>(choice - 1)];
-    PUSH(m, trimmed(o.title), o.helpTopic);
+    PUSH(m, storage::trimmed(o.title), o.helpTopic);
     {
       HelpBinding optionHelp(m, o.helpTopic);
       c.clockTick = drawMenuClock;

@@ -10,13 +10,13 @@ using namespace storage::literals;
 
 namespace {
 
-const std::uint8_t kShade = static_cast<std::uint8_t>(std::string("░"_cp)[0]);
-const std::uint8_t kH = static_cast<std::uint8_t>(std::string("═"_cp)[0]);
-const std::uint8_t kV = static_cast<std::uint8_t>(std::string("║"_cp)[0]);
-const std::uint8_t kTL = static_cast<std::uint8_t>(std::string("╔"_cp)[0]);
-const std::uint8_t kTR = static_cast<std::uint8_t>(std::string("╗"_cp)[0]);
-const std::uint8_t kBL = static_cast<std::uint8_t>(std::string("╚"_cp)[0]);
-const std::uint8_t kBR = static_cast<std::uint8_t>(std::string("╝"_cp)[0]);
+const std::uint8_t kShade = static_cast<std::uint8_t>("░"_cp.view()[0]);
+const std::uint8_t kH = static_cast<std::uint8_t>("═"_cp.view()[0]);
+const std::uint8_t kV = static_cast<std::uint8_t>("║"_cp.view()[0]);
+const std::uint8_t kTL = static_cast<std::uint8_t>("╔"_cp.view()[0]);
+const std::uint8_t kTR = static_cast<std::uint8_t>("╗"_cp.view()[0]);
+const std::uint8_t kBL = static_cast<std::uint8_t>("╚"_cp.view()[0]);
+const std::uint8_t kBR = static_cast<std::uint8_t>("╝"_cp.view()[0]);
 
 // Text centred in `width` columns (cut when longer).
 std::string centred(const std::string& text, int width) {

@@ -6,9 +6,9 @@
 #include "console/operator_tables.h"
 #include "console/operators.h"
 #include "console/record_signature.h"
-#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -42,7 +42,7 @@ bool conditionHolds(storage::Runtime& rt, const std::string& text) {
 }  // namespace
 
 std::string menuDirectory(storage::Runtime& rt) {
-  const std::string sc = publicText(rt, "_SC");
+  const std::string sc = storage::varText(rt, "_SC");
   if (sc.empty()) return {};
   const auto index = rt.workspace.resolve(sc + "MENU.NTX");
   std::error_code ec;
@@ -63,11 +63,11 @@ std::vector<MenuOption> menuLevelOptions(Console& c, storage::Runtime& rt, int l
     MenuOption o;
     o.number = number;
     o.title = fieldText(a, "TRESC");
-    o.procedure = trimmed(fieldText(a, "PROCEDURA"));
-    o.helpTopic = trimmed(fieldText(a, "HBAZA"));
+    o.procedure = storage::trimmed(fieldText(a, "PROCEDURA"));
+    o.helpTopic = storage::trimmed(fieldText(a, "HBAZA"));
     o.threshold = static_cast<int>(std::lround(fieldNumber(a, "PRIORYTET")));
-    o.operators = trimmed(fieldText(a, "WAR_OPE"));
-    const std::string condition = trimmed(fieldText(a, "WARUNEK"));
+    o.operators = storage::trimmed(fieldText(a, "WAR_OPE"));
+    const std::string condition = storage::trimmed(fieldText(a, "WARUNEK"));
     o.enabled = condition.empty() || conditionHolds(rt, condition);
     if (!SZYFR(c, rt, 0)) o.enabled = false;
     options.push_back(std::move(o));
@@ -77,7 +77,7 @@ std::vector<MenuOption> menuLevelOptions(Console& c, storage::Runtime& rt, int l
 
 MenuAccess menuAccess(const MenuOption& option, std::string_view operatorCode, int priority) {
   if (!option.enabled) return MenuAccess::Disabled;
-  const std::string code = trimmed(operatorCode);
+  const std::string code = storage::trimmed(operatorCode);
   const bool listed = option.operators.empty() || listNames(option.operators, code) ||
                       (code == "(C)" && priority >= 10);
   return option.threshold <= priority && listed ? MenuAccess::Allowed : MenuAccess::NotForOperator;
@@ -87,7 +87,7 @@ std::string refusalMessage(MenuAccess access, std::string_view operatorCode) {
   switch (access) {
     case MenuAccess::Allowed: return {};
     case MenuAccess::Disabled: return "Opcja niedostępna"_cp;
-    case MenuAccess::NotForOperator: return std::string("Opcja niedostępna dla operatora "_cp) + std::string(operatorCode);
+    case MenuAccess::NotForOperator: return "Opcja niedostępna dla operatora "_cp + std::string(operatorCode);
   }
   return {};
 }

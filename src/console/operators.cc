@@ -11,6 +11,7 @@
 #include "console/password_prompt.h"
 #include "console/record_signature.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -22,11 +23,6 @@ namespace {
 constexpr double kSignInWaitSeconds = 10;
 constexpr double kIdleStepSeconds = 5;
 
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 void setIfMissing(storage::Runtime& rt, std::string_view name, Value v) {
   if (!rt.variables.findPublic(name)) rt.variables.setPublic(name, std::move(v));
 }
@@ -35,20 +31,20 @@ void setIfMissing(storage::Runtime& rt, std::string_view name, Value v) {
 std::string passwordSetting(const char* name) {
   const char* env = std::getenv(name);
   if (!env) return {};
-  std::string code = trimRight(storage::cp852::upper(storage::cp852::fromUtf8(env)));
+  std::string code = storage::trimmedRight(storage::cp852::upper(storage::cp852::fromUtf8(env)));
   return code.size() <= kPasswordLength ? code : std::string();
 }
 
 // Fills the publics from the operator record the table stands on.
 void takeOperator(storage::Runtime& rt, storage::WorkArea& a) {
   auto& v = rt.variables;
-  v.setPublic("_OPERATOR", Value::character(trimRight(fieldText(a, "KOD"))));
+  v.setPublic("_OPERATOR", Value::character(storage::trimmedRight(fieldText(a, "KOD"))));
   v.setPublic("_NR_OPE", Value::number(a.recno(), 5, 0));
   v.setPublic("_PRIORYTET", Value::number(fieldNumber(a, "PRIORYTET"), 2, 0));
   v.setPublic("_NAZWISKO", Value::character(fieldText(a, "NAZWA")));
   const std::string flags = fieldText(a, "BIERNY", " ");
   v.setPublic("_BIERNY", Value::character(flags));
-  std::string till = trimRight(fieldText(a, "NR_KASY"));
+  std::string till = storage::trimmedRight(fieldText(a, "NR_KASY"));
   v.setPublic("_KASA_OPE", Value::character(till.empty() ? "01" : till));
   const bool blocked = flags.size() > 1 && (flags[1] == '*' || flags[1] == '!');
   v.setPublic("_UDOCEZAK", Value::logical(!blocked));
@@ -56,22 +52,12 @@ void takeOperator(storage::Runtime& rt, storage::WorkArea& a) {
 
 }  // namespace
 
-std::string publicText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
-double publicNumber(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isNumeric() ? v->num() : 0;
-}
-
 std::string specialPassword(Console& c, storage::Runtime& rt) {
   if (tableExists(rt, "CONFIG")) {
     ScopedTable t(c, rt, "CONFIG", "R!");
     if (t.ok() && t.area().lastRec() > 0) {
       t.area().goTop();
-      std::string stored = trimRight(fieldText(t.area(), "HASLO"));
+      std::string stored = storage::trimmedRight(fieldText(t.area(), "HASLO"));
       if (!stored.empty()) return storage::cp852::upper(stored);
     }
   }
@@ -90,7 +76,7 @@ void ensureOperatorPublics(Console& c, storage::Runtime& rt) {
   if (!rt.variables.findPublic("_HASLO")) rt.variables.setPublic("_HASLO", Value::character(specialPassword(c, rt)));
 }
 
-std::string stationFlagFile(storage::Runtime& rt) { return publicText(rt, "_SC") + "FLAGA"; }
+std::string stationFlagFile(storage::Runtime& rt) { return storage::varText(rt, "_SC") + "FLAGA"; }
 
 void removeStationFlag(storage::Runtime& rt) {
   // The flag belongs to this station's session; it may not exist at all.
@@ -102,7 +88,7 @@ void removeStationFlag(storage::Runtime& rt) {
 
 bool HASLO(Console& c, storage::Runtime& rt, int slot) {
   ensureOperatorPublics(c, rt);
-  std::string expected = publicText(rt, "_HASLO");
+  std::string expected = storage::varText(rt, "_HASLO");
   if (tableExists(rt, "HASLA")) {
     ScopedTable t(c, rt, "HASLA", "R!");
     if (t.ok() && slot > 0 && static_cast<std::uint32_t>(slot) <= t.area().lastRec()) {
@@ -110,7 +96,7 @@ bool HASLO(Console& c, storage::Runtime& rt, int slot) {
       std::string stored = fieldText(t.area(), "HASLO");
       if (!isUnsetPassword(stored)) {
         stored.resize(kPasswordLength, ' ');
-        expected = trimRight(transformText(stored));
+        expected = storage::trimmedRight(transformText(stored));
       }
     }
   }
@@ -123,7 +109,7 @@ bool HP(Console& c, std::string_view expected, const Value& columnValue) {
     return true;
   }
   const bool empty = columnValue.isNil() ||
-                     (columnValue.isCharacter() && trimRight(columnValue.text()).empty()) ||
+                     (columnValue.isCharacter() && storage::trimmedRight(columnValue.text()).empty()) ||
                      (columnValue.isNumeric() && columnValue.num() == 0) ||
                      (columnValue.isDate() && columnValue.dateValue().empty());
   if (empty) return true;
@@ -200,14 +186,14 @@ bool NOWY_OPE(Console& c, storage::Runtime& rt) {
 }
 
 void DAJOPE(Console& c, storage::Runtime& rt) {
-  c.screen().write(0, 76, publicText(rt, "_OPERATOR").substr(0, 3), c.standard());
+  c.screen().write(0, 76, storage::varText(rt, "_OPERATOR").substr(0, 3), c.standard());
 }
 
 void ZMIANA_OPE(Console& c, storage::Runtime& rt) {
   c.tone(440, 2);
   ConsoleStateGuard state(c);
   auto showCode = [&] {
-    c.setColour(publicText(rt, "_EKRA_BLO").empty() ? c.screenColour : publicText(rt, "_EKRA_BLO"));
+    c.setColour(storage::varText(rt, "_EKRA_BLO").empty() ? c.screenColour : storage::varText(rt, "_EKRA_BLO"));
     DAJOPE(c, rt);
   };
   // An operator change while the operator table is in use would pull the
@@ -220,7 +206,7 @@ void ZMIANA_OPE(Console& c, storage::Runtime& rt) {
       throw OperationAbandoned{};
     }
     c.tone(880, 2);
-    QK(c, std::string("Nowy operator : ") + publicText(rt, "_OPERATOR") + " !");
+    QK(c, std::string("Nowy operator : ") + storage::varText(rt, "_OPERATOR") + " !");
     for (int i = 0; i < 4; ++i) c.pushKey(key::Esc);
   }
   showCode();

@@ -69,7 +69,5 @@ void ZMIANA_OPE(Console& c, storage::Runtime& rt);
 void DAJOPE(Console& c, storage::Runtime& rt);
 
 // Helpers of the public state.
-std::string publicText(storage::Runtime& rt, std::string_view name);
-double publicNumber(storage::Runtime& rt, std::string_view name);
 
 }  // namespace console

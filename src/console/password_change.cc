@@ -9,6 +9,7 @@
 #include "console/read_modal.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -16,11 +17,6 @@ using namespace storage::literals;
 using storage::Value;
 
 namespace {
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 // The stored password of the current record, as six bytes.
 std::string storedOf(storage::WorkArea& a) {
@@ -74,12 +70,12 @@ void ZMIANA_HASLA(Console& c, storage::Runtime& rt) {
   ScopedTable t(c, rt, "SL_OPE", "S", {"SL_OPE_H"});
   if (!t.ok()) return;
   storage::WorkArea& a = t.area();
-  const std::string code = trimRight(publicText(rt, "_OPERATOR"));
+  const std::string code = storage::trimmedRight(storage::varText(rt, "_OPERATOR"));
   std::uint32_t self = 0;
   const int previousOrder = a.order();
   a.setOrder(0);
   for (a.goTop(); !a.eof(); a.skip(1))
-    if (trimRight(fieldText(a, "KOD")) == code) {
+    if (storage::trimmedRight(fieldText(a, "KOD")) == code) {
       self = a.recno();
       break;
     }
@@ -107,11 +103,11 @@ void ZMIANA_HASLA(Console& c, storage::Runtime& rt) {
   std::string fresh;
   const bool given = readPassword(c, 2, static_cast<int>(askNew.size()), fresh, [&](Field& f) {
     const Value v = f.varGet();
-    const std::string text = v.isCharacter() ? trimRight(v.text()) : std::string();
+    const std::string text = v.isCharacter() ? storage::trimmedRight(v.text()) : std::string();
     return !text.empty() && !a.seek(Value::character(storedPassword(text)), false);
   });
   if (!given) return;
-  const std::string stored = storedPassword(trimRight(fresh));
+  const std::string stored = storedPassword(storage::trimmedRight(fresh));
   fresh.assign(fresh.size(), ' ');
   storeLocked(c, rt, a, self, stored, false);
 }
@@ -125,7 +121,7 @@ void HASLO_OPE(Console& c, storage::Runtime& rt) {
     ConsoleStateGuard state(c);
     if (!readPassword(c, c.screen().row(), c.screen().col(), typed)) return;
   }
-  const std::string stored = storedPassword(trimRight(typed));
+  const std::string stored = storedPassword(storage::trimmedRight(typed));
   typed.assign(typed.size(), ' ');
   const std::string alias = a->alias();
   if (alias == "SL_OPE") {

@@ -7,19 +7,11 @@
 #include "console/boxes.h"
 #include "console/read_modal.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
 using namespace storage::literals;
-
-namespace {
-
-std::string_view trimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 bool HA(Console& c, std::string_view expected, bool quiet, int level) {
   bool match = false;
@@ -62,7 +54,7 @@ bool HA(Console& c, std::string_view expected, bool quiet, int level) {
     fields.back().hidden = true;
     READMODAL(c, fields);
     s.restore(saved);
-    match = trimRight(typed) == trimRight(expected);
+    match = storage::trimRightBlanks(typed) == storage::trimRightBlanks(expected);
   }
   if (match) {
     if (level != 0 && level != 2 && c.activityLog)

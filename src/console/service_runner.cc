@@ -9,6 +9,7 @@
 #include "console/read_modal.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -98,7 +99,7 @@ void UNI(Console& c, storage::Runtime& rt) {
   if (c.activeRead) READKILL(c, true);
   rt.workspace.closeAll();
   ensureOperatorPublics(c, rt);
-  if (!HA(c, publicText(rt, "_HASLO"))) return;
+  if (!HA(c, storage::varText(rt, "_HASLO"))) return;
 
   std::string command(25, ' ');
   std::vector<Field> fields;

@@ -4,19 +4,15 @@
 #include <cmath>
 
 #include "storage/numeric_text.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
 namespace {
 
-std::string_view trimLeft(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-
 // Decimal places written in a number text ("12.50" -> 2).
 int decimalsOf(std::string_view text) {
-  text = trimLeft(text);
+  text = storage::trimLeftBlanks(text);
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
@@ -39,7 +35,7 @@ std::string LICZBA(double number, int width, int decimals) {
   if (width <= 0) width = decimals > 0 ? 11 + decimals : 10;
   std::optional<std::string> text = storage::formatFixed(number, width, decimals);
   for (int w = width + 1; !text && w <= 64; ++w) text = storage::formatFixed(number, w, decimals);
-  return std::string(trimLeft(text ? *text : std::string("*")));
+  return std::string(storage::trimLeftBlanks(text ? *text : std::string("*")));
 }
 
 std::string LICZBA(const storage::Value& number) {
@@ -50,7 +46,7 @@ std::string LICZBA(const storage::Value& number) {
 
 // The whole text (blanks around it aside) is one number.
 bool isNumberText(std::string_view text) {
-  text = trimLeft(text);
+  text = storage::trimLeftBlanks(text);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   std::size_t i = 0, digits = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
@@ -68,7 +64,7 @@ std::string zeroFilled(std::string_view text) {
   const int width = static_cast<int>(text.size());
   std::optional<std::string> digits = storage::formatFixed(std::abs(value), width, decimalsOf(text));
   if (!digits) return std::string(text);
-  std::string body(trimLeft(*digits));
+  std::string body(storage::trimLeftBlanks(*digits));
   const bool negative = value < 0 && storage::roundHalfAway(value, decimalsOf(text)) != 0;
   const std::size_t room = text.size() - (negative ? 1 : 0);
   if (body.size() > room) return std::string(text);

@@ -7,10 +7,10 @@
 
 #include "console/boxes.h"
 #include "console/keys.h"
-#include "console/text_trim.h"
 #include "console/text_wrap.h"
 #include "storage/codepage.h"
 #include "storage/dos_path.h"
+#include "storage/text_helpers.h"
 
 namespace console {
 
@@ -18,7 +18,7 @@ using namespace storage::literals;
 
 namespace {
 
-std::string_view trim(std::string_view s) { return trimBlanks(s); }
+std::string_view trim(std::string_view s) { return storage::trimBlanks(s); }
 
 // Refused: the file system denied access (permissions), which no wait
 // mends; Missing: any other failure that is not another station's use.

@@ -1,13 +1,13 @@
 #include "report/delivery.h"
 
 #include "console/boxes.h"
-#include "console/text_trim.h"
 #include "report/code_page.h"
 #include "report/printer_error.h"
 #include "report/system_printer.h"
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
 #include "storage/platform/file.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -46,16 +46,16 @@ bool copyInto(const std::string& from, const std::string& to, bool append) {
 }
 
 void portMessage(const DeliveryContext& ctx) {
-  console::QKE(ctx.c, std::string("Sprawdź czy skonfigurowane jest drukowanie do portu "_cp) + ctx.variant.port);
+  console::QKE(ctx.c, "Sprawdź czy skonfigurowane jest drukowanie do portu "_cp + ctx.variant.port);
 }
 
 // "WIN" prints to the default system printer, "WIN2" to the second one of
 // the scheduler's list.
 PageDestination pageDestination(const PrintVariant& v) {
   PageDestination d;
-  d.port = upper(console::trimBlanks(v.port));
+  d.port = upper(storage::trimBlanks(v.port));
   d.orientation = v.orientation;
-  d.fontName = std::string(console::trimBlanks(v.font));
+  d.fontName = std::string(storage::trimBlanks(v.font));
   if (d.port.rfind("WIN", 0) == 0) {
     std::size_t i = 3;
     while (i < d.port.size() && d.port[i] >= '0' && d.port[i] <= '9') d.printer = d.printer * 10 + (d.port[i++] - '0');
@@ -117,26 +117,26 @@ bool deliverReport(const DeliveryContext& ctx) {
       const std::string name = v.port + (text ? ".txt" : ".prn");
       const storage::ConfinedName target = storage::confineName(ctx.stationDir, name);
       if (!target.ok()) {
-        console::QKE(ctx.c, std::string("Niedozwolona nazwa pliku wydruku: "_cp) + name);
+        console::QKE(ctx.c, "Niedozwolona nazwa pliku wydruku: "_cp + name);
         return false;
       }
       std::string source = ctx.rawPath;
       if (text) {
         const std::string stripped = ctx.stationDir + "PO_OBROB.TXT";
         if (!stripPrinterCodes(ctx.rawPath, stripped) || !copyInto(stripped, ctx.rawPath, false)) {
-          console::QKE(ctx.c, std::string("Błąd zapisu pliku "_cp) + name + " !");
+          console::QKE(ctx.c, "Błąd zapisu pliku "_cp + name + " !");
           return false;
         }
       }
       if (converts(v)) {
         if (!convertFile(source, converted, v.convertFrom, v.convertTo)) {
-          console::QKE(ctx.c, std::string("Błąd zapisu pliku "_cp) + name + " !");
+          console::QKE(ctx.c, "Błąd zapisu pliku "_cp + name + " !");
           return false;
         }
         source = converted;
       }
       if (!copyInto(source, target.path, v.append)) {
-        console::QKE(ctx.c, std::string("Błąd zapisu pliku "_cp) + name + " !");
+        console::QKE(ctx.c, "Błąd zapisu pliku "_cp + name + " !");
         return false;
       }
       return true;

@@ -2,12 +2,12 @@
 
 #include "console/boxes.h"
 #include "console/choice_menu.h"
-#include "console/text_trim.h"
 #include "report/code_page.h"
 #include "report/station.h"
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
 #include "storage/platform/file.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -38,7 +38,7 @@ void pageDescriptionSettings(PrintVariant& v, bool keepStd) {
 }  // namespace
 
 bool PLIK(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
-  const std::string name = storage::cp852::upper(console::trimmed(v.port));
+  const std::string name = storage::cp852::upper(storage::trimmed(v.port));
   v.port = name;
   if (name.empty()) return false;
   if (name == "STOP" || startsWith(name, "NAG")) return false;

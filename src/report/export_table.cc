@@ -11,7 +11,6 @@
 #include "console/read_modal.h"
 #include "console/table_open.h"
 #include "console/text_convert.h"
-#include "console/text_trim.h"
 #include "report/code_page.h"
 #include "report/report_state.h"
 #include "report/station.h"
@@ -20,6 +19,7 @@
 #include "storage/expr/evaluator.h"
 #include "storage/expr/number_format.h"
 #include "storage/platform/file.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -39,7 +39,7 @@ std::string upperAscii(std::string s) {
 std::string headerLetters(const ReportColumn& col) {
   // Headers of a Mazovia installation are re-coded first; code page 852
   // headers would be garbled by it (its "Ć" is the Mazovia "Ą").
-  std::string joined = storage::cp852::upper(console::trimmed(col.header1) + console::trimmed(col.header2));
+  std::string joined = storage::cp852::upper(storage::trimmed(col.header1) + storage::trimmed(col.header2));
   if (nativeEncoding() == "MAZ") joined = console::MAZ_LAT(joined);
   const std::string plain = LetterRecoder("LAT", "STD").apply(joined);
   std::string out;
@@ -82,12 +82,12 @@ std::optional<std::string> askName(console::Console& c, storage::Runtime& rt) {
     fields.emplace_back("NAZWA", 24, 14, console::valueAccess(name), "XXXXXXX");
     fields.back().postBlock = [&station](console::Field& f) {
       const Value b = f.bufferValue();
-      const std::string typed = b.isCharacter() ? console::trimmed(b.text()) : std::string();
+      const std::string typed = b.isCharacter() ? storage::trimmed(b.text()) : std::string();
       return !typed.empty() && storage::confineName(station, "_" + typed + ".dbf").ok();
     };
     console::READMODAL(c, fields);
     if (c.lastKey() == console::key::Esc) return std::nullopt;
-    name = console::trimmed(name);
+    name = storage::trimmed(name);
     if (name.empty()) return std::nullopt;
     const auto path = stationPath(rt, "_" + name + ".dbf");
     if (path && storage::platform::fileExists(*path)) {
@@ -134,14 +134,14 @@ std::vector<ReportColumn> exportColumns(console::Console& c, storage::Runtime& r
   const bool layout = view.field == "VL" || view.field == "VR";
   std::vector<std::string> apolavr;
   if (const Value* v = rt.variables.find("APOLAVR"); v && v->isArray())
-    for (const Value& e : *v->arrayValue()) apolavr.push_back(e.isCharacter() ? console::trimmed(e.text()) : std::string());
+    for (const Value& e : *v->arrayValue()) apolavr.push_back(e.isCharacter() ? storage::trimmed(e.text()) : std::string());
 
   bool found = false;
   int running = 0;
   for (edit.goTop(); !edit.eof(); edit.skip(1)) {
-    if (console::trimmed(textOf(edit, "BAZA")) != set) continue;
+    if (storage::trimmed(textOf(edit, "BAZA")) != set) continue;
     found = true;
-    const std::string pole = console::trimmed(textOf(edit, "POLE"));
+    const std::string pole = storage::trimmed(textOf(edit, "POLE"));
     int position = 0;
     if (view.field == "V0") {
       position = ++running;
@@ -151,7 +151,7 @@ std::vector<ReportColumn> exportColumns(console::Console& c, storage::Runtime& r
       const int pos = edit.fieldPos(upperAscii(apolavr[0]));
       if (pos == 0) continue;
       const Value mark = edit.get(pos);
-      if (mark.isNumeric() ? mark.num() == 0 : !mark.isCharacter() || console::trimmed(mark.text()).empty()) continue;
+      if (mark.isNumeric() ? mark.num() == 0 : !mark.isCharacter() || storage::trimmed(mark.text()).empty()) continue;
       if (!holds(rt, view.condition)) continue;
       position = static_cast<int>(it - apolavr.begin());
     } else {
@@ -231,7 +231,7 @@ void DO_DBF(console::Console& c, storage::Runtime& rt, const std::string& set, c
   } done{c, rt, sourceArea};
 
   const ViewSpec spec = splitView(view);
-  const std::vector<ReportColumn> columns = exportColumns(c, rt, console::trimmed(set), spec);
+  const std::vector<ReportColumn> columns = exportColumns(c, rt, storage::trimmed(set), spec);
   rt.workspace.select(sourceArea);
   const storage::Structure sourceFields = source->table().structure();
   const storage::Structure fields = exportFields(columns, sourceFields);
@@ -284,7 +284,7 @@ void DO_DBF(console::Console& c, storage::Runtime& rt, const std::string& set, c
     for (const Computed& comp : computed) {
       Value v = comp.value->eval(rt);
       if (comp.type == 'D' && !v.isDate()) continue;
-      if (comp.type == 'C' && v.isNumeric()) v = Value::character(console::trimmed(storage::expr::str(v.numeric(), 17, 3)));
+      if (comp.type == 'C' && v.isNumeric()) v = Value::character(storage::trimmed(storage::expr::str(v.numeric(), 17, 3)));
       if (comp.type == 'N' && !v.isNumeric()) continue;
       if (comp.type == 'C' && !v.isCharacter()) continue;
       values.emplace_back(comp.field, v);

@@ -64,7 +64,7 @@ bool deliverPageDescription(console::Console& c, storage::Runtime& rt, TPageScri
       ::unlink(emulationFile.c_str());
       return false;
     }
-    console::ALERT(c, std::string("Dokument będzie zapisany w pliku "_cp) + target->shown, {}, "N/W", "W/N");
+    console::ALERT(c, "Dokument będzie zapisany w pliku "_cp + target->shown, {}, "N/W", "W/N");
     PSSETFILENAME(ps, target->path);
     printed = PSPRINTFILE(ps, emulationFile, options);
     PSSETDEVICE(ps, TPageScript::kPrinter);

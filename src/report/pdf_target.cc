@@ -7,9 +7,9 @@
 #include "console/boxes.h"
 #include "console/field.h"
 #include "console/read_modal.h"
-#include "console/text_trim.h"
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
+#include "storage/text_helpers.h"
 
 using namespace storage::literals;
 
@@ -67,13 +67,13 @@ std::optional<PdfTarget> askPdfTarget(console::Console& c, const PdfDirectory& d
     fields.emplace_back("NAZWA", kPromptRow, static_cast<int>(label.size()) + 1, console::valueAccess(name),
                         "@K " + std::string(kNameWidth, 'X'));
     fields.back().postBlock = [&dir](console::Field& f) {
-      const std::string typed = console::trimmed(f.bufferValue().text());
+      const std::string typed = storage::trimmed(f.bufferValue().text());
       return !typed.empty() && storage::confineName(dir.path, typed + ".pdf").ok();
     };
     console::READMODAL(c, fields);
     if (fields[0].exitState == console::GetExit::Escape) return std::nullopt;
 
-    const std::string typed = console::trimmed(name);
+    const std::string typed = storage::trimmed(name);
     const storage::ConfinedName file = storage::confineName(dir.path, typed + ".pdf");
     if (!file.ok()) continue;
     if (exists(file.path)) {

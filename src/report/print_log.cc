@@ -2,9 +2,9 @@
 
 #include "console/clock.h"
 #include "console/table_open.h"
-#include "console/text_trim.h"
 #include "report/station.h"
 #include "storage/platform/file.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -15,7 +15,7 @@ namespace {
 // The log lives beside the program (the current directory), like the
 // other tables of the document system it belongs to.
 bool logInUse(storage::Runtime& rt, std::string* document) {
-  *document = console::trimmed(varText(rt, "_DRU_DOK"));
+  *document = storage::trimmed(varText(rt, "_DRU_DOK"));
   if (document->empty()) return false;
   const auto index = rt.workspace.resolve("WYDRUK_D.NTX");
   return index && storage::platform::fileExists(*index);
@@ -45,7 +45,7 @@ int logNumber(console::Console& c, storage::Runtime& rt, bool write) {
   if (a.seek(Value::character(document), false)) {
     const std::uint32_t first = a.recno();
     int last = 0;
-    for (; !a.eof() && console::trimmed(a.get("DOKUMENT").text()) == document; a.skip(1)) {
+    for (; !a.eof() && storage::trimmed(a.get("DOKUMENT").text()) == document; a.skip(1)) {
       const Value n = a.get("WYDRUK");
       last = n.isNumeric() ? static_cast<int>(n.num()) : 0;
     }

@@ -5,11 +5,11 @@
 
 #include "console/boxes.h"
 #include "console/table_open.h"
-#include "console/text_trim.h"
 #include "report/code_page.h"
 #include "report/station.h"
 #include "storage/codepage.h"
 #include "storage/platform/file.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -122,7 +122,7 @@ bool upgrade(console::Console& c, storage::Runtime& rt) {
   const std::string winConversion = nativeEncoding() == "LAT" ? "LATWIN" : "MAZWIN";
   for (a.goTop(); !a.eof(); a.skip(1)) {
     std::string port = field(a, "PORT");
-    if (console::trimmed(port).rfind("WIN", 0) == 0) putText(a, "KONWERSJA", winConversion);
+    if (storage::trimmed(port).rfind("WIN", 0) == 0) putText(a, "KONWERSJA", winConversion);
     // A widened PORT keeps its first 8 characters: the old field had no
     // room for the append mark, whatever stood beyond is dropped.
     if (widened) putText(a, "PORT", port.substr(0, 8) + std::string(23, ' '));
@@ -145,18 +145,18 @@ PrintVariant fromRow(storage::WorkArea& a) {
   v.reset = field(a, "RESET") == "T";
   v.continuous = field(a, "KARTKI") == "T";
   v.frame = numberField(a, "RAMKI", 0);
-  v.codes = console::trimmed(field(a, "KODY"));
+  v.codes = storage::trimmed(field(a, "KODY"));
   const std::string port = field(a, "PORT");
-  v.port = console::trimmed(port.substr(0, 30));
+  v.port = storage::trimmed(port.substr(0, 30));
   v.append = port.size() >= 31 && port[30] == 'T';
-  v.language = console::trimmed(field(a, "TRYB"));
+  v.language = storage::trimmed(field(a, "TRYB"));
   if (v.language.empty()) v.language = "ESC/P";
   const std::string conversion = field(a, "KONWERSJA") + std::string(6, ' ');
-  v.convertFrom = console::trimmed(conversion.substr(0, 3));
-  v.convertTo = console::trimmed(conversion.substr(3, 3));
+  v.convertFrom = storage::trimmed(conversion.substr(0, 3));
+  v.convertTo = storage::trimmed(conversion.substr(3, 3));
   const std::string orientation = field(a, "ORIENTACJA");
   v.orientation = orientation.empty() ? ' ' : orientation[0];
-  v.font = console::trimmed(field(a, "FONT_PS"));
+  v.font = storage::trimmed(field(a, "FONT_PS"));
   return v;
 }
 
@@ -231,7 +231,7 @@ std::optional<PrintVariant> readPrintVariant(console::Console& c, storage::Runti
   if (!openSettings(c, rt, "S")) return std::nullopt;
   const storage::Structure s = rt.workspace.current()->table().structure();
   if (std::string bad = wrongField(s); !bad.empty()) {
-    console::QKE(c, std::string("Zbiór PARADRUK ma złą strukturę: pole "_cp) + bad + " !",
+    console::QKE(c, "Zbiór PARADRUK ma złą strukturę: pole "_cp + bad + " !",
                  "Ustawienia wydruku nie zostały zmienione."_cp);
     return std::nullopt;
   }

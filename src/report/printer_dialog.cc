@@ -5,10 +5,10 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
-#include "console/text_trim.h"
 #include "report/destination_check.h"
 #include "report/print_settings.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -136,12 +136,12 @@ bool printerDialog(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   fields.emplace_back("PORT", 14, 13, console::valueAccess(port), "@K! " + std::string(29, 'X'));
   fields.back().postBlock = [&](console::Field& f) {
     const Value b = f.bufferValue();
-    checked.port = b.isCharacter() ? console::trimmed(b.text()) : std::string();
+    checked.port = b.isCharacter() ? storage::trimmed(b.text()) : std::string();
     if (checked.port.empty()) checked.port = "LPT1";
-    checked.language = console::trimmed(language);
-    checked.codes = console::trimmed(codes);
-    checked.convertFrom = console::trimmed(from);
-    checked.convertTo = console::trimmed(to);
+    checked.language = storage::trimmed(language);
+    checked.codes = storage::trimmed(codes);
+    checked.convertFrom = storage::trimmed(from);
+    checked.convertTo = storage::trimmed(to);
     checked.feedLines = static_cast<int>(feed);
     if (!PLIK(c, rt, checked)) return false;
     // What the destination implies shows in the form at once.
@@ -156,7 +156,7 @@ bool printerDialog(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   };
   fields.emplace_back("FONT_PS", 15, 25, console::valueAccess(font), std::string(30, 'X'));
   fields.back().preBlock = [&](console::Field&) {
-    const std::string p = console::trimmed(port);
+    const std::string p = storage::trimmed(port);
     return p.find("WIN") != std::string::npos || p.find("PDF") != std::string::npos;
   };
   fields.emplace_back("ZAPAMIETAC", 16, 35, console::valueAccess(save), "@! X");
@@ -176,15 +176,15 @@ bool printerDialog(console::Console& c, storage::Runtime& rt, PrintVariant& v) {
   v.underline = underline == "T";
   v.continuous = continuous == "T";
   v.reset = reset == "T";
-  v.codes = console::trimmed(codes);
-  v.language = console::trimmed(language);
+  v.codes = storage::trimmed(codes);
+  v.language = storage::trimmed(language);
   if (v.language.empty()) v.language = "ESC/P";
-  v.convertFrom = console::trimmed(from);
-  v.convertTo = console::trimmed(to);
-  v.port = console::trimmed(port);
+  v.convertFrom = storage::trimmed(from);
+  v.convertTo = storage::trimmed(to);
+  v.port = storage::trimmed(port);
   if (v.port.empty()) v.port = "LPT1";
   v.append = checked.port == v.port ? checked.append : v.append;
-  v.font = console::trimmed(font);
+  v.font = storage::trimmed(font);
   if (save == "T") {
     v.append = false;  // PORT is written padded to 30: the mark is gone
     savePrintVariant(c, rt, v);

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "console/table_open.h"
-#include "console/text_trim.h"
 #include "report/station.h"
 #include "storage/expr/evaluator.h"
 #include "storage/platform/file.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -83,7 +83,7 @@ std::vector<std::string> operatorLayout(storage::Runtime& rt) {
   std::vector<std::string> out;
   const Value* v = rt.variables.find("APOLAVR");
   if (!v || !v->isArray()) return out;
-  for (const Value& e : *v->arrayValue()) out.push_back(e.isCharacter() ? console::trimmed(e.text()) : std::string());
+  for (const Value& e : *v->arrayValue()) out.push_back(e.isCharacter() ? storage::trimmed(e.text()) : std::string());
   return out;
 }
 
@@ -99,15 +99,15 @@ std::vector<EditRow> layoutRows(console::Console& c, storage::Runtime& rt, const
   for (std::size_t k = 1; k < layout.size(); ++k) {
     rt.workspace.select("EDIT");
     for (edit.goTop(); !edit.eof(); edit.skip(1)) {
-      if (console::trimmed(textField(edit, "BAZA")) != set) continue;
-      if (console::trimmed(textField(edit, "POLE")) != layout[k]) continue;
+      if (storage::trimmed(textField(edit, "BAZA")) != set) continue;
+      if (storage::trimmed(textField(edit, "POLE")) != layout[k]) continue;
       const int pos = layoutView.empty() ? 0 : edit.fieldPos(layoutView);
       if (pos == 0) continue;
       const Value mark = edit.get(pos);
-      const bool empty = mark.isNumeric() ? mark.num() == 0 : mark.isCharacter() ? console::trimmed(mark.text()).empty() : true;
+      const bool empty = mark.isNumeric() ? mark.num() == 0 : mark.isCharacter() ? storage::trimmed(mark.text()).empty() : true;
       if (empty) continue;
       const double index = static_cast<double>(k + 1);
-      rows.push_back({set, console::trimmed(textField(edit, "POLE")), textField(edit, "FORMAT"), textField(edit, "NAG1"),
+      rows.push_back({set, storage::trimmed(textField(edit, "POLE")), textField(edit, "FORMAT"), textField(edit, "NAG1"),
                       view == "VL" ? index + 1 : index});
       break;
     }
@@ -140,7 +140,7 @@ std::vector<EditRow> layoutRows(console::Console& c, storage::Runtime& rt, const
   std::vector<EditRow> back;
   for (r.goTop(); !r.eof(); r.skip(1)) {
     if (!conditionHolds(rt, condition)) continue;
-    back.push_back({console::trimmed(textField(r, "BAZA")), textField(r, "POLE"), textField(r, "FORMAT"),
+    back.push_back({storage::trimmed(textField(r, "BAZA")), textField(r, "POLE"), textField(r, "FORMAT"),
                     textField(r, "NAG1"), numberField(r, view)});
   }
   closeAlias(rt, "EDIT_R");
@@ -182,8 +182,8 @@ int layoutColumns(std::vector<ReportColumn>& columns) {
 ViewSpec splitView(std::string_view view) {
   const std::size_t bar = view.find('|');
   ViewSpec v;
-  v.field = upper(console::trimmed(view.substr(0, bar)));
-  v.condition = bar == std::string_view::npos ? ".t." : console::trimmed(view.substr(bar + 1));
+  v.field = upper(storage::trimmed(view.substr(0, bar)));
+  v.condition = bar == std::string_view::npos ? ".t." : storage::trimmed(view.substr(bar + 1));
   if (v.condition.empty()) v.condition = ".t.";
   return v;
 }
@@ -192,9 +192,9 @@ ReportColumn makeColumn(storage::Runtime& rt, int position, std::string_view pol
                         std::string_view nag1) {
   ReportColumn col;
   col.position = position;
-  col.expression = console::trimmed(pole);
-  col.picture = evaluatedText(rt, std::string(console::trimRightBlanks(format)));
-  const std::string header = evaluatedText(rt, std::string(console::trimRightBlanks(nag1)));
+  col.expression = storage::trimmed(pole);
+  col.picture = evaluatedText(rt, std::string(storage::trimRightBlanks(format)));
+  const std::string header = evaluatedText(rt, std::string(storage::trimRightBlanks(nag1)));
   const std::size_t semi = header.find(';');
   col.header1 = header.substr(0, semi);
   if (semi != std::string::npos) {
@@ -220,7 +220,7 @@ std::optional<std::vector<ReportColumn>> readReportColumns(console::Console& c, 
 
   if (!openShared(c, rt, editTable(rt), "EDIT")) return std::nullopt;
   storage::WorkArea& edit = *rt.workspace.current();
-  const std::string key = console::trimmed(set);
+  const std::string key = storage::trimmed(set);
 
   std::vector<EditRow> rows;
   if (view.field == "VR" || view.field == "VL") {
@@ -229,7 +229,7 @@ std::optional<std::vector<ReportColumn>> readReportColumns(console::Console& c, 
   }
   bool found = false;
   for (edit.goTop(); !edit.eof(); edit.skip(1)) {
-    if (console::trimmed(textField(edit, "BAZA")) != key) continue;
+    if (storage::trimmed(textField(edit, "BAZA")) != key) continue;
     found = true;
     if (view.field == "VR" || view.field == "VL") break;
     double position = 0;

@@ -57,7 +57,7 @@ class Printer {
  public:
   Printer(console::Console& c, storage::Runtime& rt, const ReportJob& job, PrintDevice& d)
       : c_(c), rt_(rt), job_(job), d_(d), lang_(job.variant.printerLanguage()) {
-    const bool seesPurchasePrices = varTrue(rt, "_UDOCEZAK");
+    const bool seesPurchasePrices = varLogical(rt, "_UDOCEZAK");
     for (const ReportColumn& col : job.columns) {
       const std::string expr = upperAscii(col.expression);
       const bool hidden = !seesPurchasePrices && (expr.find("WART_ZAK") != std::string::npos ||
@@ -224,8 +224,8 @@ bool Printer::startPage(bool firstPrinted) {
   }
   if (!job_.variant.continuous && job_.parallelPort) {
     std::string text = job_.pages == 1 ? std::string("Przygotuj drukarkę !"_cp)
-                                       : std::string("Strona nr"_cp) + std::string(3 - std::min<std::size_t>(3, std::to_string(page_).size()), ' ') +
-                                             std::to_string(page_) + std::string("    Przygotuj drukarkę !"_cp);
+                                       : "Strona nr"_cp + std::string(3 - std::min<std::size_t>(3, std::to_string(page_).size()), ' ') +
+                                             std::to_string(page_) + "    Przygotuj drukarkę !"_cp;
     console::QKE(c_, text, {}, "N/W", "ENTER", true);
     if (c_.lastKey() == console::key::Esc) {
       outcome_.aborted = outcome_.stoppedByEsc = true;

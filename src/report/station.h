@@ -1,5 +1,6 @@
 // The station directory `_SC` where print settings, the raw report and its
-// conversions live, and reading public variables the report code relies on.
+// conversions live. The shared variable readers are taken into this
+// namespace for the report code.
 #pragma once
 
 #include <optional>
@@ -7,12 +8,12 @@
 #include <string_view>
 
 #include "storage/runtime.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
-// Text of a visible variable; `fallback` when missing or not text.
-std::string varText(storage::Runtime& rt, std::string_view name, std::string_view fallback = {});
-bool varTrue(storage::Runtime& rt, std::string_view name);
+using storage::varLogical;
+using storage::varText;
 
 // `_SC` as it stands (DOS-style, ends with a backslash; empty: the current
 // directory).

@@ -1,5 +1,7 @@
 #include "report/system_printer.h"
 
+#include "storage/text_helpers.h"
+
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "console/text_trim.h"
 
 namespace report {
 
@@ -84,7 +85,7 @@ bool printToQueue(const char* queue, const std::string& file, const std::string&
 }  // namespace
 
 PrinterTarget printerTargetFor(std::string_view port, std::string_view mapping) {
-  const std::string wanted = upper(console::trimmed(port));
+  const std::string wanted = upper(storage::trimmed(port));
   std::size_t i = 0;
   while (i < mapping.size()) {
     std::size_t end = mapping.find(';', i);
@@ -93,8 +94,8 @@ PrinterTarget printerTargetFor(std::string_view port, std::string_view mapping) 
     i = end + 1;
     const std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
-    if (upper(console::trimmed(entry.substr(0, eq))) != wanted) continue;
-    const std::string value = console::trimmed(entry.substr(eq + 1));
+    if (upper(storage::trimmed(entry.substr(0, eq))) != wanted) continue;
+    const std::string value = storage::trimmed(entry.substr(eq + 1));
     if (value.empty()) continue;
     if (value[0] == '/') return {PrinterTarget::Kind::Device, value};
     return {PrinterTarget::Kind::Queue, value};

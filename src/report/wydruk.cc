@@ -8,7 +8,6 @@
 #include "console/clock.h"
 #include "console/keys.h"
 #include "console/read_modal.h"
-#include "console/text_trim.h"
 #include "report/delivery.h"
 #include "report/export_table.h"
 #include "report/print_log.h"
@@ -20,6 +19,7 @@
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
 #include "storage/platform/file.h"
+#include "storage/text_helpers.h"
 
 namespace report {
 
@@ -157,7 +157,7 @@ bool printOnce(console::Console& c, storage::Runtime& rt, const WydrukRequest& r
   const auto station = stationNative(rt);
   const auto raw = stationPath(rt, "PLIK.TXT");
   if (!station || !raw) {
-    console::QKE(c, std::string("Brak katalogu stanowiska "_cp) + stationDir(rt));
+    console::QKE(c, "Brak katalogu stanowiska "_cp + stationDir(rt));
     return false;
   }
   storage::platform::removeFile(*raw);
@@ -215,7 +215,7 @@ bool printOnce(console::Console& c, storage::Runtime& rt, const WydrukRequest& r
   job.footerLines = footer.lines;
   job.extraLines = extra.lines;
   if (extra.result.isNumeric() && extra.result.num() != 0) job.extraLines = static_cast<int>(extra.result.num());
-  job.extraUnderlined = extra.result.isCharacter() && console::trimmed(extra.result.text()) == "P";
+  job.extraUnderlined = extra.result.isCharacter() && storage::trimmed(extra.result.text()) == "P";
 
   job.pages = countPages(rows, hasCallback(r.extra) ? job.extraLines : 0, job.headerLines, job.footerLines,
                          job.pageLength);
@@ -251,14 +251,14 @@ bool printOnce(console::Console& c, storage::Runtime& rt, const WydrukRequest& r
   {
     PrintDevice device(*raw);
     if (!device.ok()) {
-      console::QKE(c, std::string("Nie można utworzyć pliku wydruku "_cp) + stationFile(rt, "PLIK.TXT"));
+      console::QKE(c, "Nie można utworzyć pliku wydruku "_cp + stationFile(rt, "PLIK.TXT"));
       return false;
     }
     outcome = printReport(c, rt, job, device);
   }
   ++state.reprintCounter;
   if (outcome.writeFailed) {
-    console::QKE(c, std::string("Błąd zapisu pliku wydruku "_cp) + stationFile(rt, "PLIK.TXT") + " !",
+    console::QKE(c, "Błąd zapisu pliku wydruku "_cp + stationFile(rt, "PLIK.TXT") + " !",
                  "Brak miejsca na dysku ?"_cp);
     aborted = true;
     return false;

@@ -125,6 +125,11 @@ template <std::size_t N, std::size_t M>
 std::string operator+(const Literal<N>& a, const Literal<M>& b) {
   return a + b.view();
 }
+// And comparing one with text compares the bytes.
+template <std::size_t N>
+constexpr bool operator==(const Literal<N>& a, std::string_view b) {
+  return a.view() == b;
+}
 
 }  // namespace storage::cp852
 

@@ -33,6 +33,12 @@ std::optional<std::uint32_t> parseMemoBlock(std::string_view field) {
   return static_cast<std::uint32_t>(block);
 }
 
+void writeMemoBlock(char* field, std::uint32_t block) {
+  const std::string digits = block ? std::to_string(block) : std::string();
+  std::memset(field, ' ', 10);
+  std::memcpy(field + 10 - digits.size(), digits.data(), digits.size());
+}
+
 DbtMemo DbtMemo::open(const std::string& path, bool readOnly) {
   DbtMemo m;
   int err = platform::File::open(path, readOnly ? platform::File::Access::ReadOnly : platform::File::Access::ReadWrite,

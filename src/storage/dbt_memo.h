@@ -23,6 +23,8 @@ inline constexpr std::uint32_t kMemoBlockSize = 512;
 // The block number a memo field holds: 0 for a blank field; nullopt when the
 // field holds anything but a number of blocks (digits, blank padded).
 std::optional<std::uint32_t> parseMemoBlock(std::string_view field);
+// Writes `block` into a 10-byte memo field, right-aligned (blank for 0).
+void writeMemoBlock(char* field, std::uint32_t block);
 
 class DbtMemo {
  public:

@@ -265,13 +265,22 @@ Value WorkArea::get(std::string_view name) {
   return get(pos);
 }
 
+void WorkArea::raiseReadOnly(const std::string& operation) const {
+  raise(GenCode::ReadOnly, "Write to a table opened read-only", table_->path(), operation);
+}
+
+void WorkArea::requireWritable(const std::string& operation) const {
+  if (table_->readOnly()) raiseReadOnly(operation);
+  if (!table_->exclusive() && !table_->recordLocked(recno_))
+    raise(GenCode::Unlocked, "Record not locked", table_->path(), operation);
+}
+
 void WorkArea::put(int pos, const Value& value) {
   checkPos(pos);
   const FieldLayout& f = field(pos);
-  if (table_->readOnly()) raise(GenCode::ReadOnly, "Write to a table opened read-only", table_->path(), f.name);
+  if (table_->readOnly()) raiseReadOnly(f.name);
   if (eof_) return;  // the phantom record takes no values, as in the original runtime
-  if (!table_->exclusive() && !table_->recordLocked(recno_))
-    raise(GenCode::Unlocked, "Record not locked", table_->path(), f.name);
+  requireWritable(f.name);
   captureKeysBeforeChange();
   char* out = buffer_.data() + f.offset;
   if (f.type == 'M') {
@@ -279,10 +288,7 @@ void WorkArea::put(int pos, const Value& value) {
       raise(GenCode::DataType, "Data type error: memo field " + f.name, table_->path(), f.name);
     // A damaged reference to the old text only costs its blocks' reuse.
     std::uint32_t oldBlock = parseMemoBlock(std::string_view(out, 10)).value_or(0);
-    std::uint32_t block = table_->writeMemo(value.text(), oldBlock);
-    std::string text = block ? std::to_string(block) : std::string();
-    std::memset(out, ' ', 10);
-    std::memcpy(out + 10 - text.size(), text.data(), text.size());
+    writeMemoBlock(out, table_->writeMemo(value.text(), oldBlock));
     dirty_ = true;
     return;
   }
@@ -346,18 +352,14 @@ bool WorkArea::append() {
 
 void WorkArea::deleteRecord() {
   if (eof_) return;
-  if (table_->readOnly()) raise(GenCode::ReadOnly, "Write to a table opened read-only", table_->path(), "delete");
-  if (!table_->exclusive() && !table_->recordLocked(recno_))
-    raise(GenCode::Unlocked, "Record not locked", table_->path(), "delete");
+  requireWritable("delete");
   buffer_[0] = kRecordDeleted;
   dirty_ = true;
 }
 
 void WorkArea::recall() {
   if (eof_) return;
-  if (table_->readOnly()) raise(GenCode::ReadOnly, "Write to a table opened read-only", table_->path(), "recall");
-  if (!table_->exclusive() && !table_->recordLocked(recno_))
-    raise(GenCode::Unlocked, "Record not locked", table_->path(), "recall");
+  requireWritable("recall");
   buffer_[0] = kRecordLive;
   dirty_ = true;
 }
@@ -409,12 +411,8 @@ std::uint32_t WorkArea::copyTo(const std::string& path, const RecordCondition& c
   evalRecords(condition, [&] {
     std::memcpy(record.data(), buffer_.data(), record.size());
     for (int pos : memoFields) {
-      const FieldLayout& f = field(pos);
-      std::string text = get(pos).text();
-      std::uint32_t block = text.empty() ? 0 : target->writeMemo(text, 0);
-      std::string digits = block ? std::to_string(block) : std::string();
-      std::memset(record.data() + f.offset, ' ', 10);
-      std::memcpy(record.data() + f.offset + 10 - digits.size(), digits.data(), digits.size());
+      const std::string text = get(pos).text();
+      writeMemoBlock(record.data() + field(pos).offset, text.empty() ? 0 : target->writeMemo(text, 0));
     }
     target->appendRecord(record.data(), false);
     ++copied;

@@ -193,6 +193,10 @@ class WorkArea {
   void afterMove();
   void captureKeysBeforeChange();
   void checkPos(int pos) const;
+  // A change of the current record needs a writable table and, when the
+  // table is shared, the record's lock; both raise naming `operation`.
+  void raiseReadOnly(const std::string& operation) const;
+  void requireWritable(const std::string& operation) const;
 
   std::unique_ptr<DbfTable> table_;
   std::string alias_;

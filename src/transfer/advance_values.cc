@@ -26,7 +26,7 @@ std::string columns(std::string_view line, std::size_t first, std::size_t last) 
 }
 
 double decimal(const std::string& text) {
-  std::string t = allTrim(text);
+  std::string t = storage::trimmed(text);
   for (char& ch : t)
     if (ch == ',') ch = '.';
   return std::atof(t.c_str());

@@ -180,13 +180,13 @@ void warehouses(Copier& k) {
     sayPadded(k.c_, kProgressRow, kProgressWidth, "magazyn nr :" + nr, kWarehouseWidth);
     k.c_.refresh();
     for (const char* part : {"N", "P"}) {
-      const std::string name = "DOK" + allTrim(nr) + part;
+      const std::string name = "DOK" + storage::trimmed(nr) + part;
       if (k.exists(name)) k.copy(name);
       else k.missing("Brak zbioru " + name + ".DBF !");
     }
     rt.workspace.select(sl);
   }
-  rt.variables.setPublic("_ILE_MAGAZYNOW", storage::Value::number(std::atof(allTrim(last).c_str())));
+  rt.variables.setPublic("_ILE_MAGAZYNOW", storage::Value::number(std::atof(storage::trimmed(last).c_str())));
   rt.workspace.close();
   rt.workspace.erase(k.work_ + "SL_RR.NTX");
   // The groups after this one write only the first 30 columns: the last

@@ -1,5 +1,5 @@
 // What a posting generator is given by the transfer run: the console and
-// runtime, the kind letter of its step, the month text with the date range,
+// runtime, the kind letter of its step, the period,
 // and the further arguments of its step (configuration values, or the
 // register number and code of a cash register).
 #pragma once
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "storage/date.h"
 #include "storage/runtime.h"
 #include "storage/value.h"
+#include "transfer/generator_period.h"
 
 namespace transfer {
 
@@ -19,8 +19,7 @@ struct RunContext {
   console::Console& c;
   storage::Runtime& rt;
   char kind = ' ';
-  std::string month;  // _TMIES, "01" … "12"
-  storage::Date from, to;
+  GeneratorPeriod period;
   std::vector<storage::Value> args;
 };
 

@@ -10,21 +10,6 @@
 
 namespace transfer {
 
-std::string varText(storage::Runtime& rt, std::string_view name) {
-  const storage::Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
-double varNumber(storage::Runtime& rt, std::string_view name) {
-  const storage::Value* v = rt.variables.find(name);
-  return v && v->isNumeric() ? v->num() : 0.0;
-}
-
-bool varLogical(storage::Runtime& rt, std::string_view name) {
-  const storage::Value* v = rt.variables.find(name);
-  return v && v->isLogical() && v->logicalValue();
-}
-
 std::string codeText(const storage::Value& v) {
   if (v.isCharacter()) return v.text();
   if (v.isNumeric()) return storage::expr::trimmedNumber(v.numeric());
@@ -39,8 +24,6 @@ storage::Value valueForField(const storage::WorkArea& area, std::string_view fie
   if ((type == 'N' || type == 'F') && v.isCharacter()) return storage::Value::number(storage::parseNumber(v.text()));
   return v;
 }
-
-bool startsWith(std::string_view value, std::string_view literal) { return value.substr(0, literal.size()) == literal; }
 
 bool varIs(storage::Runtime& rt, std::string_view name, std::string_view literal) {
   return startsWith(varText(rt, name), literal);
@@ -75,13 +58,6 @@ storage::Value textArray(const std::vector<std::string>& items) {
   auto array = std::make_shared<storage::Array>();
   for (const std::string& item : items) array->push_back(storage::Value::character(item));
   return storage::Value::array(array);
-}
-
-std::string allTrim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
 }
 
 }  // namespace transfer

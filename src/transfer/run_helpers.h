@@ -1,6 +1,7 @@
-// Small helpers of start-up and the transfer run: reading public variables
-// as text, the configuration's prefix comparisons, table existence in a
-// configured directory and the screen rows the run clears.
+// Small helpers of start-up and the transfer run: the configuration's
+// prefix comparisons of variables, table existence in a configured
+// directory and the screen rows the run clears. The shared text helpers
+// (storage/text_helpers.h) are taken into this namespace.
 #pragma once
 
 #include <string>
@@ -9,17 +10,16 @@
 
 #include "console/console.h"
 #include "storage/runtime.h"
+#include "storage/text_helpers.h"
 
 namespace transfer {
 
-// Text of a public variable; "" when it is missing or not text.
-std::string varText(storage::Runtime& rt, std::string_view name);
-// Numeric value of a public variable; 0 when missing or not a number.
-double varNumber(storage::Runtime& rt, std::string_view name);
-bool varLogical(storage::Runtime& rt, std::string_view name);
-// The configuration compares flags with a literal over the literal's length
-// only: "T" matches a field "T" and also "TAK".
-bool startsWith(std::string_view value, std::string_view literal);
+using storage::startsWith;
+using storage::varLogical;
+using storage::varNumber;
+using storage::varText;
+
+// Whether a variable's text starts with `literal` (startsWith's rule).
 bool varIs(storage::Runtime& rt, std::string_view name, std::string_view literal);
 
 // A configured value the installation may keep as text or as a number (a
@@ -45,8 +45,5 @@ void showRow(console::Console& c, int row, const std::string& text);
 
 // Texts as an array value, for the working values rules read.
 storage::Value textArray(const std::vector<std::string>& items);
-
-// Leading and trailing blanks removed.
-std::string allTrim(std::string_view s);
 
 }  // namespace transfer

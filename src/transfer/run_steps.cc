@@ -26,7 +26,7 @@ auto fixed(std::string text) {
 // The value is shown trimmed: RODZ_RW is loaded untrimmed, and its blanks
 // would push the question out of its box.
 auto withVar(std::string before, const char* var, std::string after = " ?") {
-  return [before, var, after](Runtime& rt) { return before + allTrim(varText(rt, var)) + after; };
+  return [before, var, after](Runtime& rt) { return before + storage::trimmed(varText(rt, var)) + after; };
 }
 
 std::string q(std::string_view cp852) { return std::string(cp852); }
@@ -167,8 +167,7 @@ bool preCheck(console::Console& c, Runtime& rt, PreCheck check) {
 
 }  // namespace
 
-void runSteps(console::Console& c, Runtime& rt, const std::vector<Step>& steps, const std::string& month,
-              const storage::Date& from, const storage::Date& to) {
+void runSteps(console::Console& c, Runtime& rt, const std::vector<Step>& steps, const GeneratorPeriod& period) {
   for (const Step& step : steps) {
     if (!offered(step, rt)) continue;
     storage::Variables::Frame frame(rt.variables, "POBRANIE", 100 + step.number);
@@ -180,7 +179,7 @@ void runSteps(console::Console& c, Runtime& rt, const std::vector<Step>& steps, 
       rt.workspace.closeAll();
       continue;
     }
-    RunContext ctx{c, rt, step.kind, month, from, to, arguments(rt, step)};
+    RunContext ctx{c, rt, step.kind, period, arguments(rt, step)};
     if (step.check == PreCheck::CashRegisters) cashRegisters(c, rt, step, ctx);
     else step.generator(ctx);
     rt.workspace.closeAll();

@@ -42,7 +42,7 @@ std::string settlementAccounts(storage::Runtime& rt) {
   const int syn = a.fieldPos("KONTO_SYN"), flag = a.fieldPos("ROZLICZANE");
   for (a.goTop(); !a.eof(); a.skip(1)) {
     const std::string f = a.get(flag).text();
-    if (!f.empty() && (f[0] == 'T' || f[0] == 't') && allTrim(f).size() == 1) out += "|" + a.get(syn).text();
+    if (!f.empty() && (f[0] == 'T' || f[0] == 't') && storage::trimmed(f).size() == 1) out += "|" + a.get(syn).text();
   }
   return out;
 }
@@ -64,7 +64,7 @@ void loadConfigField(storage::Runtime& rt, std::size_t index) {
     case tables::ConfigLoad::Plain:
       break;
     case tables::ConfigLoad::Trimmed:
-      if (v.isCharacter()) v = Value::character(allTrim(v.text()));
+      if (v.isCharacter()) v = Value::character(storage::trimmed(v.text()));
       break;
     case tables::ConfigLoad::Flag: {
       const bool on = v.isCharacter() && v.text() == "T";

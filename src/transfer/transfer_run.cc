@@ -41,7 +41,8 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   console::QPC(c, 0);
   clearRows(c, 4, 24);
 
-  RunContext ctx{c, rt, ' ', period->monthText, period->from, period->to, {}};
+  const GeneratorPeriod chosen{period->monthText, period->from, period->to, {}};
+  RunContext ctx{c, rt, ' ', chosen, {}};
   if (options.contractorUpdate && !varIs(rt, "_WSP_FIR", "T")) {
     frame.setLine(8);
     const bool goOn = options.contractorUpdate(ctx);
@@ -55,7 +56,7 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   rt.workspace.closeAll();
 
   frame.setLine(10);
-  runSteps(c, rt, options.steps, period->monthText, period->from, period->to);
+  runSteps(c, rt, options.steps, chosen);
 
   frame.setLine(11);
   if (c.qpcBox) console::QPC(c, 0);

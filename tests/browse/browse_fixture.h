@@ -143,11 +143,7 @@ class BrowseTest : public ::testing::Test {
   }
 
   // Whether any frame shows `text` (UTF-8).
-  static bool anyFrameShows(const Run& r, const std::string& text) {
-    for (const auto& f : r.frames)
-      if (f.find(text) != std::string::npos) return true;
-    return false;
-  }
+  static bool anyFrameShows(const Run& r, const std::string& text) { return testing_support::anyFrameHas(r.frames, text); }
 
   // NAZWA (trimmed) -> KWOTA after a run.
   static std::string amountOf(const Run& r, const std::string& name) {

@@ -126,9 +126,7 @@ TEST_P(BrowseFind, FindsInTheCurrentColumn) {
   const FindCase& c = GetParam();
   const Run r = browse(std::string(c.keys) + "{Esc}", editable());
   ASSERT_FALSE(r.frames.empty());
-  bool message = false;
-  for (const auto& f : r.frames) message = message || f.find("NIE ZNALEZIONO WIERSZA !") != std::string::npos;
-  EXPECT_EQ(message, c.notFound);
+  EXPECT_EQ(anyFrameShows(r, "NIE ZNALEZIONO WIERSZA !"), c.notFound);
   EXPECT_EQ(row(r.frames.back(), 6).substr(0, std::string(c.topRow).size()), c.topRow) << r.frames.back();
 }
 
@@ -146,9 +144,7 @@ TEST_F(BrowseWindow, SeekInNaturalOrderAsksForAnOrder) {
   browse::BrowseOptions o = editable();
   o.orders.clear();
   const Run r = browse("{F3}{Enter}{Esc}", o);
-  bool message = false;
-  for (const auto& f : r.frames) message = message || f.find("WYSZUKIWANIE WYMAGA POSORTOWANIA KARTOTEKI !") != std::string::npos;
-  EXPECT_TRUE(message);
+  EXPECT_TRUE(anyFrameShows(r, "WYSZUKIWANIE WYMAGA POSORTOWANIA KARTOTEKI !"));
 }
 
 struct PictureCase {

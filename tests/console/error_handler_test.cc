@@ -12,6 +12,8 @@
 #include "storage/expr/evaluator.h"
 
 using namespace storage::literals;
+using testing_support::anyFrameHas;
+using testing_support::framesWith;
 using testing_support::HeadlessConsole;
 using testing_support::readFile;
 using testing_support::TempDir;
@@ -31,18 +33,6 @@ storage::ErrorDescription openError(int osCode, bool canDefault = true, bool can
   return d;
 }
 
-bool anyFrameHas(const HeadlessConsole& h, const std::string& text) {
-  for (const auto& f : h.frames())
-    if (f.find(text) != std::string::npos) return true;
-  return false;
-}
-
-int framesWith(const HeadlessConsole& h, const std::string& text) {
-  int n = 0;
-  for (const auto& f : h.frames())
-    if (f.find(text) != std::string::npos) ++n;
-  return n;
-}
 
 // Fixes the clock for one test.
 class FixedNow {
@@ -116,7 +106,7 @@ TEST(ErrorHandler, SharingViolationWithoutDefaultGoesToTheAlert) {
   Fixture f("{Right}{Enter}");
   EXPECT_EQ(f.es.handle(openError(32, false, true)), console::ErrorAction::Retry);
   EXPECT_FALSE(f.rt.workspace.netErr());
-  EXPECT_TRUE(anyFrameHas(f.h, "(DOS Error 32: plik używany przez inny proces)"));
+  EXPECT_TRUE(anyFrameHas(f.h.frames(), "(DOS Error 32: plik używany przez inny proces)"));
 }
 
 TEST(ErrorHandler, TableHeldExclusivelyShowsTheWaitNoticeNotTheAlert) {
@@ -129,8 +119,8 @@ TEST(ErrorHandler, TableHeldExclusivelyShowsTheWaitNoticeNotTheAlert) {
   storage::Runtime other;
   ASSERT_EQ(other.workspace.use(path, storage::OpenOptions{true, false}), storage::OpenStatus::Ok);
   EXPECT_FALSE(console::USE_(f.h.console, f.rt, path, "S"));
-  EXPECT_TRUE(anyFrameHas(f.h, "Oczekiwanie na dostęp do danych"));
-  EXPECT_FALSE(anyFrameHas(f.h, "Quit"));
+  EXPECT_TRUE(anyFrameHas(f.h.frames(), "Oczekiwanie na dostęp do danych"));
+  EXPECT_FALSE(anyFrameHas(f.h.frames(), "Quit"));
 }
 
 TEST(ErrorHandler, AlertShowsTheDosErrorLineOnlyWithAnOsCode) {
@@ -181,7 +171,7 @@ TEST(ErrorHandler, EscShowsTheAlertAgainUntilAChoice) {
   Fixture f("{Esc}{Esc}{Esc}{Right}{Enter}");
   EXPECT_EQ(f.es.handle(openError(2)), console::ErrorAction::Retry);
   // One frame per key read, each with the alert up.
-  EXPECT_EQ(framesWith(f.h, "Open error"), 5);
+  EXPECT_EQ(framesWith(f.h.frames(), "Open error"), 5);
   EXPECT_EQ(f.h.frames().size(), 5u);
 }
 
@@ -244,7 +234,7 @@ TEST(ErrorHandler, MissingTableThroughUseGoesToTheAlert) {
   Fixture f("{Right}{Right}{Enter}");
   console::ERRORSYS(f.es);
   EXPECT_FALSE(console::USE_(f.h.console, f.rt, dir.file("BRAK"), "E"));
-  EXPECT_TRUE(anyFrameHas(f.h, "(DOS Error 2: nie ma takiego pliku)"));
+  EXPECT_TRUE(anyFrameHas(f.h.frames(), "(DOS Error 2: nie ma takiego pliku)"));
 }
 
 TEST(ServiceError, BeepsShowsTheMessageAndUnwindsToTheRunner) {
@@ -261,7 +251,7 @@ TEST(ServiceError, BeepsShowsTheMessageAndUnwindsToTheRunner) {
   EXPECT_FALSE(after);
   EXPECT_EQ(f.rt.workspace.current(), nullptr);  // every table closed
   EXPECT_NE(f.h.framesFile().find("--- tone 440 Hz, 2 ticks ---"), std::string::npos);
-  EXPECT_TRUE(anyFrameHas(f.h, "Błąd w wywołaniu lub wykonaniu funkcji !"));
+  EXPECT_TRUE(anyFrameHas(f.h.frames(), "Błąd w wywołaniu lub wykonaniu funkcji !"));
   // The normal handler is back: a zero divisor is quiet again, an open
   // error alerts instead of unwinding.
   storage::ErrorDescription zero;
@@ -275,7 +265,7 @@ TEST(ServiceError, ErrorsReachingTheHandlerInsideTheCommandUnwindToo) {
   TempDir dir;
   const bool ok = f.es.runService([&] { console::USE_(f.h.console, f.rt, dir.file("BRAK"), "E"); });
   EXPECT_FALSE(ok);
-  EXPECT_FALSE(anyFrameHas(f.h, "Quit"));
+  EXPECT_FALSE(anyFrameHas(f.h.frames(), "Quit"));
 }
 
 TEST(ErrorHandler, AnErrorWhileTheAlertIsUpQuitsInsteadOfStackingAlerts) {
@@ -294,7 +284,7 @@ TEST(ErrorHandler, AnErrorWhileTheAlertIsUpQuitsInsteadOfStackingAlerts) {
   } catch (const console::ProgramExit& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(framesWith(f.h, "Inner"), 0);
+  EXPECT_EQ(framesWith(f.h.frames(), "Inner"), 0);
   bool reported = false;
   for (const auto& entry : std::filesystem::directory_iterator(station.path()))
     reported = readFile(entry.path().string()).find("Inner") != std::string::npos;
@@ -321,7 +311,7 @@ TEST(ErrorHandler, InstalledHandlerServesStoredExpressions) {
   } catch (const console::ProgramExit& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(framesWith(f.h, "Quit"), 1);
+  EXPECT_EQ(framesWith(f.h.frames(), "Quit"), 1);
   const std::string report = readFile(station.file("12010905.prn"));
   EXPECT_NE(report.find("NIEZNANA"), std::string::npos) << report;
   EXPECT_NE(report.find("Called from ZAKUPY(345)  \r\nCalled from POBRANIE(12)  \r\n"), std::string::npos) << report;

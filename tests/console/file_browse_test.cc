@@ -77,7 +77,7 @@ TEST(FileBrowse, SearchOverAMultiBlockFileCountsHitsAndEnds) {
     return HeadlessConsole::row(f, 24).find("Podaj szukany tekst: żółw") != std::string::npos;
   }));
   ASSERT_EQ(hitText.size(), 1u);
-  EXPECT_EQ(hitText[0], std::string("ŻÓŁW"_cp));
+  EXPECT_EQ(hitText[0], "ŻÓŁW"_cp);
   // Four hit beeps, then the end: 880 Hz, 100 Hz.
   const std::string file = h.framesFile();
   std::size_t count880 = 0;

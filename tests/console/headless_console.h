@@ -25,6 +25,12 @@ inline std::vector<std::string> framesOf(const std::string& text) {
   return out;
 }
 
+// How many frames show `text`; on row `row` only when it is given.
+inline int framesWith(const std::vector<std::string>& frames, const std::string& text, int row = -1);
+inline bool anyFrameHas(const std::vector<std::string>& frames, const std::string& text, int row = -1) {
+  return framesWith(frames, text, row) > 0;
+}
+
 class HeadlessConsole {
  public:
   explicit HeadlessConsole(const std::string& script)
@@ -46,5 +52,12 @@ class HeadlessConsole {
   TempDir dir;
   console::Console console;
 };
+
+inline int framesWith(const std::vector<std::string>& frames, const std::string& text, int row) {
+  int n = 0;
+  for (const std::string& f : frames)
+    if ((row < 0 ? f : HeadlessConsole::row(f, row)).find(text) != std::string::npos) ++n;
+  return n;
+}
 
 }  // namespace testing_support

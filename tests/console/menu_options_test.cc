@@ -63,7 +63,7 @@ TEST(MenuLevel, OptionsOfTheLevelInOrderWithTheirFields) {
   EXPECT_EQ(top[0].number, 1);
   EXPECT_EQ(top[1].number, 2);
   EXPECT_FALSE(top[1].enabled);  // its condition is false
-  EXPECT_EQ(top[2].title.substr(0, 8), std::string("Słowniki"_cp));
+  EXPECT_EQ(top[2].title.substr(0, 8), "Słowniki"_cp);
   EXPECT_EQ(top[2].helpTopic, "T3");
   EXPECT_EQ(top[3].threshold, 10);
   EXPECT_TRUE(top[3].enabled);
@@ -126,9 +126,9 @@ TEST(MenuAccess, ThresholdConditionAndOperatorList) {
     o.operators = t.list;
     EXPECT_EQ(console::menuAccess(o, t.code, t.priority), t.expected) << t.list << " " << t.code << " " << t.priority;
   }
-  EXPECT_EQ(console::refusalMessage(console::MenuAccess::Disabled, "XYZ"), std::string("Opcja niedostępna"_cp));
+  EXPECT_EQ(console::refusalMessage(console::MenuAccess::Disabled, "XYZ"), "Opcja niedostępna"_cp);
   EXPECT_EQ(console::refusalMessage(console::MenuAccess::NotForOperator, "XYZ"),
-            std::string("Opcja niedostępna dla operatora XYZ"_cp));
+            "Opcja niedostępna dla operatora XYZ"_cp);
   EXPECT_EQ(console::refusalMessage(console::MenuAccess::Allowed, "XYZ"), "");
 }
 

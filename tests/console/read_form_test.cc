@@ -417,7 +417,7 @@ TEST(Polskie, ScriptAltKeyTypesTheLowerLetter) {
   std::vector<console::Field> fields;
   fields.emplace_back("V", 5, 10, console::valueAccess(v), "@!");
   rc.read(fields);
-  EXPECT_EQ(v, std::string("ŚĆ "_cp));  // @! raises them
+  EXPECT_EQ(v, "ŚĆ "_cp);  // @! raises them
 }
 
 TEST(FieldAccess, RuntimeVariablesAreReadAndWritten) {

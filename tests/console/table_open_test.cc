@@ -13,6 +13,7 @@
 #include "storage/codepage.h"
 
 using namespace storage::literals;
+using testing_support::anyFrameHas;
 using testing_support::HeadlessConsole;
 using testing_support::TempDir;
 namespace key = console::key;
@@ -80,11 +81,6 @@ class OtherStation {
   int releaseFd_ = -1;
 };
 
-bool contains(const std::vector<std::string>& frames, const std::string& text) {
-  for (const auto& f : frames)
-    if (f.find(text) != std::string::npos) return true;
-  return false;
-}
 
 const char* kNoticeCancellable = "║ Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja ║";
 
@@ -147,7 +143,7 @@ TEST(Use, RetriesUntilTheOtherStationLetsGo) {
   rt.workspace.select(1);
   EXPECT_TRUE(console::USE_(h.console, rt, dir.file("KONTA"), "E"));
   ASSERT_NE(rt.workspace.current(), nullptr);
-  EXPECT_TRUE(contains(h.frames(), kNoticeCancellable));
+  EXPECT_TRUE(anyFrameHas(h.frames(), kNoticeCancellable));
   EXPECT_EQ(h.console.screen().rowText(11), "");
 }
 
@@ -166,9 +162,9 @@ TEST(Use, NonCancellableEscAsksTheEmergencyQuestionAndWaitsOn) {
     EXPECT_TRUE(console::USE_(h.console, rt, dir.file("KONTA"), mode)) << mode;
     EXPECT_TRUE(asked);
     auto frames = h.frames();
-    EXPECT_TRUE(contains(frames, " Oczekiwanie na dostęp do danych ... ")) << mode;
-    EXPECT_FALSE(contains(frames, "<Esc> - rezygnacja")) << mode;
-    EXPECT_TRUE(contains(frames, "║ Awaryjne wyjście z programu ? (T/N) ║")) << mode;
+    EXPECT_TRUE(anyFrameHas(frames, " Oczekiwanie na dostęp do danych ... ")) << mode;
+    EXPECT_FALSE(anyFrameHas(frames, "<Esc> - rezygnacja")) << mode;
+    EXPECT_TRUE(anyFrameHas(frames, "║ Awaryjne wyjście z programu ? (T/N) ║")) << mode;
     rt.workspace.closeAll();
   }
 }
@@ -212,7 +208,7 @@ TEST(Use, ModeFFailsWhenTheWholeTableLockIsRefused) {
   rt.workspace.select(1);
   EXPECT_FALSE(console::USE_(h.console, rt, dir.file("KONTA"), "F"));
   EXPECT_EQ(rt.workspace.current(), nullptr) << "the table is closed again";
-  EXPECT_TRUE(contains(h.frames(), kNoticeCancellable));
+  EXPECT_TRUE(anyFrameHas(h.frames(), kNoticeCancellable));
   // Shared opens are not refused by the other station.
   ASSERT_TRUE(console::USE_(h.console, rt, dir.file("KONTA"), "S"));
 }

@@ -33,7 +33,7 @@ TEST(ToolkitFunctions, EveryEntryAnswersThroughTheTable) {
     console::ToolkitCall c{h.console, rt, args, &access, &access};
     return fn ? fn(c) : Value();
   };
-  EXPECT_EQ(call("MAZ_LAT", {Value::character("\x86")}).text(), std::string("ą"_cp));
+  EXPECT_EQ(call("MAZ_LAT", {Value::character("\x86")}).text(), "ą"_cp);
   EXPECT_EQ(call("LAT_MAZ", {Value::character("ą"_cp)}).text(), "\x86");
   EXPECT_EQ(call("LICZBA", {Value::number(42, 10, 0)}).text(), "42");
   EXPECT_TRUE(call("SZ", {}).logicalValue());

@@ -28,13 +28,13 @@ inline std::string goldenReport() {
   for (int page = 1; page <= 3; ++page) {
     if (page > 1) r += "\x0c\r";
     r += kSetup + "\r\n";
-    r += std::string("PHU Łódź Sp. z o.o.            "_cp) + kWideOn + "Kontrahenci" + kWideOff + "\r\n";
+    r += "PHU Łódź Sp. z o.o.            "_cp + kWideOn + "Kontrahenci" + kWideOff + "\r\n";
     r += "15.03.24  10:15                                      -" + std::to_string(page) + "/3-\r\n";
     r += dashes + "\r\n";
     r += " Lp.  Nazwa                    Miasto\r\n";
     r += std::string(60, '=') + "\r\n";
-    r += std::string(" 1    Zażółć gęślą jaźń        Kraków"_cp) + "\r\n";
-    r += kUnderOn + std::string(" 2    ZAŻÓŁĆ GĘŚLĄ JAŹŃ        Łódź"_cp) + kUnderOff + "\r\n";
+    r += " 1    Zażółć gęślą jaźń        Kraków"_cp + "\r\n";
+    r += kUnderOn + " 2    ZAŻÓŁĆ GĘŚLĄ JAŹŃ        Łódź"_cp + kUnderOff + "\r\n";
     r += dashes + "\r\n";
     if (page < 3) r += "\r\ncd.->\r\n";
   }

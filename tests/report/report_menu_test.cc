@@ -32,7 +32,7 @@ class ReportMenu : public ReportFixture {
     q.set = "T1";
     q.view = "V1";
     q.variant = 1;
-    q.title = std::string("Zestawienie: zażółć gęślą jaźń"_cp);
+    q.title = "Zestawienie: zażółć gęślą jaźń"_cp;
     q.mode = mode;
     if (option) q.option = storage::Value::character("_OPCJE := _OPCJE + 1");
     return q;

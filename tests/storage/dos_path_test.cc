@@ -110,7 +110,7 @@ TEST(DosPath, NameHelpers) {
     EXPECT_EQ(storage::replaceExtension(c.path, ".DBT"), c.asDbt);
   }
   using namespace storage::literals;
-  EXPECT_EQ(storage::baseNameUpper("f:\\dane\\żółć.dbf"_cp), std::string("ŻÓŁĆ"_cp));
+  EXPECT_EQ(storage::baseNameUpper("f:\\dane\\żółć.dbf"_cp), "ŻÓŁĆ"_cp);
 }
 
 }  // namespace

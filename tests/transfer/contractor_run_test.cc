@@ -13,6 +13,7 @@ namespace {
 using namespace contractor_test;
 using Strings = std::vector<std::string>;
 using testing_support::ChildProcess;
+using testing_support::anyFrameHas;
 using testing_support::LineChannel;
 
 // Another workstation: a second process that opens a table shared and
@@ -51,11 +52,6 @@ class OtherStation {
   int status_ = -1;
 };
 
-bool anyFrameHas(const std::vector<std::string>& frames, const std::string& text) {
-  for (const auto& f : frames)
-    if (f.find(text) != std::string::npos) return true;
-  return false;
-}
 
 class ContractorWait : public ContractorTest {
  protected:

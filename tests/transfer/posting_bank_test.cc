@@ -274,7 +274,7 @@ TEST_F(Bank, SelectsTheStatementsTransfersByBankDigit) {
   for (const Case& c : {Case{"3", 'A', "1", 10}, Case{"3", 'B', "2", 20}, Case{"3", 'C', "3", 30},
                         Case{"2", 'A', "3", 30}, Case{"1", 'A', "9", 60}}) {
     SCOPED_TRACE(c.statements + c.kind + c.digit);
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+    emptyLedger(false);
     writeRules(bankRules(std::string(1, c.kind)));
     statements = c.statements;
     ASSERT_TRUE(runBank("{Enter}", c.kind, may(1), may(31), c.digit).result);

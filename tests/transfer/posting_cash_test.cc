@@ -121,7 +121,7 @@ class CashPostings : public PostingTest {
     storage::Runtime r{storage::DriveMap{}};
     setRunVariables(r);
     Outcome o;
-    const transfer::generators::GeneratorPeriod period{"05", may(from), may(to), program};
+    const transfer::GeneratorPeriod period{"05", may(from), may(to), program};
     o.result = reg.empty() ? transfer::generators::KASA(hc.console, r, period)
                            : transfer::generators::KASA_W(hc.console, r, period, reg, code);
     o.blad = r.variables.find("_BLAD")->logicalValue();

@@ -132,7 +132,7 @@ TEST(PostingDemo, DemoWarehouseDocumentsPostUnderEveryWarehouseKind) {
   demo.copy("KON.DBF");
   demo.enterProgram();
   namespace gen = transfer::generators;
-  const gen::GeneratorPeriod period{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""};
+  const transfer::GeneratorPeriod period{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""};
   using Call = std::function<bool(console::Console&, storage::Runtime&)>;
   auto var = [](storage::Runtime& rt, const char* name) { return rt.variables.find(name)->text(); };
   const std::vector<std::pair<char, Call>> kinds = {
@@ -206,7 +206,7 @@ TEST(PostingDemo, DemoCashReportsPostOneJournalDocumentPerReport) {
     std::string kpw;
   };
   const Register registers[] = {{"01", '1', "100-01", "KP01"}, {"02", '2', "100-02", "KP02"}, {"", 'K', "100-00", "KP"}};
-  const transfer::generators::GeneratorPeriod month{"05", storage::Date::fromYmd(2026, 5, 1),
+  const transfer::GeneratorPeriod month{"05", storage::Date::fromYmd(2026, 5, 1),
                                                     storage::Date::fromYmd(2026, 5, 31), ""};
   for (const Register& r : registers) {
     SCOPED_TRACE(r.code);
@@ -285,7 +285,7 @@ TEST(PostingDemo, DemoPaymentsAndNettingsPostUnderTheirStatements) {
   const auto& l = demo.layout();
   for (const char* t : {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}) demo.copy(t);
   demo.enterProgram();
-  const transfer::generators::GeneratorPeriod may{"05", storage::Date::fromYmd(2026, 5, 1),
+  const transfer::GeneratorPeriod may{"05", storage::Date::fromYmd(2026, 5, 1),
                                                   storage::Date::fromYmd(2026, 5, 31), ""};
   // Enters to spare acknowledge the accounts of contractors the ledger's
   // dictionary does not know before the contractor update.

@@ -9,12 +9,8 @@ namespace posting_test {
 namespace {
 
 using PostingEngine = PostingTest;
+using testing_support::anyFrameHas;
 
-bool anyFrameHas(const std::vector<std::string>& frames, const std::string& text) {
-  for (const auto& f : frames)
-    if (f.find(text) != std::string::npos) return true;
-  return false;
-}
 
 // One debit rule whose amount is a thousandth of the invoice's WART_NET1.
 TEST_F(PostingEngine, AmountIsTestedRoundedToTwoDecimals) {

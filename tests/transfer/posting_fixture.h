@@ -226,8 +226,8 @@ class PostingTest : public ::testing::Test {
 
   // The month's journal, postings and register empty again; with
   // `withTotals` also the accounts, turnovers and settlements.
-  void emptyLedger(bool withTotals) {
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
+  void emptyLedger(bool withTotals, const std::string& month = "05") {
+    for (const auto& def : tables::monthlyLedgerTables(month)) tables::writeEmpty(rt, ledger, def);
     if (!withTotals) return;
     for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
       tables::writeEmpty(rt, ledger, def);

@@ -391,7 +391,7 @@ TEST_F(Sales, TheRunsSalesStepsPassTheirConfiguration) {
     run_test::InDirectory in(program);
     // "T" to kind "S" (whose rules are missing: nothing is written), then
     // "T" and the journal number to kind "G".
-    transfer::runSteps(hc.console, r, steps, "05", may(1), may(8));
+    transfer::runSteps(hc.console, r, steps, {"05", may(1), may(8), {}});
   }
   EXPECT_NE(hc.framesFile().find("Wytworzyć dekrety dot. sprzedaży  - DETAL ?"), std::string::npos);
   // Documents in key order (DE before DF); sums in list order (DF first).

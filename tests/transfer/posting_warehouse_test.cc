@@ -7,7 +7,7 @@ namespace {
 
 namespace gen = transfer::generators;
 using testing_support::HeadlessConsole;
-using Period = gen::GeneratorPeriod;
+using Period = transfer::GeneratorPeriod;
 using Postings = std::vector<WarehouseTest::Posting>;
 
 WarehouseTest::Call receipts(std::string list = "", std::string excluded = "") {
@@ -35,11 +35,6 @@ WarehouseTest::Call internalIssues(std::string kinds) {
 
 class Warehouse : public WarehouseTest {
  protected:
-  void resetLedger() {
-    for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
-    for (const auto& def : {tables::accounts(), tables::turnovers(), tables::settlements()})
-      tables::writeEmpty(rt, ledger, def);
-  }
   std::string frameText(const Outcome& o) {
     std::string all;
     for (const auto& f : o.frames) all += f + "\n";
@@ -120,7 +115,7 @@ TEST_F(Warehouse, WarehouseListsAndTheExcludedWarehouse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": list '" + c.list + "' excluded '" + c.excluded + "'");
-    resetLedger();
+    emptyLedger(true);
     const Call call = c.kind == 'P' ? receipts(c.list, c.excluded) : transfers('M', "MM", c.list, c.excluded);
     Outcome o = runWarehouse("{Enter}", call);
     ASSERT_TRUE(o.result) << frameText(o);
@@ -196,7 +191,7 @@ TEST_F(Warehouse, KindListEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("kinds '" + c.kinds + "'");
-    resetLedger();
+    emptyLedger(true);
     Outcome o = runWarehouse("{Enter}", transfers('N', c.kinds, "001"));
     ASSERT_TRUE(o.result) << frameText(o);
     EXPECT_EQ(postingsOf(rows("DKR_05")), c.want);
@@ -215,7 +210,7 @@ TEST_F(Warehouse, OtherDocumentsCarryTheirWarehouseGroupAndSkipTheExcludedGroup)
   EXPECT_EQ(trimmed(rows("DOK_05")[0]["TRESC_DOK"]), "DOK. MAGAZYNOWE-TEST");
 
   // The excluded warehouse inside the list, the group blank.
-  resetLedger();
+  emptyLedger(true);
   o = runWarehouse("{Enter}", others("PW", "001,003", "001", ""));
   ASSERT_TRUE(o.result) << frameText(o);
   EXPECT_EQ(postingsOf(rows("DKR_05")), (Postings{{"F/00001", "0001", "PW 00001/003 OP", 8}}));
@@ -283,7 +278,7 @@ TEST_F(Warehouse, ReceiptsByGoodsGroupArePostedInDateOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetLedger();
+    emptyLedger(true);
     writeDocuments({receipt("00001", c.days[0]), receipt("00002", c.days[1]), receipt("00003", c.days[2])},
                    {line("00001", c.days[0], 1), line("00002", c.days[1], 2), line("00003", c.days[2], 3)});
     Outcome o = runWarehouse("{Enter}", receiptsByGroup(), 1, c.to);
@@ -378,7 +373,7 @@ TEST_F(Warehouse, RowsReachTheirContractorByModeOfSharing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + (c.shared ? " shared" : " separate"));
-    resetLedger();
+    emptyLedger(true);
     writeOwnJournal();
     writeContractors(program, tables::contractorDictionary(), {{"00002", "Gamma", "Lodz", "999-999-99-99"}});
     sharedDictionary = c.shared;

@@ -32,7 +32,7 @@ std::vector<transfer::Step> recordingSteps(std::vector<Call>& calls, bool result
   auto steps = transfer::standardSteps();
   for (auto& s : steps)
     s.generator = [&calls, result](transfer::RunContext& ctx) {
-      calls.push_back({ctx.kind, ctx.args, ctx.from, ctx.to, ctx.month});
+      calls.push_back({ctx.kind, ctx.args, ctx.period.from, ctx.period.to, ctx.period.month});
       return result;
     };
   return steps;

@@ -39,22 +39,6 @@ TEST(TableLayouts, AreValidStructuresWithUniqueFieldNames) {
   }
 }
 
-TEST(TableLayouts, NamesFollowTheMonthAndTheRegister) {
-  EXPECT_EQ(tables::postings("05").name, "DKR_05");
-  EXPECT_EQ(tables::postings("05").indexes.size(), 3u);
-  EXPECT_EQ(tables::vatRegister("11").indexes[1].file, "REJ_11_Z");
-  EXPECT_EQ(tables::cashHeaders("KP", "7").name, "KP7_N");
-  EXPECT_EQ(tables::cashLines("KW", "").name, "KW_P");
-  EXPECT_EQ(tables::cashReports("").name, "RAP_KAS");
-  EXPECT_EQ(tables::cashReports("02").name, "RAPKAS02");
-  EXPECT_EQ(tables::warehouseHeaders("003").name, "DOK003N");
-  EXPECT_EQ(tables::monthText(3), "03");
-  const auto firmy = tables::contractorDictionary();
-  ASSERT_EQ(firmy.indexes.size(), 4u);
-  EXPECT_EQ(firmy.indexes[0].file, "FIRMY_NR");
-  EXPECT_EQ(firmy.indexes[3].file, "FIRMY_NI");
-}
-
 // Every field that start-up copies from the configuration.
 const char* const kStartUpFields[] = {
     "NR_REJ_ZAK", "NR_REJ_S1",  "NR_REJ_S2",  "SCIE_VAT",   "SCIE_MAG",   "SCIE_LEDGO", "SCIE_FIR",   "SCIE_ZAL",

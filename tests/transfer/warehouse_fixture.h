@@ -45,7 +45,7 @@ inline std::vector<RuleRow> warehouseRules() {
 
 class WarehouseTest : public PostingTest {
  public:
-  using Call = std::function<bool(console::Console&, storage::Runtime&, const transfer::generators::GeneratorPeriod&)>;
+  using Call = std::function<bool(console::Console&, storage::Runtime&, const transfer::GeneratorPeriod&)>;
   // (SYM_DOK, POZ_DKR, text, amount) of a posting.
   struct Posting {
     std::string sym, poz, text;

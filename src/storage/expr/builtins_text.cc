@@ -9,20 +9,11 @@
 #include "storage/expr/picture.h"
 #include "storage/numeric_text.h"
 #include "storage/runtime.h"
+#include "storage/text_helpers.h"
 
 namespace storage::expr {
 
 namespace {
-
-std::string_view rtrim(std::string_view s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
-}
-
-std::string_view ltrim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string_view() : s.substr(b);
-}
 
 Value SUBSTR(Runtime&, Args a) {
   const std::string& s = textArg(a, 0, "SUBSTR");
@@ -46,16 +37,16 @@ Value RIGHT(Runtime&, Args a) {
 
 Value UPPER(Runtime&, Args a) { return text(cp852::upper(textArg(a, 0, "UPPER"))); }
 Value LOWER(Runtime&, Args a) { return text(cp852::lower(textArg(a, 0, "LOWER"))); }
-Value RTRIM(Runtime&, Args a) { return text(std::string(rtrim(textArg(a, 0, "TRIM")))); }
-Value LTRIM(Runtime&, Args a) { return text(std::string(ltrim(textArg(a, 0, "LTRIM")))); }
-Value ALLTRIM(Runtime&, Args a) { return text(std::string(ltrim(rtrim(textArg(a, 0, "ALLTRIM"))))); }
+Value RTRIM(Runtime&, Args a) { return text(std::string(trimRightBlanks(textArg(a, 0, "TRIM")))); }
+Value LTRIM(Runtime&, Args a) { return text(std::string(trimLeftBlanks(textArg(a, 0, "LTRIM")))); }
+Value ALLTRIM(Runtime&, Args a) { return text(std::string(trimLeftBlanks(trimRightBlanks(textArg(a, 0, "ALLTRIM"))))); }
 
 // PADR/PADL/PADC take any value that has a text form.
 std::string padSource(Runtime& rt, Args a, const char* fn) {
   if (a.empty()) argumentError(fn);
   const Value& v = a[0];
   if (v.isCharacter()) return v.text();
-  if (v.isNumeric()) return std::string(ltrim(str(v.numeric())));
+  if (v.isNumeric()) return std::string(trimLeftBlanks(str(v.numeric())));
   if (v.isDate()) return v.dateValue().toText(rt.settings.dates);
   if (v.isLogical()) return v.logicalValue() ? "T" : "F";
   return {};

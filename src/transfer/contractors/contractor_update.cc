@@ -136,6 +136,6 @@ bool updateContractors(console::Console& c, storage::Runtime& rt, const storage:
   }
 }
 
-bool contractorUpdateStep(RunContext& ctx) { return updateContractors(ctx.c, ctx.rt, ctx.from, ctx.to); }
+bool contractorUpdateStep(RunContext& ctx) { return updateContractors(ctx.c, ctx.rt, ctx.period.from, ctx.period.to); }
 
 }  // namespace transfer::contractors

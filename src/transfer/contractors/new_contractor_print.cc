@@ -14,7 +14,7 @@ void printNewContractors(console::Console& c, storage::Runtime& rt) {
   request.set = "FIR";
   request.view = "V1";
   request.variant = 1;
-  request.title = std::string("Wydruk danych o nowych kontrahentach "_cp);
+  request.title = "Wydruk danych o nowych kontrahentach "_cp;
   bool continueLoop = true, aborted = false;
   while (continueLoop) {
     const report::WydrukResult r = report::WYDRUK(c, rt, request, continueLoop, aborted);

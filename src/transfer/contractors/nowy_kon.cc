@@ -93,7 +93,7 @@ void NOWY_KON(console::Console& c, storage::Runtime& rt, std::string_view code, 
   for (; !documents.eof(); documents.skip(1)) {
     const storage::Date day = documents.get(dateField).dateValue();
     if (day > last) break;
-    if (allTrim(documents.get("NR_KON").text()).empty()) continue;
+    if (storage::trimmed(documents.get("NR_KON").text()).empty()) continue;
     // A contractor number the source dictionary does not know would add a
     // blank contractor to an empty dictionary: such documents add nothing.
     if (kon.eof()) continue;

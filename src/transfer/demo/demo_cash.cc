@@ -62,7 +62,7 @@ void writeDocuments(storage::Runtime& rt, const std::string& dir, const Calendar
   const std::string year = cal.yearText();
   int seq = 0;
   for (const CashLine& l : list) {
-    const std::string number = zeros((cal.month() - 1) * 20 + ++seq, 5);
+    const std::string number = storage::zeroPadded((cal.month() - 1) * 20 + ++seq, 5);
     const Contractor* c = l.contractor.empty() ? nullptr : &contractorBySource(l.contractor);
     headers.add({{"ROK_ZAP", text(year)}, {"NR_ZAP", text(number)}, {"DATA_ZAP", day(cal.day(l.day))},
                  {"NR_KON", text(l.contractor)}, {"OPIS", textCut(c ? c->name : l.text, 30)}});
@@ -96,7 +96,7 @@ void writeReports(storage::Runtime& rt, const std::string& dir, const Calendar& 
       if (l.day >= from[k] && l.day <= to[k]) balance += l.amount;
     for (const auto& l : reg.disbursements)
       if (l.day >= from[k] && l.day <= to[k]) balance -= l.amount;
-    reports.add({{"NR_DOK", text(zeros((cal.month() - 1) * 3 + k + 1, 5))}, {"ROK_DOK", text(cal.yearText())},
+    reports.add({{"NR_DOK", text(storage::zeroPadded((cal.month() - 1) * 3 + k + 1, 5))}, {"ROK_DOK", text(cal.yearText())},
                  {"DATA_OD", day(cal.day(from[k]))}, {"DATA_DO", day(cal.day(to[k]))},
                  {"STAN_POCZ", money(opening)}, {"STAN_KON", money(balance)}});
   }

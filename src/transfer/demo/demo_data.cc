@@ -1,7 +1,6 @@
 #include "transfer/demo/demo_data.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "storage/codepage.h"
@@ -158,12 +157,6 @@ storage::Value day(storage::Date d) { return storage::Value::date(d); }
 double round2(double amount) {
   double r = std::round(std::fabs(amount) * 100.0 + 1e-7) / 100.0;
   return amount < 0 ? -r : r;
-}
-
-std::string zeros(int value, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
 }
 
 }  // namespace transfer::demo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/date.h"
+#include "storage/text_helpers.h"
 #include "storage/value.h"
 
 namespace transfer::demo {
@@ -69,7 +70,5 @@ storage::Value number(double n);
 storage::Value day(storage::Date d);
 // Rounds to two decimals, halves away from zero.
 double round2(double amount);
-// Zero-padded number text.
-std::string zeros(int value, int width);
 
 }  // namespace transfer::demo

@@ -35,7 +35,7 @@ const char* const kOpeningSymbol = "O/00001";
 std::string distinguisher(const char* pattern, const Calendar& cal) {
   std::string s = pattern;
   auto at = s.find("%P");
-  if (at != std::string::npos) s.replace(at, 2, zeros((cal.year() - 1) % 100, 2));
+  if (at != std::string::npos) s.replace(at, 2, storage::zeroPadded((cal.year() - 1) % 100, 2));
   return s;
 }
 
@@ -63,7 +63,7 @@ void writeMonths(storage::Runtime& rt, const std::string& dir, const Calendar& c
       double total = 0;
       int position = 0;
       for (const auto& p : kOpening) {
-        dkr.add({{"SYM_DOK", text(kOpeningSymbol)}, {"POZ_DKR", text(zeros(++position, 4))},
+        dkr.add({{"SYM_DOK", text(kOpeningSymbol)}, {"POZ_DKR", text(storage::zeroPadded(++position, 4))},
                  {"TRESC_DKR", text(p.text)}, {"KWOTA", storage::Value::number(p.amount, 14, 2)},
                  {"WN", text(p.debit)}, {"MA", text(p.credit)}, {"WYROZNIK", text(distinguisher(p.distinguisher, cal))},
                  {"DATA", day(first)}, {"KOD_OPE", text("BO")}});

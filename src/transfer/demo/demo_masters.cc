@@ -5,7 +5,7 @@
 
 namespace transfer::demo {
 
-std::string monthlyNumber(const Calendar& cal, int seq) { return zeros((cal.month() - 1) * 10 + seq, 5); }
+std::string monthlyNumber(const Calendar& cal, int seq) { return storage::zeroPadded((cal.month() - 1) * 10 + seq, 5); }
 
 void writeContractorsAndGoods(storage::Runtime& rt, const std::string& dir, Written& out) {
   tables::TableWriter kon(rt, dir, tables::sourceContractors());

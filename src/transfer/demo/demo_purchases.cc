@@ -34,7 +34,7 @@ std::vector<Purchase> purchasesOfMonth() {
 
 std::string expand(std::string text, const Calendar& cal) {
   for (auto [mark, value] : {std::pair{std::string("%Y"), cal.yearText()},
-                             std::pair{std::string("%M"), zeros(cal.month(), 2)}}) {
+                             std::pair{std::string("%M"), storage::zeroPadded(cal.month(), 2)}}) {
     for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark))
       text.replace(at, mark.size(), value);
   }

@@ -68,7 +68,7 @@ std::string amountText(double v) {
 }
 
 std::string ddmmyy(storage::Date d) {
-  return zeros(d.day(), 2) + "." + zeros(d.month(), 2) + "." + zeros(d.year() % 100, 2);
+  return storage::zeroPadded(d.day(), 2) + "." + storage::zeroPadded(d.month(), 2) + "." + storage::zeroPadded(d.year() % 100, 2);
 }
 
 // "|ZAL" line of an advance settlement, columns as the source system writes them.
@@ -91,7 +91,7 @@ void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& ca
   // The advance invoice, issued last month.
   const storage::Date advanceDate = cal.previousMonthDay(20);
   const std::string advanceYear = std::to_string(advanceDate.year());
-  const std::string advanceNumber = zeros((advanceDate.month() - 1) * 10 + 3, 5);
+  const std::string advanceNumber = storage::zeroPadded((advanceDate.month() - 1) * 10 + 3, 5);
   {
     const Contractor& c = contractorBySource("00001");
     headers.add({{"RODZAJ_DOK", text("FZ")}, {"SERIA_FAK", text("FA")}, {"NR_DOK", text(advanceNumber)},

@@ -54,7 +54,7 @@ void writeWarehouses(storage::Runtime& rt, const std::string& dir, const Calenda
     std::map<std::string, int> sequence;  // per document kind
     for (const auto& d : docs) {
       if (d.warehouse != w.number) continue;
-      const std::string number = zeros((cal.month() - 1) * 30 + ++sequence[d.kind], 5);
+      const std::string number = storage::zeroPadded((cal.month() - 1) * 30 + ++sequence[d.kind], 5);
       double value = 0;
       for (const auto& l : d.lines) {
         value += round2(l.quantity * l.price);

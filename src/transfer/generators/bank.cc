@@ -16,11 +16,17 @@ using storage::Value;
 
 namespace {
 
-const char* const kStop = "PRZERYWAMY PRZENOSZENIE DANYCH !";
-
-bool stop(console::Console& c, const std::string& line1) {
-  console::QKE(c, line1, kStop);
-  return false;
+posting::GeneratorTexts bankTexts(const std::string& name, const std::string& month) {
+  return {.title = "ZAPŁATY - WB "_cp + name,
+          .action = "Dołączenie zbioru dekretów do LEDGO-a "_cp,
+          .dayHeading = "Przenosimy zapłaty - WB za dzień "_cp,
+          .stars = 57,
+          .journal = name + " " + month,
+          .undefined = "Przenoszenie zapłat - WB jest niezdefiniowane !"_cp,
+          .nothing = "Nie ma przelewów w dniach : "_cp,
+          .numberTaken = [](const std::string& day, const std::string& number) {
+            return "Zapłaty za dzień "_cp + day + " już zostały przeniesione do dziennika "_cp + number;
+          }};
 }
 
 // Purchase payments the source system left without a contractor take the
@@ -39,19 +45,18 @@ void fillContractorsFromPurchases(storage::Runtime& rt) {
 
 bool postStatement(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
                    const BankStatement& statement) {
-  const std::string& name = statement.name;
-  showRow(c, 5, "ZAPŁATY - WB "_cp + name);
-  showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a "_cp));
-
+  const posting::GeneratorTexts texts = bankTexts(statement.name, varText(rt, "_MM"));
   posting::PostingEngine engine(c, rt);
-  if (!engine.open({period.month, statement.kind, false, false, "R", period.programDir})) return false;
-  if (engine.rules().rules.empty()) return stop(c, std::string("Przenoszenie zapłat - WB jest niezdefiniowane !"_cp));
-  if (!engine.chooseJournalNumber()) return false;
+  engine.showTitle(texts);
+  if (!engine.open(
+          {.month = period.month, .kind = statement.kind, .contractorMode = "R", .programDir = period.programDir}))
+    return false;
+  if (!engine.hasRules(texts) || !engine.chooseJournalNumber()) return false;
   // Rule postings of bank statements are marked as the ledger's own screens
   // expect them; the bank side added below is not.
   engine.setRemark("(A)");
 
-  const std::string work = variableText(rt, "_SCIEZKA");
+  const std::string work = varText(rt, "_SCIEZKA");
   console::QPC(c, 1);
   for (const char* file : {"DOS_RR.NTX", "SPR_RR.NTX", "ZAP_RR.DBF", "ZAP_RR.NTX"}) scope.removeOnExit(work + file);
   if (!openPaymentSources(c, rt, work)) {
@@ -63,7 +68,7 @@ bool postStatement(console::Console& c, storage::Runtime& rt, GeneratorScope& sc
   // The statement's transfers: with one statement every transfer, else
   // those marked with the statement's digit as it stood on their date.
   storage::WorkArea& all = *rt.workspace.byAlias("ZAP");
-  const bool single = variableText(rt, "_WYCIAG") == "1";
+  const bool single = varText(rt, "_WYCIAG") == "1";
   copyPayments(rt, work, "ZAP_RR", [&] {
     const storage::Date paid = all.get("DATA_ZAP").dateValue();
     if (paid.empty() || paid < period.from || paid > period.to || all.get("TYP_ZAP").text() != "P") return false;
@@ -79,28 +84,14 @@ bool postStatement(console::Console& c, storage::Runtime& rt, GeneratorScope& sc
   storage::WorkArea& zap = *rt.workspace.current();
   console::QPC(c, 0);
   const std::string fromText = period.from.toText(rt.settings.dates), toText = period.to.toText(rt.settings.dates);
-  if (zap.eof()) return stop(c, "Nie ma przelewów w dniach : "_cp + fromText + " - " + toText + " !");
+  if (zap.eof()) return posting::stopTransfer(c, texts.nothing + fromText + " - " + toText + " !");
 
-  const std::string journalText = name + " " + variableText(rt, "_MM");
-  const std::string stars(57, '*');
   while (!zap.eof()) {
     const storage::Date day = zap.get("DATA_ZAP").dateValue();
     if (day > period.to) break;
-    const std::string dayText = day.toText(rt.settings.dates);
-    // A statement day already in this journal would be posted twice with
-    // a fresh number (the number check alone lets a second run through
-    // under the next free number): the day check every kind has stops it.
-    if (!engine.dayNotTransferred(day)) return false;
-    const std::string number = engine.currentNumber();
-    if (engine.journalExists(number))
-      return stop(c, "Zapłaty za dzień "_cp + dayText + " już zostały przeniesione do dziennika "_cp + number);
-    showRow(c, 18, "Przenosimy zapłaty - WB za dzień "_cp + dayText);
-    showRow(c, 19, stars);
-    showRow(c, 20, "do dok. księg.: "_cp + number);
-    engine.openDayDocument(day, journalText);
-    postBankDay(rt, engine, area, day, statement.account, journalText);
-    engine.endDay();
-    engine.advanceSerial();
+    if (!engine.beginNumberedDay(day, texts)) return false;
+    postBankDay(rt, engine, area, day, statement.account, texts.journal);
+    engine.endNumberedDay();
   }
   return true;
 }

@@ -19,14 +19,24 @@ using storage::Value;
 
 namespace {
 
-const char* const kStop = "PRZERYWAMY PRZENOSZENIE DANYCH !";
-
 // What tells KASA_W and KASA apart.
 struct Register {
   std::string number;  // t; empty for the single register
   char code;           // kind letter of the rules
   bool several;        // KASA_W
 };
+
+// Each cash report is a journal document of its own: row 18 names the
+// report, so there is no day heading.
+posting::GeneratorTexts cashTexts(const Register& reg) {
+  return {.title = reg.several ? "RAPORTY KASOWE - KASA Nr " + reg.number : "RAPORTY KASOWE ",
+          .action = "Dołączenie zbioru dekretów do LEDGO-a  "_cp,
+          .stars = 57,
+          .undefined = "Przenoszenie raportów kasowych jest niezdefiniowane !"_cp,
+          .nothing = reg.several ? "Żaden z raportów kasowych - KASA Nr "_cp + reg.number +
+                                       " nie rozpoczyna się od daty "_cp
+                                 : "Żaden z raportów kasowych nie rozpoczyna się od daty "_cp};
+}
 
 class CashRun {
  public:
@@ -37,14 +47,15 @@ class CashRun {
         period_(period),
         reg_(std::move(reg)),
         engine_(c, rt),
-        work_(varText(rt, "_SCIEZKA")) {}
+        work_(varText(rt, "_SCIEZKA")),
+        texts_(cashTexts(reg_)) {}
 
   bool run();
 
  private:
   // Both end the call: the please-wait box goes (the tables go with the
   // call's scope).
-  bool stop(const std::string& line1, const std::string& line2 = kStop);
+  bool stop(const std::string& line1, const std::string& line2 = posting::kTransferStopped);
   bool giveUp();
   bool openReports();
   bool openSettledDocuments();
@@ -61,11 +72,12 @@ class CashRun {
   Register reg_;
   posting::PostingEngine engine_;
   std::string work_;
+  posting::GeneratorTexts texts_;
   storage::Structure rowStructure_;
 };
 
 bool CashRun::stop(const std::string& line1, const std::string& line2) {
-  console::QKE(c_, line1, line2);
+  posting::stopTransfer(c_, line1, line2);
   return giveUp();
 }
 
@@ -84,10 +96,7 @@ bool CashRun::openReports() {
   tempFile(work_ + "RAP_RR.NTX");
   ws.createIndex(work_ + "RAP_RR", "dtos(DATA_OD)");
   if (ws.current()->seek(Value::character(period_.from.dtos()), false)) return true;
-  const std::string day = period_.from.toText(rt_.settings.dates);
-  return stop(reg_.several ? "Żaden z raportów kasowych - KASA Nr "_cp + reg_.number +
-                                 " nie rozpoczyna się od daty "_cp + day + " !"
-                           : "Żaden z raportów kasowych nie rozpoczyna się od daty "_cp + day + " !");
+  return stop(texts_.nothing + period_.from.toText(rt_.settings.dates) + " !");
 }
 
 // Purchases and sales the cash lines settle, for the rules to reach through
@@ -150,12 +159,12 @@ bool CashRun::postReport(storage::WorkArea& reports) {
   if (engine_.journalExists(number)) {
     const std::string found = engine_.area("DOK")->get("SYM_DOK").text();
     return stop((reg_.several ? kasaNr() + " - " : std::string()) + report,
-                " już został przeniesiony do dziennika "_cp + found + kStop);
+                " już został przeniesiony do dziennika "_cp + found + posting::kTransferStopped);
   }
-  showRow(c_, 18, "Przenosimy raport kasowy nr " + nrDok + "/" + rokDok +
-                      (reg_.several ? " z KASY Nr " + reg_.number : std::string()) + " za okres " + period);
-  showRow(c_, 19, std::string(57, '*'));
-  showRow(c_, 20, "do dok. księg.: "_cp + number);
+  engine_.showProgress("Przenosimy raport kasowy nr " + nrDok + "/" + rokDok +
+                           (reg_.several ? " z KASY Nr " + reg_.number : std::string()) + " za okres " + period,
+                       texts_);
+  engine_.showNumber(texts_, number);
 
   const std::string journalText = reg_.several
                                       ? kasaNr() + " - RK " + nrDok + "/" + rokDok + " " + varText(rt_, "_MM")
@@ -170,16 +179,19 @@ bool CashRun::postReport(storage::WorkArea& reports) {
 }
 
 bool CashRun::run() {
-  showRow(c_, 5, reg_.several ? std::string("RAPORTY KASOWE - KASA Nr ") + reg_.number : "RAPORTY KASOWE ");
-  showRow(c_, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a  "_cp));
+  engine_.showTitle(texts_);
   if (reg_.several) c_.waitKey(10.0);
   console::QPC(c_, 1);
 
   if (!openReports()) return false;
   const int reportsArea = rt_.workspace.selected();
-  const posting::LedgerPlan plan{.month = period_.month, .kind = reg_.code, .contractorMode = "R", .programDir = period_.programDir, .withOperator = reg_.several};
+  const posting::LedgerPlan plan{.month = period_.month,
+                                 .kind = reg_.code,
+                                 .contractorMode = "R",
+                                 .programDir = period_.programDir,
+                                 .withOperator = reg_.several};
   if (!engine_.open(plan)) return giveUp();
-  if (engine_.rules().rules.empty()) return stop(std::string("Przenoszenie raportów kasowych jest niezdefiniowane !"_cp));
+  if (!engine_.hasRules(texts_)) return giveUp();
   if (!openSettledDocuments()) return false;
 
   rt_.workspace.select(0);

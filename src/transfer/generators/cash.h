@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "storage/runtime.h"
-#include "transfer/generators/purchases.h"
+#include "transfer/generator_period.h"
 
 namespace transfer::generators {
 

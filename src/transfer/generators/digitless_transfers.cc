@@ -6,6 +6,7 @@
 #include "storage/codepage.h"
 #include "storage/numeric_text.h"
 #include "transfer/generators/payment_tables.h"
+#include "transfer/posting/generator_texts.h"
 
 namespace transfer::generators {
 
@@ -63,9 +64,9 @@ bool checkBankDigits(console::Console& c, storage::Runtime& rt, const std::strin
   ScrollingLines out(c, 4);
   out.write("PRZELEWY BEZ WSKAZANIA NUMERU BANKU: ");
   for (const std::string& line : lines) out.write(line);
-  out.write(std::string("Naciśnik klawisz"_cp));
+  out.write("Naciśnik klawisz"_cp);
   c.waitKey();
-  console::QKE(c, "PRZERYWAMY PRZENOSZENIE DANYCH !");
+  console::QKE(c, posting::kTransferStopped);
   return false;
 }
 

@@ -14,26 +14,28 @@ using storage::Value;
 
 namespace {
 
-const char* const kStop = "PRZERYWAMY PRZENOSZENIE DANYCH !";
-const char* const kJournalText = "KOMPENSATY";
-
-bool stop(console::Console& c, const std::string& line1) {
-  console::QKE(c, line1, kStop);
-  return false;
+const posting::GeneratorTexts& nettingTexts() {
+  static const posting::GeneratorTexts texts{
+      .title = "KOMPENSATY ",
+      .action = "Dołączenie zbioru dekretów do LEDGO-a"_cp,
+      .dayHeading = "Przenosimy KOMPENSATY za dzień "_cp,
+      .stars = 58,
+      .journal = "KOMPENSATY",
+      .undefined = "Przenoszenie zapłat - KOMPENSAT jest niezdefiniowane !"_cp,
+      .nothing = "Nie ma kompensat rozpoczynających się od daty "_cp};
+  return texts;
 }
 
 bool postNettings(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
                   char kind) {
-  showRow(c, 5, "KOMPENSATY ");
-  showRow(c, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a"_cp));
-
+  const posting::GeneratorTexts& texts = nettingTexts();
   posting::PostingEngine engine(c, rt);
-  if (!engine.open({period.month, kind, false, false, "R", period.programDir})) return false;
-  if (engine.rules().rules.empty())
-    return stop(c, std::string("Przenoszenie zapłat - KOMPENSAT jest niezdefiniowane !"_cp));
-  if (!engine.chooseJournalNumber()) return false;
+  engine.showTitle(texts);
+  if (!engine.open({.month = period.month, .kind = kind, .contractorMode = "R", .programDir = period.programDir}))
+    return false;
+  if (!engine.hasRules(texts) || !engine.chooseJournalNumber()) return false;
 
-  const std::string work = variableText(rt, "_SCIEZKA");
+  const std::string work = varText(rt, "_SCIEZKA");
   console::QPC(c, 1);
   for (const char* file : {"DOS_RR.NTX", "SPR_RR.NTX", "ZAP_RR.DBF", "ZAP_RR.NTX"}) scope.removeOnExit(work + file);
   bool opened = openPaymentSources(c, rt, work);
@@ -53,34 +55,21 @@ bool postNettings(console::Console& c, storage::Runtime& rt, GeneratorScope& sco
   console::QPC(c, 0);
 
   zap.seek(Value::character(period.from.dtos()), true);
-  if (zap.eof())
-    return stop(c, "Nie ma kompensat rozpoczynających się od daty "_cp +
-                               period.from.toText(rt.settings.dates) + " !");
+  if (zap.eof()) return posting::stopTransfer(c, texts.nothing + period.from.toText(rt.settings.dates) + " !");
 
-  const std::string stars(58, '*');
   while (!zap.eof()) {
     const storage::Date day = zap.get("DATA_ZAP").dateValue();
     if (day > period.to) break;
-    const std::string dayText = day.toText(rt.settings.dates);
-    if (!engine.dayNotTransferred(day)) return false;
-    showRow(c, 18, "Przenosimy KOMPENSATY za dzień "_cp + dayText);
-    showRow(c, 19, stars);
-    const std::string number = engine.currentNumber();
-    if (engine.journalExists(number))
-      return stop(c, "Istnieje już zapis w dzienniku "_cp + number + " za dzień "_cp +
-                                 dayText);
-    showRow(c, 20, "do dok. księg.: "_cp + number);
-    engine.openDayDocument(day, kJournalText);
+    if (!engine.beginNumberedDay(day, texts)) return false;
     rt.variables.set("_KWOTA_ODB", zap.get("WPLATA"));
     rt.variables.set("_KWOTA_DOS", zap.get("WYPLATA"));
     rt.variables.set("_SUMX", Value::logical(false));
     engine.setPosition(1);
     for (; !zap.eof() && zap.get("DATA_ZAP").dateValue() == day; zap.skip(1)) {
-      engine.postDocument(area, kJournalText);
+      engine.postDocument(area, texts.journal);
       rt.workspace.select(area);
     }
-    engine.endDay();
-    engine.advanceSerial();
+    engine.endNumberedDay();
   }
   return true;
 }

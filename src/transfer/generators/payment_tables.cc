@@ -16,11 +16,6 @@ bool openExclusive(console::Console& c, storage::Runtime& rt, const std::string&
 
 }  // namespace
 
-std::string variableText(storage::Runtime& rt, std::string_view name) {
-  const Value* v = rt.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
-
 bool openPaymentSources(console::Console& c, storage::Runtime& rt, const std::string& work) {
   if (!openExclusive(c, rt, work + "DOS_N", "DOS")) return false;
   rt.workspace.createIndex(work + "DOS_RR", "ROK_DOS+NR_DOS");
@@ -46,7 +41,7 @@ bool reopenAsPayments(console::Console& c, storage::Runtime& rt, const std::stri
 void indexAndRelatePayments(storage::Runtime& rt, const std::string& work, std::string_view key) {
   rt.workspace.select("ZAP");
   rt.workspace.createIndex(work + "ZAP_RR", key);
-  rt.workspace.setRelation(variableText(rt, "_WSP_FIR") == "T" ? "FIRMY" : "KON", "NR_KON");
+  rt.workspace.setRelation(varText(rt, "_WSP_FIR") == "T" ? "FIRMY" : "KON", "NR_KON");
   rt.workspace.setRelation("DOS", "ROK_DOS+NR_DOS");
   rt.workspace.setRelation("SPR", "RODZAJ_DOK+SERIA_FAK+ROK_FAK+NR_FAK");
   rt.workspace.current()->goTop();

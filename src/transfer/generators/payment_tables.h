@@ -41,8 +41,6 @@ void indexAndRelatePayments(storage::Runtime& rt, const std::string& work, std::
 // (and for "C" always) the configured digit.
 std::string NR_BANK(char kind, std::string_view configured, storage::Date paid);
 
-// Text of a public or private character variable; empty when there is none.
-std::string variableText(storage::Runtime& rt, std::string_view name);
 
 
 }  // namespace transfer::generators

@@ -10,17 +10,9 @@
 #include "console/console.h"
 #include "storage/date.h"
 #include "storage/runtime.h"
+#include "transfer/generator_period.h"
 
 namespace transfer::generators {
-
-// What the transfer run passes to every generator.
-struct GeneratorPeriod {
-  std::string month;       // _TMIES
-  storage::Date from, to;  // the chosen day range
-  // Directory of the program's own tables (POBDEK); empty: the working
-  // directory, as in the installed program.
-  std::string programDir;
-};
 
 // Posts the invoices received from period.from to period.to under kind
 // `kind` ("Z" or "Y"), naming the journal documents `kindName` (_NAZWA1_Z or

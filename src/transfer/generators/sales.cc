@@ -26,6 +26,15 @@ namespace {
 constexpr const char* kDocumentOrder = "dtos(DATA_DOK)+RODZAJ_DOK+SERIA_FAK+ROK_DOK+NR_DOK";
 constexpr const char* kAdvanceKey = "RODZAJ_DOK+SERIA_FAK+ROK_DOK+NR_DOK";
 
+posting::GeneratorTexts salesTexts(const std::string& name) {
+  return {.title = "SPRZEDAŻ  - "_cp + name,
+          .action = "Dołączenie zbioru dekretów do LEDGO-a  "_cp,
+          .dayHeading = "Przenosimy sprzedaż  - "_cp + name + " z dnia ",
+          .stars = 61,
+          .numberLabel = "do dziennika : ",
+          .journal = name};
+}
+
 class SalesRun {
  public:
   SalesRun(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,
@@ -38,7 +47,8 @@ class SalesRun {
         lists_(parseSalesLists(kind.series, kind.sums, kind.types)),
         separate_(kind.separate && !lists_.series.empty()),
         engine_(c, rt),
-        work_(varText(rt, "_SCIEZKA")) {}
+        work_(varText(rt, "_SCIEZKA")),
+        texts_(salesTexts(kind.name)) {}
 
   bool run();
 
@@ -63,6 +73,7 @@ class SalesRun {
   bool separate_;
   posting::PostingEngine engine_;
   std::string work_;
+  posting::GeneratorTexts texts_;
   std::unique_ptr<SalesSums> sums_;
   std::map<std::string, std::optional<posting::Rule>> summaryRules_;
   bool withRegister_ = false;
@@ -114,10 +125,15 @@ bool SalesRun::prepare() {
                                       varText(rt_, "_DET_HURT") == "T");
   console::QPC(c_, 0);
 
-  showRow(c_, 5, "SPRZEDAŻ  - "_cp + kind_.name);
-  showRow(c_, 7, std::string("Dołączenie zbioru dekretów do LEDGO-a  "_cp));
+  engine_.showTitle(texts_);
   withRegister_ = varText(rt_, "_REJ_SPR") == "T";
-  if (!engine_.open({period_.month, kind_.kind, true, withRegister_, "R", period_.programDir})) return false;
+  if (!engine_.open({.month = period_.month,
+                     .kind = kind_.kind,
+                     .keepsRegister = true,
+                     .withRegister = withRegister_,
+                     .contractorMode = "R",
+                     .programDir = period_.programDir}))
+    return false;
   if (!engine_.chooseJournalNumber()) return false;
   console::QPC(c_, 1);
 
@@ -151,17 +167,12 @@ bool SalesRun::openAdvances() {
 
 bool SalesRun::postDays() {
   storage::WorkArea& docs = *rt_.workspace.area(copyArea_);
-  const std::string stars(61, '*');
   while (!docs.eof()) {
     const storage::Date day = docs.get("DATA_DOK").dateValue();
-    showRow(c_, 18, "Przenosimy sprzedaż  - "_cp + kind_.name + " z dnia " +
-                        day.toText(rt_.settings.dates));
-    showRow(c_, 19, stars);
-    if (!engine_.beginDay(day)) return false;
-    showRow(c_, 20, "do dziennika : " + engine_.documentNumber());
+    if (!engine_.beginDay(day, texts_)) return false;
     sums_->startDay();
     for (; !docs.eof() && docs.get("DATA_DOK").dateValue() == day; docs.skip(1)) {
-      if (!engine_.postDocument(copyArea_, kind_.name)) continue;
+      if (!engine_.postDocument(copyArea_, texts_.journal)) continue;
       addDocument(docs);
       if (withRegister_) appendRegisterEntry(docs);
     }
@@ -202,20 +213,20 @@ void SalesRun::addDocument(storage::WorkArea& doc) {
 }
 
 void SalesRun::appendRegisterEntry(storage::WorkArea& doc) {
-  storage::WorkArea& rej = *engine_.area("REJ");
   const std::string year = doc.get("ROK_DOK").text();
-  rej.append();
-  rej.put("SYM_DOK", Value::character(engine_.documentNumber()));
-  rej.put("POZ_DKR", Value::character(engine_.position()));
-  rej.put("NR_REJ", valueForField(rej, "NR_REJ", registerNumber(rt_, engine_.documentNumber())));
-  rej.put("NR_ZRO", Value::character(doc.get("RODZAJ_DOK").text() + "-" + doc.get("NR_DOK").text() + "/" +
-                                     doc.get("SERIA_FAK").text() + "/" +
-                                     year.substr(year.size() >= 2 ? year.size() - 2 : 0)));
-  rej.put("DATA_ZRO", doc.get("DATA_DOK"));
-  rej.put("DATA_VAT", doc.get("DATA_VAT"));
-  rej.put("TERMIN", doc.get("DATA_PLA"));
-  for (const char* field : {"NR_KON", "NAZWA_KON", "MIASTO", "ADRES", "ID_KON"}) rej.put(field, doc.get(field));
-  rej.flush();
+  const Value number = registerNumber(rt_, engine_.documentNumber());
+  engine_.appendRegisterEntry(
+      &number, {{"NR_ZRO", Value::character(doc.get("RODZAJ_DOK").text() + "-" + doc.get("NR_DOK").text() + "/" +
+                                            doc.get("SERIA_FAK").text() + "/" +
+                                            year.substr(year.size() >= 2 ? year.size() - 2 : 0))},
+                {"DATA_ZRO", doc.get("DATA_DOK")},
+                {"DATA_VAT", doc.get("DATA_VAT")},
+                {"TERMIN", doc.get("DATA_PLA")},
+                {"NR_KON", doc.get("NR_KON")},
+                {"NAZWA_KON", doc.get("NAZWA_KON")},
+                {"MIASTO", doc.get("MIASTO")},
+                {"ADRES", doc.get("ADRES")},
+                {"ID_KON", doc.get("ID_KON")}});
 }
 
 // A summary rule: the first POBDEK row whose SYM_DOK begins with the sum
@@ -236,7 +247,7 @@ const posting::Rule* SalesRun::summaryRule(const std::string& code) {
 }
 
 void SalesRun::postSummary(const posting::Rule& rule, double amount) {
-  engine_.postSummary(copyArea_, kind_.name, rule, amount);
+  engine_.postSummary(copyArea_, texts_.journal, rule, amount);
 }
 
 // Separate sums are written like all other postings, with the operator

@@ -23,30 +23,32 @@ const char* const kByTarget = "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+DO_MAG+NR_DOK";
 
 // How one generator posts its work table.
 struct PostingPlan {
-  WarehouseGenerator generator;
   char kind;
-  std::string row5, journal;
+  posting::GeneratorTexts texts;
   bool confirmNumber = true;  // PZ_KI leaves the number field once it is full
   bool ownJournal = false;    // RW_KI
 };
 
-// The message of a stop; the tables go with the call's scope.
-bool stop(console::Console& c, const std::string& line1, const std::string& line2 = {}) {
-  console::QKE(c, line1, line2);
+// The message of a stop that is no refusal of the run; the tables go with
+// the call's scope.
+bool stop(console::Console& c, const std::string& line1) {
+  console::QKE(c, line1, "");
   return false;
 }
 
 // The ledger side and the daily loop over the work table open under
 // FAKTURO, in its controlling order.
 bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, const PostingPlan& plan) {
-  const WarehouseTexts& texts = warehouseTexts(plan.generator);
-  showRow(c, 5, plan.row5);
-  showRow(c, 7, texts.row7);
+  const posting::GeneratorTexts& texts = plan.texts;
   posting::PostingEngine engine(c, rt);
-  if (!engine.open({.month = period.month, .kind = plan.kind, .contractorMode = "R", .programDir = period.programDir, .ownJournal = plan.ownJournal})) return false;
-  if (engine.rules().rules.empty())
-    return stop(c, undefinedKindMessage(plan.kind), std::string("PRZERYWAMY PRZENOSZENIE DANYCH !"_cp));
-  if (!engine.chooseJournalNumber(plan.confirmNumber)) return false;
+  engine.showTitle(texts);
+  if (!engine.open({.month = period.month,
+                    .kind = plan.kind,
+                    .contractorMode = "R",
+                    .programDir = period.programDir,
+                    .ownJournal = plan.ownJournal}))
+    return false;
+  if (!engine.hasRules(texts) || !engine.chooseJournalNumber(plan.confirmNumber)) return false;
 
   rt.workspace.select("FAKTURO");
   const int area = rt.workspace.selected();
@@ -63,15 +65,11 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
     firmy.skip(1);
   }
 
-  const std::string stars(static_cast<std::size_t>(texts.stars), '*');
   for (rows.goTop(); !rows.eof();) {
     const storage::Date day = rows.get("DATA_DOK").dateValue();
-    showRow(c, 18, texts.progress + day.toText(rt.settings.dates));
-    showRow(c, 19, stars);
-    if (!engine.beginDay(day)) return false;
-    showRow(c, 20, "do dok. księg.: "_cp + engine.documentNumber());
+    if (!engine.beginDay(day, texts)) return false;
     for (; !rows.eof() && rows.get("DATA_DOK").dateValue() == day; rows.skip(1))
-      engine.postDocument(area, plan.journal);
+      engine.postDocument(area, texts.journal);
     engine.endDay();
     // The loop ends with the period's last day, whatever rows follow.
     if (day >= period.to) break;
@@ -84,7 +82,7 @@ bool postWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPer
 // could not be opened.
 bool collectIntoWorkTable(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
                           const DocumentSelection& selection, const std::string& indexKey,
-                          const WarehouseTexts& texts) {
+                          const posting::GeneratorTexts& texts) {
   const std::string work = varText(rt, "_SCIEZKA");
   console::QPC(c, 1);
   rt.workspace.select(0);
@@ -108,13 +106,14 @@ bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod&
   (void)excludedWarehouse;
   GeneratorScope scope(rt, "PZ_KI_POZ");
   rt.variables.setPrivate("_AMAG", textArray(warehouseEntries(warehouseList, true)));
-  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::ReceiptsByGroup);
-  showRow(c, 5, std::string("DOKUMENTY MAGAZYNOWE PZ - ki "_cp));
-  showRow(c, 7, std::string("Przygotowywanie zbioru dekretów do LEDGO-a  "_cp));
+  const posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::ReceiptsByGroup, 'Q');
+  // The valuation comes first, under a heading of its own.
+  showRow(c, 5, "DOKUMENTY MAGAZYNOWE PZ - ki "_cp);
+  showRow(c, 7, "Przygotowywanie zbioru dekretów do LEDGO-a  "_cp);
   const Valued valued = valueReceiptsByGroup(c, rt, period.programDir, period.from, period.to);
   if (valued == Valued::Failed) return false;
   if (valued == Valued::NoReceipts) return stop(c, texts.nothing);
-  return postWorkTable(c, rt, period, {WarehouseGenerator::ReceiptsByGroup, 'Q', texts.row5, texts.journal});
+  return postWorkTable(c, rt, period, {'Q', texts});
 }
 
 bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, std::string_view warehouseList,
@@ -123,14 +122,14 @@ bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& per
   DocumentSelection selection{period.from, period.to, true, {}, warehouseEntries(warehouseList, true),
                               std::string(excludedWarehouse), {}, false};
   rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
-  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Receipts);
+  const posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::Receipts, 'P');
   // Only the receipts remove their work table (and ROBO) when they end;
   // the other kinds leave theirs for the next call to recreate.
   const std::string work = varText(rt, "_SCIEZKA");
   for (const std::string& file : {work + "DOK_R.DBF", work + "DOK_R.NTX", period.programDir + "ROBO.DBF"})
     scope.removeOnExit(file);
   if (!collectIntoWorkTable(c, rt, period, selection, kByDocument, texts)) return false;
-  return postWorkTable(c, rt, period, {WarehouseGenerator::Receipts, 'P', texts.row5, texts.journal, false});
+  return postWorkTable(c, rt, period, {'P', texts, false});
 }
 
 bool MM_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
@@ -140,10 +139,10 @@ bool MM_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& per
                               warehouseEntries(warehouseList, false), std::string(excludedWarehouse), {}, false};
   rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
   rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
-  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Transfers);
+  const posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::Transfers, kind);
   if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
   groupTransfers(*rt.workspace.current());
-  return postWorkTable(c, rt, period, {WarehouseGenerator::Transfers, kind, texts.row5, texts.journal});
+  return postWorkTable(c, rt, period, {kind, texts});
 }
 
 bool INNE_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
@@ -160,10 +159,10 @@ bool INNE_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& p
                               true};
   rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
   rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
-  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::Other);
+  posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::Other, kind);
+  texts.journal += varText(rt, "_MM");
   if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
-  return postWorkTable(c, rt, period,
-                       {WarehouseGenerator::Other, kind, texts.row5, texts.journal + varText(rt, "_MM")});
+  return postWorkTable(c, rt, period, {kind, texts});
 }
 
 bool RW_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
@@ -172,11 +171,10 @@ bool RW_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& per
   DocumentSelection selection{period.from, period.to, false, kindEntries(kindList), {}, {}, {}, true};
   rt.variables.setPrivate("_AMAG", textArray({}));
   rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
-  const WarehouseTexts& texts = warehouseTexts(WarehouseGenerator::InternalIssues);
+  posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::InternalIssues, kind);
+  texts.title += kindList;
   if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
-  return postWorkTable(c, rt, period,
-                       {WarehouseGenerator::InternalIssues, kind, texts.row5 + std::string(kindList), texts.journal,
-                        true, true});
+  return postWorkTable(c, rt, period, {kind, texts, true, true});
 }
 
 }  // namespace transfer::generators

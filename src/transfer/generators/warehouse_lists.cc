@@ -1,24 +1,14 @@
 #include "transfer/generators/warehouse_lists.h"
 
 #include "storage/expr/operators.h"
+#include "storage/text_helpers.h"
 
 namespace transfer::generators {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string_view rtrimmed(std::string_view s) {
-  const std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
-}
-
 std::vector<std::string> slots(std::string_view list, std::size_t slotWidth, std::size_t entryWidth) {
-  const std::string_view text = trimmed(list);
+  const std::string_view text = storage::trimBlanks(list);
   const std::size_t count = (text.size() + slotWidth - 1) / slotWidth;
   std::vector<std::string> out;
   for (std::size_t i = 0; i < count; ++i) out.emplace_back(text.substr(i * slotWidth, entryWidth));
@@ -41,6 +31,6 @@ bool beginsWith(std::string_view value, std::string_view prefix) {
   return storage::expr::textEqualsNonExact(value, prefix, false);
 }
 
-bool sameCode(std::string_view a, std::string_view b) { return rtrimmed(a) == rtrimmed(b); }
+bool sameCode(std::string_view a, std::string_view b) { return storage::trimRightBlanks(a) == storage::trimRightBlanks(b); }
 
 }  // namespace transfer::generators

@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 #include <stdexcept>
 
 namespace transfer::posting {
@@ -12,11 +13,6 @@ namespace {
 
 // Width of ROZLICZ.WYROZNIK: a whole settlement key.
 constexpr std::size_t kSettlementKeyWidth = 14;
-
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 storage::WorkArea& areaOf(storage::Runtime& rt, std::string_view alias) {
   storage::WorkArea* a = rt.workspace.byAlias(alias);
@@ -60,7 +56,7 @@ void updateSide(console::Console& c, storage::Runtime& rt, std::string_view mont
   obroty.flush();
 
   const std::string key = settlementKey(distinguisher);
-  if (rtrim(key).empty()) return;
+  if (storage::trimmedRight(key).empty()) return;
   const storage::Value* settled = rt.variables.find("_KONTA_ROZ");
   const std::string settledText = settled && settled->isCharacter() ? settled->text() : std::string();
   if (settledText.find(account.substr(0, 3)) == std::string::npos) return;
@@ -85,7 +81,7 @@ std::string settlementKey(std::string_view distinguisher) {
 
 // The message as the ledger system words it, letters and all.
 std::string wrongAccountMessage(std::string_view account) {
-  return "Konto "_cp + rtrim(std::string(account)) + " ma bĺĹdnć strukturĹ !"_cp;
+  return "Konto "_cp + storage::trimmedRight(std::string(account)) + " ma bĺĹdnć strukturĹ !"_cp;
 }
 
 bool KONTO_OK(storage::Runtime& rt, std::string_view account) {
@@ -94,7 +90,7 @@ bool KONTO_OK(storage::Runtime& rt, std::string_view account) {
   std::string shape(account);
   for (char& ch : shape)
     if (ch >= '0' && ch <= '9') ch = '9';
-  return rtrim(shape) == rtrim(plan.get("STRUKTURA").text());
+  return storage::trimmedRight(shape) == storage::trimmedRight(plan.get("STRUKTURA").text());
 }
 
 void AKTU_LED(console::Console& c, storage::Runtime& rt, std::string_view month) {
@@ -103,15 +99,15 @@ void AKTU_LED(console::Console& c, storage::Runtime& rt, std::string_view month)
   const std::string wn = dkr.get("WN").text();
   const std::string ma = dkr.get("MA").text();
   const std::string distinguisher = dkr.get("WYROZNIK").text();
-  if (!rtrim(wn).empty()) updateSide(c, rt, month, wn, amount, distinguisher, +1);
-  if (!rtrim(ma).empty()) updateSide(c, rt, month, ma, amount, distinguisher, -1);
+  if (!storage::trimmedRight(wn).empty()) updateSide(c, rt, month, wn, amount, distinguisher, +1);
+  if (!storage::trimmedRight(ma).empty()) updateSide(c, rt, month, ma, amount, distinguisher, -1);
 }
 
 void addPostedAccounts(storage::Runtime& rt) {
   storage::WorkArea& dkr = areaOf(rt, "DKR");
   storage::WorkArea& konta = areaOf(rt, "KONTA");
   for (const char* side : {"WN", "MA"}) {
-    const std::string account = rtrim(dkr.get(side).text());
+    const std::string account = storage::trimmedRight(dkr.get(side).text());
     if (account.empty()) continue;
     const std::string konto = padded(account, 15);
     findOrAppend(konta, konto, {{"KONTO", konto}});
@@ -122,7 +118,7 @@ void addPostedAccounts(storage::Runtime& rt) {
 void AKTU_LED_SIDE(console::Console& c, storage::Runtime& rt, std::string_view month, bool debit) {
   storage::WorkArea& dkr = areaOf(rt, "DKR");
   const std::string account = dkr.get(debit ? "WN" : "MA").text();
-  if (rtrim(account).empty()) return;
+  if (storage::trimmedRight(account).empty()) return;
   updateSide(c, rt, month, account, dkr.get("KWOTA").num(), dkr.get("WYROZNIK").text(), debit ? +1 : -1);
 }
 

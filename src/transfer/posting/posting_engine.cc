@@ -10,7 +10,9 @@
 #include "storage/codepage.h"
 #include "storage/expr/code_block.h"
 #include "storage/numeric_text.h"
+#include "storage/text_helpers.h"
 #include "transfer/posting/ledger_totals.h"
+#include "transfer/run_helpers.h"
 
 namespace transfer::posting {
 
@@ -19,22 +21,9 @@ using storage::Value;
 
 namespace {
 
-std::string zeroPadded(int n, int width) {
-  std::string s = std::to_string(n < 0 ? 0 : n);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
-  return s;
-}
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 }  // namespace
-
-std::string PostingEngine::publicText(std::string_view name) {
-  const Value* v = rt_.variables.find(name);
-  return v && v->isCharacter() ? v->text() : std::string();
-}
 
 bool PostingEngine::use(const std::string& file, std::string_view mode, std::string_view alias,
                         std::initializer_list<std::string> indexes) {
@@ -49,11 +38,11 @@ bool PostingEngine::open(const LedgerPlan& plan) {
   serial_ = 1;
   previousDayWritten_ = false;
   if (plan.ownJournal) return openOwnJournal();
-  const std::string fk = publicText("_SCIE_FK");
+  const std::string fk = varText(rt_, "_SCIE_FK");
   const std::string mm = plan.month;
-  const bool shared = publicText("_WSP_FIR") == "T";
+  const bool shared = varText(rt_, "_WSP_FIR") == "T";
   const std::string dkr = fk + "DKR_" + mm, dok = fk + "DOK_" + mm, rej = fk + "REJ_" + mm;
-  const std::string fir = publicText("_SCIE_FIR");
+  const std::string fir = varText(rt_, "_SCIE_FIR");
   bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) &&
             use(dok, "E", "DOK", {dok + "_N"}) &&
             (!plan.withRegister || use(rej, "E", "REJ", {rej + "_N", rej + "_Z"})) &&
@@ -65,7 +54,7 @@ bool PostingEngine::open(const LedgerPlan& plan) {
   if (!ok) return false;
   // These waits cannot be given up; they fail only when the error handler
   // gives up on a missing table.
-  const std::string work = publicText("_SCIEZKA");
+  const std::string work = varText(rt_, "_SCIEZKA");
   if (!shared) {
     if (!use(work + "KON", "E!", "KON", {})) return false;
     rt_.workspace.createIndex(work + "KON_RR", "NR_KON");
@@ -94,7 +83,7 @@ bool PostingEngine::openRules(int symbolWidth) {
 int PostingEngine::nextSerial() {
   storage::WorkArea& dok = *area("DOK");
   if (!dok.seek(Value::character(rules_.symbol), false)) return 1;
-  while (!dok.eof() && startsWith(dok.get("SYM_DOK").text(), rules_.symbol)) dok.skip(1);
+  while (!dok.eof() && storage::startsWith(dok.get("SYM_DOK").text(), rules_.symbol)) dok.skip(1);
   dok.skip(-1);
   const std::string number = dok.get("SYM_DOK").text();
   return static_cast<int>(storage::parseNumber(number.substr(std::min(number.size(), rules_.symbol.size() + 1)))) + 1;
@@ -102,7 +91,7 @@ int PostingEngine::nextSerial() {
 
 bool PostingEngine::chooseJournalNumber(bool confirmField) {
   const int width = serialWidth();
-  std::string typed = zeroPadded(nextSerial(), width);
+  std::string typed = storage::zeroPadded(nextSerial(), width);
   const std::string label = std::string("Zapis w dzienniku : ") + rules_.symbol + " od pozycji :";
   c_.screen().write(9, 0, label, c_.standard());
   std::vector<console::Field> fields;
@@ -117,8 +106,29 @@ bool PostingEngine::chooseJournalNumber(bool confirmField) {
   return true;
 }
 
-void PostingEngine::refuse(const std::string& line1) {
-  console::QKE(c_, line1, "PRZERYWAMY PRZENOSZENIE DANYCH !");
+bool stopTransfer(console::Console& c, const std::string& line1, const std::string& line2) {
+  console::QKE(c, line1, line2);
+  return false;
+}
+
+bool PostingEngine::refuse(const std::string& line1) { return stopTransfer(c_, line1); }
+
+void PostingEngine::showTitle(const GeneratorTexts& texts) {
+  showRow(c_, 5, texts.title);
+  showRow(c_, 7, texts.action);
+}
+
+bool PostingEngine::hasRules(const GeneratorTexts& texts) {
+  return !rules_.rules.empty() || refuse(texts.undefined);
+}
+
+void PostingEngine::showProgress(const std::string& heading, const GeneratorTexts& texts) {
+  showRow(c_, 18, heading);
+  showRow(c_, 19, std::string(static_cast<std::size_t>(texts.stars), '*'));
+}
+
+void PostingEngine::showNumber(const GeneratorTexts& texts, const std::string& number) {
+  showRow(c_, 20, (texts.numberLabel.empty() ? "do dok. księg.: "_cp : texts.numberLabel) + number);
 }
 
 bool PostingEngine::dayNotTransferred(storage::Date day) {
@@ -127,27 +137,29 @@ bool PostingEngine::dayNotTransferred(storage::Date day) {
   if (rules_.symbol.empty()) return true;
   storage::WorkArea& dok = *area("DOK");
   if (dok.seek(Value::character(rules_.symbol), false)) {
-    for (; !dok.eof() && startsWith(dok.get("SYM_DOK").text(), rules_.symbol); dok.skip(1)) {
-      if (dok.get("DATA_DOK").dateValue() == day) {
-        refuse("Dzień "_cp + day.toText(rt_.settings.dates) +
-               " już został przeniesiony do dziennika "_cp + dok.get("SYM_DOK").text());
-        return false;
-      }
+    for (; !dok.eof() && storage::startsWith(dok.get("SYM_DOK").text(), rules_.symbol); dok.skip(1)) {
+      if (dok.get("DATA_DOK").dateValue() == day)
+        return refuse("Dzień "_cp + day.toText(rt_.settings.dates) + " już został przeniesiony do dziennika "_cp +
+                      dok.get("SYM_DOK").text());
     }
   }
   return true;
 }
 
-bool PostingEngine::beginDay(storage::Date day) {
+bool PostingEngine::beginDay(storage::Date day, const GeneratorTexts& texts) {
+  showProgress(texts.dayHeading + day.toText(rt_.settings.dates), texts);
+  if (!checkDay(day)) return false;
+  showNumber(texts, number_);
+  return true;
+}
+
+bool PostingEngine::checkDay(storage::Date day) {
   storage::WorkArea& dok = *area("DOK");
-  const std::string dayText = day.toText(rt_.settings.dates);
   if (!dayNotTransferred(day)) return false;
   if (previousDayWritten_) ++serial_;
-  number_ = rules_.symbol + "/" + zeroPadded(serial_, serialWidth());
-  if (dok.seek(Value::character(number_), false)) {
-    refuse("Istnieje już zapis w dzienniku "_cp + number_ + " za dzień "_cp + dayText);
-    return false;
-  }
+  number_ = rules_.symbol + "/" + storage::zeroPadded(serial_, serialWidth());
+  if (dok.seek(Value::character(number_), false))
+    return refuse("Istnieje już zapis w dzienniku "_cp + number_ + " za dzień "_cp + day.toText(rt_.settings.dates));
   day_ = day;
   dayWritten_ = false;
   fixedPosition_ = false;
@@ -156,6 +168,17 @@ bool PostingEngine::beginDay(storage::Date day) {
   count_ = 0;
   debitSum_ = creditSum_ = 0;
   return true;
+}
+
+void PostingEngine::appendRegisterEntry(const Value* registerNumber,
+                                        std::initializer_list<std::pair<const char*, Value>> fields) {
+  storage::WorkArea& rej = *area("REJ");
+  rej.append();
+  rej.put("SYM_DOK", Value::character(number_));
+  rej.put("POZ_DKR", Value::character(position()));
+  if (registerNumber) rej.put("NR_REJ", valueForField(rej, "NR_REJ", *registerNumber));
+  for (const auto& [field, value] : fields) rej.put(field, value);
+  rej.flush();
 }
 
 bool PostingEngine::journalExists(const std::string& number) {
@@ -199,7 +222,7 @@ void PostingEngine::writePosting(const NewPosting& p, bool ruleExpansion) {
   dkr.put("TERMIN", p.due);
   dkr.put("DATA", p.date);
   if (!plan_.ownJournal)
-    dkr.put("KOD_OPE", Value::character(plan_.withOperator ? publicText("_OPERATOR") : std::string()));
+    dkr.put("KOD_OPE", Value::character(plan_.withOperator ? varText(rt_, "_OPERATOR") : std::string()));
   if (ruleExpansion && !remark_.empty()) dkr.put("UWAGI", Value::character(remark_));
   // The posting (record, count, index keys) is written before the totals
   // take it in, so a crash can leave totals short of a posting but never
@@ -266,7 +289,7 @@ bool PostingEngine::postSummary(int sourceArea, std::string_view journalText, co
   return true;
 }
 
-std::string PostingEngine::position() const { return zeroPadded(position_, 4); }
+std::string PostingEngine::position() const { return storage::zeroPadded(position_, 4); }
 
 void PostingEngine::endDay() {
   previousDayWritten_ = dayWritten_;

@@ -2,22 +2,26 @@
 // ledger tables, reads the kind's rules, asks for the journal number,
 // checks and opens each day's journal document, expands the rules on each
 // source document into postings and keeps the ledger totals (AKTU_LED).
-// A generator only selects and groups its source rows and writes its own
-// screen texts and register entries.
+// It also shows the generator's progress rows, numbers its days and writes
+// the VAT register entries; a generator only selects and groups its source
+// rows and gives its texts (GeneratorTexts).
 //
 // Life of one generator call, inside the generator's GeneratorScope:
-//   open() -> chooseJournalNumber() -> { beginDay() -> postDocument()* ->
-//   endDay() }*
+//   showTitle() -> open() -> [hasRules()] -> chooseJournalNumber() ->
+//   { beginDay() -> postDocument()* [appendRegisterEntry()] -> endDay() }*
 // Every failing step has shown its message; the generator then returns
 // false and its scope closes every table the engine opened.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "storage/date.h"
 #include "storage/runtime.h"
+#include "transfer/posting/generator_texts.h"
 #include "transfer/posting/rule_group.h"
 
 namespace transfer::posting {
@@ -38,9 +42,16 @@ struct LedgerPlan {
   bool withOperator = true;      // postings carry _OPERATOR in KOD_OPE (else blank)
 };
 
+// Shows `line1` over `line2` (the stop line unless given) and gives false,
+// for a generator's `return stopTransfer(...)`.
+bool stopTransfer(console::Console& c, const std::string& line1, const std::string& line2 = kTransferStopped);
+
 class PostingEngine {
  public:
   PostingEngine(console::Console& c, storage::Runtime& rt) : c_(c), rt_(rt) {}
+
+  // Rows 5 and 7 of the generator's texts.
+  void showTitle(const GeneratorTexts& texts);
 
   // Opens DKR, DOK, (REJ), OBROTY, ROZLICZ, PLAN, KONTA, FIRMY, (KON with its
   // relation to FIRMY), POBDEK, each in a free area, and reads the kind's
@@ -49,6 +60,9 @@ class PostingEngine {
 
   const std::string& symbol() const { return rules_.symbol; }
   const RuleGroup& rules() const { return rules_; }
+  // False (the texts' "undefined" refusal shown) when POBDEK holds no rule
+  // of the kind.
+  bool hasRules(const GeneratorTexts& texts);
 
   // The serial after the kind's last journal document in DOK_<mm> (1 when
   // there is none).
@@ -58,10 +72,15 @@ class PostingEngine {
   bool chooseJournalNumber(bool confirm = true);
   int serial() const { return serial_; }
 
-  // Day check and the day's document number; false (message shown) when
-  // the day is already in this journal or the number is taken.
-  bool beginDay(storage::Date day);
+  // The day's rows 18 and 19, the day check and the day's document number,
+  // then row 20 naming it; false (message shown) when the day is already in
+  // this journal or the number is taken.
+  bool beginDay(storage::Date day, const GeneratorTexts& texts);
   const std::string& documentNumber() const { return number_; }
+  // Rows 18 and 19 (what is being posted), and row 20 (the journal document
+  // it goes to; the texts' label or "do dok. księg.: ").
+  void showProgress(const std::string& heading, const GeneratorTexts& texts);
+  void showNumber(const GeneratorTexts& texts, const std::string& number);
 
   // For kinds that number their journal documents themselves (one per cash
   // report) instead of the serial and the day checks: whether DOK_<mm>
@@ -92,26 +111,29 @@ class PostingEngine {
   // Writes the day's count and turnovers into its journal document.
   void endDay();
 
+  // A VAT register entry (REJ) for the document just posted: the day's
+  // document number, the position and the register number (not written
+  // when null), then `fields` as the generator takes them from its source.
+  void appendRegisterEntry(const storage::Value* registerNumber,
+                           std::initializer_list<std::pair<const char*, storage::Value>> fields);
+
   // The area of an alias the engine opened (REJ, FIRMY, KON, ...), or nullptr.
   storage::WorkArea* area(std::string_view alias) { return rt_.workspace.byAlias(alias); }
 
   // --- Generators that write a journal document for every day, advance the
   // serial every day and number positions themselves (bank statements,
   // nettings); implemented in posting_engine_daily.cc. Their life:
-  //   open() -> chooseJournalNumber() -> { [dayNotTransferred()]
-  //   journalExists(currentNumber()) -> openDayDocument() -> setPosition()
-  //   / postDocument() / appendPosting() / completeLastPosting() ...
-  //   -> endDay() -> advanceSerial() }*
+  //   open() -> hasRules() -> chooseJournalNumber() -> { beginNumberedDay()
+  //   -> setPosition() / postDocument() / appendPosting() /
+  //   completeLastPosting() ... -> endNumberedDay() }*
 
-  // Document number of the current serial (symbol + "/" + serial).
-  std::string currentNumber() const;
-  // The first day check alone: false (message shown) when a journal
-  // document of the symbol is dated `day`.
-  bool dayNotTransferred(storage::Date day);
-  // Starts the day under the current serial and appends its journal
-  // document at once, so that a day without postings has one too.
-  void openDayDocument(storage::Date day, std::string_view journalText);
-  void advanceSerial() { ++serial_; }
+  // Rows 18 and 19, the day check, the check that the current serial's
+  // number is free (the texts' numberTaken refusal), row 20, and the day's
+  // journal document appended at once, so that a day without postings has
+  // one too. False (message shown) when the day is refused.
+  bool beginNumberedDay(storage::Date day, const GeneratorTexts& texts);
+  // endDay(), then the next day takes the next serial.
+  void endNumberedDay();
   // From now on postDocument() writes position `p` (1 …) instead of
   // counting the documents that produced postings.
   void setPosition(int p);
@@ -146,9 +168,15 @@ class PostingEngine {
   void writePosting(const NewPosting& posting, bool ruleExpansion);
   bool use(const std::string& file, std::string_view mode, std::string_view alias,
            std::initializer_list<std::string> indexes);
-  std::string publicText(std::string_view name);
   int serialWidth() const { return 6 - static_cast<int>(rules_.symbol.size()); }
-  void refuse(const std::string& line1);
+  bool refuse(const std::string& line1);
+  // Document number of the current serial (symbol + "/" + serial).
+  std::string currentNumber() const;
+  // The first day check alone: false (message shown) when a journal
+  // document of the symbol is dated `day`.
+  bool dayNotTransferred(storage::Date day);
+  // beginDay() without the rows.
+  bool checkDay(storage::Date day);
   bool openOwnJournal();
   bool openRules(int symbolWidth);
 

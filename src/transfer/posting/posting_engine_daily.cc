@@ -3,12 +3,15 @@
 // (bank statements and nettings).
 #include <cmath>
 
+#include "storage/codepage.h"
 #include "storage/numeric_text.h"
+#include "storage/text_helpers.h"
 #include "transfer/posting/ledger_totals.h"
 #include "transfer/posting/posting_engine.h"
 
 namespace transfer::posting {
 
+using namespace storage::literals;
 using storage::Value;
 
 namespace {
@@ -18,14 +21,28 @@ bool filled(const std::string& account) { return account.find_first_not_of(' ') 
 }  // namespace
 
 std::string PostingEngine::currentNumber() const {
-  std::string serial = std::to_string(serial_ < 0 ? 0 : serial_);
-  const int width = serialWidth();
-  if (static_cast<int>(serial.size()) < width) serial.insert(0, static_cast<std::size_t>(width) - serial.size(), '0');
-  return rules_.symbol + "/" + serial;
+  return rules_.symbol + "/" + storage::zeroPadded(serial_, serialWidth());
 }
 
-void PostingEngine::openDayDocument(storage::Date day, std::string_view journalText) {
-  openJournalDocument(currentNumber(), day, journalText);
+bool PostingEngine::beginNumberedDay(storage::Date day, const GeneratorTexts& texts) {
+  const std::string dayText = day.toText(rt_.settings.dates);
+  showProgress(texts.dayHeading + dayText, texts);
+  // A day already in this journal would be posted twice under a fresh
+  // number (the number check alone lets a second run through under the
+  // next free number): the day check every kind has stops it.
+  if (!dayNotTransferred(day)) return false;
+  const std::string number = currentNumber();
+  if (journalExists(number))
+    return refuse(texts.numberTaken ? texts.numberTaken(dayText, number)
+                                    : "Istnieje już zapis w dzienniku "_cp + number + " za dzień "_cp + dayText);
+  showNumber(texts, number);
+  openJournalDocument(number, day, texts.journal);
+  return true;
+}
+
+void PostingEngine::endNumberedDay() {
+  endDay();
+  ++serial_;
 }
 
 void PostingEngine::setPosition(int p) {

@@ -3,19 +3,14 @@
 #include "storage/error.h"
 #include "storage/expr/code_block.h"
 #include "storage/expr/evaluator.h"
+#include "storage/text_helpers.h"
 
 namespace transfer::posting {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 storage::BlockPtr compiled(storage::Runtime& rt, storage::WorkArea& a, const char* field) {
-  const std::string text = trim(a.get(field).text());
+  const std::string text = storage::trimmed(a.get(field).text());
   if (text.empty()) return nullptr;
   return storage::expr::compile(rt, text);
 }
@@ -39,7 +34,7 @@ RuleGroup loadRuleGroup(storage::Runtime& rt, int area, char kind, int symbolWid
     r.distinguisher = compiled(rt, a, "WYROZNIK");
     r.due = compiled(rt, a, "TERMIN");
     r.date = compiled(rt, a, "DATA");
-    r.registerNumber = trim(a.get("NR_REJ").text());
+    r.registerNumber = storage::trimmed(a.get("NR_REJ").text());
     group.rules.push_back(std::move(r));
   }
   return group;

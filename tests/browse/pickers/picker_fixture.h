@@ -154,9 +154,7 @@ class PickerTest : public ::testing::Test {
   }
 
   static bool anyFrameHas(const std::vector<std::string>& frames, const std::string& text) {
-    for (const auto& f : frames)
-      if (f.find(text) != std::string::npos) return true;
-    return false;
+    return testing_support::anyFrameHas(frames, text);
   }
 
   testing_support::TempDir tmp;

@@ -26,7 +26,7 @@ namespace {
 namespace gen = transfer::generators;
 using storage::Value;
 
-using Call = std::function<bool(console::Console&, storage::Runtime&, const gen::GeneratorPeriod&)>;
+using Call = std::function<bool(console::Console&, storage::Runtime&, const transfer::GeneratorPeriod&)>;
 
 std::string var(storage::Runtime& rt, const char* name) { return rt.variables.find(name)->text(); }
 
@@ -127,7 +127,7 @@ class GeneratorScopes : public testing::TestWithParam<GeneratorCase> {
   std::set<std::string> work, program;
 };
 
-const gen::GeneratorPeriod kMay{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""};
+const transfer::GeneratorPeriod kMay{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""};
 
 // Enough Enters for every question and notice of a demo run.
 std::string enters(int n = 40) {

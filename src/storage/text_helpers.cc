@@ -1,0 +1,26 @@
+#include "storage/text_helpers.h"
+
+namespace storage {
+
+std::string zeroPadded(long long n, int width) {
+  std::string s = std::to_string(n < 0 ? 0 : n);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+  return s;
+}
+
+std::string varText(Runtime& rt, std::string_view name, std::string_view fallback) {
+  const Value* v = rt.variables.find(name);
+  return v && v->isCharacter() ? v->text() : std::string(fallback);
+}
+
+double varNumber(Runtime& rt, std::string_view name) {
+  const Value* v = rt.variables.find(name);
+  return v && v->isNumeric() ? v->num() : 0.0;
+}
+
+bool varLogical(Runtime& rt, std::string_view name) {
+  const Value* v = rt.variables.find(name);
+  return v && v->isLogical() && v->logicalValue();
+}
+
+}  // namespace storage
