@@ -35,25 +35,15 @@ void DAJ_REKXY(BrowseContext& ctx, int k) {
 }
 
 BrowseOptions recordListOptions(BrowseContext& ctx, const RecordPickerCall& call, int records, int lockMode) {
-  storage::Runtime& rt = ctx.runtime;
-  BrowseOptions o;
+  BrowseOptions o = pickListOptions(ctx, call.set, call.view, call.trace, call.orders, call.selectionColumn, lockMode,
+                                    call.keepSlot);
   o.top = 0;
   o.left = call.left;
   o.bottom = recordPickerBottom(records, !call.trace.empty());
-  o.right = console::Screen::kCols - 1;
-  o.set = call.set;
-  o.view = call.view;
-  o.trace = traceOf(rt, call.trace);
-  o.frame = pickFrame();
-  o.colour = pickColour(rt);
   const bool edit = call.editFlag;
   o.editAllowed = [edit] { return edit; };
   o.appendAllowed = [edit] { return edit; };
   o.deleteAllowed = [edit] { return edit; };
-  o.orders = call.orders;
-  o.selectionColumn = call.selectionColumn;
-  o.lockMode = lockMode;
-  o.keepSlot = call.keepSlot;
   return o;
 }
 
