@@ -1,10 +1,13 @@
-// The settlement pickers as an operator meets them in kartoteka: the option
-// "Rozliczenia zapłat" browses the demo's ZAP_R; on a new row of a
-// contractor, Enter in the invoice or purchase column lists that
-// contractor's open items from N_R, the marked ones become payment rows
-// after the questions on the last screen row, and the row that only named
-// the contractor goes. The table is read back with python3-dbfread.
+// The pickers as an operator meets them in kartoteka. "Kontrahenci": F8 in
+// the group column chooses from GRUPY. "Rozliczenia zapłat" browses the
+// demo's ZAP_R; on a new row of a contractor, Enter in the invoice or
+// purchase column lists that contractor's open items from N_R, the marked
+// ones become payment rows after the questions on the last screen row, and
+// the row that only named the contractor goes. Tables are read back with
+// python3-dbfread.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "kartoteka_fixture.h"
 #include "support/python_peer.h"
@@ -93,6 +96,23 @@ TEST_P(KartotekaPayments, MarkedOpenItemsBecomePayments) {
     EXPECT_DOUBLE_EQ(amount(p["WPLATA"]), e.received);
     EXPECT_DOUBLE_EQ(amount(p["WYPLATA"]), e.paid);
   }
+}
+
+TEST_F(KartotekaProgram, TheContractorsGroupComesFromItsPicker) {
+  // The first contractor in number order (00099, the tax office, group URZ):
+  // the fourth column, F8, the third group of GRUPY. The next cell's read
+  // that follows is left with Esc.
+  const ProgramRun r = runKartoteka(program(), "{Enter}ADMIN1{Down}{Enter}{Enter}"
+                                               "{Right}{Right}{Right}{Enter}{F8}{Down}{Down}{Enter}{Enter}{Esc}"
+                                               "{Esc}{Esc}{End}{Enter}");
+  ASSERT_EQ(r.status, 0) << r.output << r.frames;
+  EXPECT_NE(r.frames.find("│POS│odbiorca i dostawca"), std::string::npos) << r.frames;
+  EXPECT_NE(r.frames.find("F8 lub Ctrl-T - słownik grup"), std::string::npos);
+  const Json firmy = testing_support::runPythonPeer("read_dbfread.py", {root() + "/LEDGO/FIRMY/FIRMY.DBF"});
+  std::map<std::string, std::string> groups;
+  for (const Json& f : firmy["live"].array()) groups[trimmed(f["NR_KON"])] = trimmed(f["GRUPA_KON"]);
+  EXPECT_EQ(groups.at("00099"), "POS");
+  EXPECT_EQ(groups.at("00108"), "URZ");  // the next one is untouched
 }
 
 INSTANTIATE_TEST_SUITE_P(
