@@ -76,7 +76,7 @@ const Topic kTopics[] = {
              "opcją KONIEC PRACY."},
     {"POBRANIE", "Pobranie dekretów miesiąca z fakturo-u do FK LEDGO: wybór miesiąca i dni, potem rodzaje "
                  "dokumentów po kolei. Dekrety otrzymują kod operatora."},
-    {"SLOWNIKI", "Słowniki księgi: kontrahenci i plan kont."},
+    {"SLOWNIKI", "Słowniki księgi: kontrahenci i plan kont; rozliczenia zapłat kontrahentów."},
     {"FIRMY", "Słownik kontrahentów. F8 lub Ctrl-T w kolumnie grupy otwiera słownik grup."},
     {"KONTA", "Plan kont (tylko do odczytu)."},
     {"ZAPLATY", "Zapłaty kontrahentów. Enter w kolumnie Faktura pokazuje nierozliczone faktury kontrahenta "
