@@ -1,6 +1,7 @@
 #include "kartoteka_options.h"
 
 #include "browse/doedit.h"
+#include "browse/pickers/stored_values.h"
 #include "console/table_open.h"
 #include "report/print_settings.h"
 #include "report/printer_dialog.h"
@@ -22,7 +23,8 @@ std::string textArg(Args a, std::size_t i) { return i < a.size() && a[i].isChara
 // file, in its order from the top.
 void browseTable(console::Console& c, storage::Runtime& rt, browse::BrowseContext& ctx, const std::string& file,
                  const std::string& set, const std::string& view, const std::string& index, bool edit,
-                 const std::string& dictionary, const std::string& dictionaryIndex) {
+                 const std::string& dictionary, const std::string& dictionaryIndex,
+                 const std::string& dictionaryFilter) {
   // The dictionary the columns' pickers choose from, open beside it.
   if (!dictionary.empty()) {
     rt.workspace.select(0);
@@ -31,6 +33,9 @@ void browseTable(console::Console& c, storage::Runtime& rt, browse::BrowseContex
       rt.workspace.openIndex(dictionaryIndex);
       rt.workspace.current()->setOrder(1);
     }
+    // A condition may tie the dictionary's rows to the browsed table's
+    // current row (its alias is the file's name).
+    if (!dictionaryFilter.empty()) browse::ADDFILTER(rt, dictionaryFilter);
   }
   rt.workspace.select(0);
   if (!console::USE_(c, rt, file, edit ? "S" : "R")) return;
@@ -63,9 +68,9 @@ void registerOptionRoutines(console::Console& c, storage::Runtime& rt, browse::B
   rt.functions.add("PRZEGLADAJ", [&c, &ctx](storage::Runtime& r, Args a) {
     const bool edit = a.size() > 4 && a[4].isLogical() && a[4].logicalValue();
     browseTable(c, r, ctx, textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3), edit, textArg(a, 5),
-                textArg(a, 6));
+                textArg(a, 6), textArg(a, 7));
     return Value();
-  }, 1, 7);
+  }, 1, 8);
   rt.functions.add("PARAMDRUK", [&c](storage::Runtime& r, Args a) {
     const int number = !a.empty() && a[0].isNumeric() ? static_cast<int>(a[0].num()) : 1;
     if (std::optional<report::PrintVariant> v = report::readPrintVariant(c, r, number)) report::printerDialog(c, r, *v);

@@ -1,10 +1,13 @@
 // What the options of kartoteka's menu run, as routines of the function
 // table (the MENU table names them in its PROCEDURA texts):
 //   POBRANIE()                       the monthly transfer run
-//   PRZEGLADAJ(table, set, view, index, edit, dictionary, dictionary index)
+//   PRZEGLADAJ(table, set, view, index, edit, dictionary, dictionary index,
+//              dictionary filter)
 //                                    a table in the browser, read-only unless
 //                                    `edit` is true, with the dictionary its
-//                                    pickers choose from open beside it
+//                                    pickers choose from open beside it; the
+//                                    filter (a condition text) may name the
+//                                    table's fields through its alias
 //   PARAMDRUK()                      the print settings of the station
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -39,7 +40,8 @@ std::set<std::string> expectedFiles() {
     add("PROGRAM/", def);
   for (const auto& def :
        {tables::sourceContractors(), tables::salesDocuments(), tables::salesLines(), tables::salesAdvanceLines(),
-        tables::purchases(), tables::warehouseDictionary(), tables::goods(), tables::payments()})
+        tables::purchases(), tables::warehouseDictionary(), tables::goods(), tables::payments(),
+        tables::openItems(), tables::settledPayments()})
     add("FAKTURO/", def);
   for (const char* mag : {"001", "002", "003"}) {
     add("FAKTURO/", tables::warehouseHeaders(mag));
@@ -133,7 +135,7 @@ TEST_F(DemoInstallationTest, EveryIndexIsConsistentWithItsTable) {
       ++walked;
     }
   }
-  EXPECT_EQ(walked, 94);  // with the operators' and the menu's indexes
+  EXPECT_EQ(walked, 95);  // with the operators', the menu's and the open items' indexes
 }
 
 // Bytes of every file, with the last-update date of table headers blanked.
@@ -230,6 +232,40 @@ TEST_F(DemoInstallationTest, DocumentsLieInTheInstallationMonth) {
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports.front()["DATA_OD"].dateValue(), storage::Date::fromYmd(2026, 5, 1));
   EXPECT_EQ(reports.back()["DATA_DO"].dateValue(), storage::Date::fromYmd(2026, 5, 31));
+}
+
+TEST_F(DemoInstallationTest, OpenItemsAreLastMonthsDocumentsOfKnownContractors) {
+  std::set<std::string> known;
+  for (const auto& r : readRows(layout().source + "KON.DBF")) known.insert(r["NR_KON"].text());
+  const auto items = readRows(layout().source + "N_R.DBF");
+  ASSERT_FALSE(items.empty());
+  std::set<std::string> sales, purchases;
+  for (const auto& r : items) {
+    const std::string kon = r["NR_KON"].text();
+    EXPECT_TRUE(known.count(kon)) << kon;
+    EXPECT_EQ(r["DATA_FAK"].dateValue().month(), 4) << r["OPIS_FAK"].text();
+    // A sale is owed to us under its invoice number, a purchase by us under
+    // its purchase number.
+    if (r["RODZAJ_DOK"].text() == "DO") {
+      EXPECT_EQ(r["WN"].num(), 0);
+      EXPECT_GT(r["MA"].num(), 0);
+      EXPECT_NE(trimmed(r["NUMER_DOS"]), "");
+      purchases.insert(kon);
+    } else {
+      EXPECT_EQ(r["MA"].num(), 0);
+      EXPECT_NE(r["WN"].num(), 0);
+      EXPECT_NE(trimmed(r["NUMER_FAK"]), "");
+      sales.insert(kon);
+    }
+  }
+  // One contractor is customer and supplier at once.
+  std::vector<std::string> both;
+  std::set_intersection(sales.begin(), sales.end(), purchases.begin(), purchases.end(), std::back_inserter(both));
+  EXPECT_FALSE(both.empty());
+  for (const auto& r : readRows(layout().source + "ZAP_R.DBF")) {
+    EXPECT_TRUE(known.count(r["NR_KON"].text())) << r["NR_KON"].text();
+    EXPECT_EQ(r["DATA_ZAP"].dateValue().month(), 5);
+  }
 }
 
 TEST(DemoInstallation, FebruaryOfALeapYearEndsOnThe29th) {

@@ -54,16 +54,11 @@ void storeMarked(BrowseContext& ctx, storage::WorkArea& a, int field) {
 
 BrowseOptions listOptions(BrowseContext& ctx, const PickerCall& call, int records, int top, std::optional<int> left) {
   storage::Runtime& rt = ctx.runtime;
-  BrowseOptions o;
+  BrowseOptions o = pickListOptions(ctx, call.set, call.view, call.trace, call.orders, call.selectionColumn,
+                                    call.lockMode, call.keepSlot);
   o.top = top;
   o.left = left;
   o.bottom = call.bottom ? *call.bottom : pickerBottom(records, top);
-  o.right = console::Screen::kCols - 1;
-  o.set = call.set;
-  o.view = call.view;
-  o.trace = traceOf(rt, call.trace);
-  o.frame = pickFrame();
-  o.colour = pickColour(rt);
   // Only rows added during this pick may be corrected or deleted.
   const bool edit = call.editFlag;
   const int area = rt.workspace.selected();
@@ -74,10 +69,6 @@ BrowseOptions listOptions(BrowseContext& ctx, const PickerCall& call, int record
   o.editAllowed = added;
   o.deleteAllowed = added;
   o.appendAllowed = [edit] { return edit; };
-  o.orders = call.orders;
-  o.selectionColumn = call.selectionColumn;
-  o.lockMode = call.lockMode;
-  o.keepSlot = call.keepSlot;
   return o;
 }
 

@@ -94,6 +94,23 @@ TraceCallback traceOf(storage::Runtime& rt, const std::string& expression) {
   };
 }
 
+BrowseOptions pickListOptions(BrowseContext& ctx, const std::string& set, const std::string& view,
+                              const std::string& trace, const std::vector<OrderDescription>& orders,
+                              int selectionColumn, int lockMode, int keepSlot) {
+  BrowseOptions o;
+  o.right = console::Screen::kCols - 1;
+  o.set = set;
+  o.view = view;
+  o.trace = traceOf(ctx.runtime, trace);
+  o.frame = pickFrame();
+  o.colour = pickColour(ctx.runtime);
+  o.orders = orders;
+  o.selectionColumn = selectionColumn;
+  o.lockMode = lockMode;
+  o.keepSlot = keepSlot;
+  return o;
+}
+
 std::shared_ptr<Window> pickWindow(BrowseContext& ctx, const BrowseOptions& o) {
   if (o.keepSlot >= 1 && o.keepSlot <= 3) {
     if (auto kept = ctx.kept[static_cast<std::size_t>(o.keepSlot - 1)]) return kept;

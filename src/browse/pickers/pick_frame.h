@@ -52,6 +52,13 @@ class DictionaryPosition {
 std::optional<std::string> pickColour(storage::Runtime& rt);
 // A trace line from an expression text (none for an empty text).
 TraceCallback traceOf(storage::Runtime& rt, const std::string& expression);
+// The window options every pick list shares: up to the last screen column,
+// the column set and view, the trace line, the pick frame and colour, the
+// order descriptions, selection column, lock mode and keep slot. The caller
+// adds the rows, the left edge and what may be changed.
+BrowseOptions pickListOptions(BrowseContext& ctx, const std::string& set, const std::string& view,
+                              const std::string& trace, const std::vector<OrderDescription>& orders,
+                              int selectionColumn, int lockMode, int keepSlot);
 // The browser kept in a slot when there is one, else a new one.
 std::shared_ptr<Window> pickWindow(BrowseContext& ctx, const BrowseOptions& o);
 

@@ -35,25 +35,15 @@ void DAJ_REKXY(BrowseContext& ctx, int k) {
 }
 
 BrowseOptions recordListOptions(BrowseContext& ctx, const RecordPickerCall& call, int records, int lockMode) {
-  storage::Runtime& rt = ctx.runtime;
-  BrowseOptions o;
+  BrowseOptions o = pickListOptions(ctx, call.set, call.view, call.trace, call.orders, call.selectionColumn, lockMode,
+                                    call.keepSlot);
   o.top = 0;
   o.left = call.left;
   o.bottom = recordPickerBottom(records, !call.trace.empty());
-  o.right = console::Screen::kCols - 1;
-  o.set = call.set;
-  o.view = call.view;
-  o.trace = traceOf(rt, call.trace);
-  o.frame = pickFrame();
-  o.colour = pickColour(rt);
   const bool edit = call.editFlag;
   o.editAllowed = [edit] { return edit; };
   o.appendAllowed = [edit] { return edit; };
   o.deleteAllowed = [edit] { return edit; };
-  o.orders = call.orders;
-  o.selectionColumn = call.selectionColumn;
-  o.lockMode = lockMode;
-  o.keepSlot = call.keepSlot;
   return o;
 }
 
@@ -63,27 +53,38 @@ int recordPickerLock(const RecordPickerCall& call) {
   return lock;
 }
 
-bool SLR(BrowseContext& ctx, const RecordPickerCall& call) {
-  storage::Runtime& rt = ctx.runtime;
-  rt.variables.setPublic("_KTORY_REKORD", Value::number(0));
-  const int trigger = ctx.console.lastKey();
-  PickFrame frame(ctx, false);
-  const int area = frame.selectDictionary(call.alias);
-  storage::WorkArea& a = *rt.workspace.area(area);
-  const int records = static_cast<int>(a.lastRec());
-  rt.variables.setPublic("_ILEREC", Value::number(records));
-  if (records == 0) return true;
-  if (!isPickerKey(trigger) && !call.openAnyway) return true;
-  DictionaryPosition position(a, call.restore);
+RecordPick::RecordPick(BrowseContext& ctx, const RecordPickerCall& call, bool settlement)
+    : ctx_(ctx),
+      call_(call),
+      trigger_(ctx.console.lastKey()),
+      frame_(ctx, settlement),
+      a_(*ctx.runtime.workspace.area(frame_.selectDictionary(call.alias))),
+      records_(static_cast<int>(a_.lastRec())) {
+  ctx.runtime.variables.setPublic("_KTORY_REKORD", Value::number(0));
+  ctx.runtime.variables.setPublic("_ILEREC", Value::number(records_));
+  opens_ = records_ > 0 && (isPickerKey(trigger_) || call.openAnyway);
+  if (!opens_) return;
+  position_.emplace(a_, call.restore);
   if (call.restore) {
-    if (call.listOrder) a.setOrder(*call.listOrder);
-    a.goTop();
+    if (call.listOrder) a_.setOrder(*call.listOrder);
+    a_.goTop();
   }
-  BrowseOptions o = recordListOptions(ctx, call, records, recordPickerLock(call));
-  o.keyHook = [&ctx](int k) -> std::optional<int> {
-    PODAJ_REK(ctx, k);
+}
+
+BrowseOptions RecordPick::options(std::function<void(int)> hook) const {
+  BrowseOptions o = recordListOptions(ctx_, call_, records_, recordPickerLock(call_));
+  o.keyHook = [hook](int k) -> std::optional<int> {
+    hook(k);
     return std::nullopt;
   };
+  return o;
+}
+
+bool SLR(BrowseContext& ctx, const RecordPickerCall& call) {
+  storage::Runtime& rt = ctx.runtime;
+  RecordPick pick(ctx, call, false);
+  if (!pick.opens()) return true;
+  BrowseOptions o = pick.options([&ctx](int k) { PODAJ_REK(ctx, k); });
   const std::string colour = call.firstColumnColour;
   o.firstColumnColour = [&rt, colour]() -> std::pair<int, int> {
     const Value v = storage::expr::evaluate(rt, colour);

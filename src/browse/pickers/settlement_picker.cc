@@ -161,25 +161,10 @@ void intoCashDocument(BrowseContext& ctx, storage::WorkArea& items, storage::Wor
 bool SLRXY(BrowseContext& ctx, const RecordPickerCall& call, bool x) {
   storage::Runtime& rt = ctx.runtime;
   console::Console& c = ctx.console;
-  rt.variables.setPublic("_KTORY_REKORD", Value::number(0));
-  const int trigger = c.lastKey();
-  PickFrame frame(ctx, true);
-  const int area = frame.selectDictionary(call.alias);
-  storage::WorkArea& items = *rt.workspace.area(area);
-  const int records = static_cast<int>(items.lastRec());
-  rt.variables.setPublic("_ILEREC", Value::number(records));
-  if (records == 0) return true;
-  if (!isPickerKey(trigger) && !call.openAnyway) return true;
-  DictionaryPosition position(items, call.restore);
-  if (call.restore) {
-    if (call.listOrder) items.setOrder(*call.listOrder);
-    items.goTop();
-  }
-  BrowseOptions o = recordListOptions(ctx, call, records, recordPickerLock(call));
-  o.keyHook = [&ctx](int k) -> std::optional<int> {
-    DAJ_REKXY(ctx, k);
-    return std::nullopt;
-  };
+  RecordPick pick(ctx, call, true);
+  if (!pick.opens()) return true;
+  storage::WorkArea& items = pick.dictionary();
+  const BrowseOptions o = pick.options([&ctx](int k) { DAJ_REKXY(ctx, k); });
   auto w = pickWindow(ctx, o);
   if (!w) return true;
   const bool escaped = DOEDIT(ctx, w) == 0;

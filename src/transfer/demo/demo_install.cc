@@ -96,6 +96,7 @@ void writeTables(const DemoLayout& l, storage::Date today, std::vector<tables::W
   writeWarehouses(rt, source, cal, book, written);
   writeCash(rt, source, cal, written);
   writePayments(rt, source, cal, written);
+  writeOpenItems(rt, source, cal, written);
 
   writeLedger(rt, onRootDrive("LEDGO"), cal, written);
   writeContractorDictionary(rt, onRootDrive("LEDGO\\FIRMY"), written);
@@ -151,7 +152,8 @@ std::string demoReadme(const storage::Date& today) {
          "                internal-issue postings (kind X) open from the program directory\n"
          "FAKTURO\\        source system: KON, SPR_N, SPR_P, SPR_T, DOS_N, TOW, SL_MAG,\n"
          "                DOK001N/P, DOK002N/P, DOK003N/P, KP01_N/P, KW01_N/P, RAPKAS01,\n"
-         "                KP02_N/P, KW02_N/P, RAPKAS02, KP_N/P, KW_N/P, RAP_KAS, ZAP\n"
+         "                KP02_N/P, KW02_N/P, RAPKAS02, KP_N/P, KW_N/P, RAP_KAS, ZAP;\n"
+         "                open items N_R (+N_R.NTX) and settled payments ZAP_R\n"
          "ROBOCZY\\        work directory (network mode copies the source tables here)\n"
          "LEDGO\\          ledger: PLAN, KONTA, OBROTY, ROZLICZ and DOK_01..DOK_12,\n"
          "                DKR_01..DKR_12, REJ_01..REJ_12 with their index files;\n"
@@ -196,7 +198,17 @@ std::string demoReadme(const storage::Date& today) {
          "\n"
          "KSI is refused \"Rozliczenie kasy\" (its operator list names ADM only) and\n"
          "\"Zlecenia serwisowe\" (threshold 10); \"Zamkniecie roku\" is refused to both\n"
-         "by its condition. F11 changes the operator, F1 shows the help of HELP.\n";
+         "by its condition. F11 changes the operator, F1 shows the help of HELP.\n"
+         "\n"
+         "\"Slowniki / Rozliczenia zaplat\" browses the payments ZAP_R of FAKTURO\\\n"
+         "beside the open items N_R of the current row's contractor. Enter in the\n"
+         "column Faktura lists them and takes what the contractor owes us (SLRY),\n"
+         "Enter in the column Zakup takes what we owe (SLRX). Ins marks items, Esc\n"
+         "ends the list; the last screen row asks the date, remarks and payment\n"
+         "type (C, P, G, I or K), and every marked item becomes a payment row. A row\n"
+         "left without an amount is deleted. To settle a contractor: F7, T, type\n"
+         "the contractor's number (00001 has invoices and a correction, 00003 is\n"
+         "customer and supplier), the date and the type; the list then opens.\n";
 }
 
 }  // namespace transfer::demo

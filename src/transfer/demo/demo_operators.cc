@@ -48,6 +48,12 @@ const Option kOptions[] = {
                         "_SCIE_FIR+'GRUPY',_SCIE_FIR+'GRUPY')",
      "FIRMY", 0},
     {21, "Plan kont", "PRZEGLADAJ(_SCIE_FK+'KONTA','KONTA','V1',_SCIE_FK+'KONTA',.F.)", "KONTA", 0},
+    // The source system's payments, settled against the open items of the
+    // row's contractor (the settlement pickers in the columns Faktura and
+    // Zakup).
+    {26, "Rozliczenia zapłat", "PRZEGLADAJ(_SCIE+'ZAP_R','ZAP_R','V1','',.T.,_SCIE+'N_R',_SCIE+'N_R',"
+                               "'NR_KON==ZAP_R->NR_KON')",
+     "ZAPLATY", 5},
     {3, "Dziennik miesiąca", "PRZEGLADAJ(_SCIE_FK+'DKR_'+STRZERO(MONTH(DATE()),2),'DKR','V1','',.F.)", "DZIENNIK",
      0},
     {4, "Ustawienia", "MENU(4)", "USTAW", 0},
@@ -70,9 +76,13 @@ const Topic kTopics[] = {
              "opcją KONIEC PRACY."},
     {"POBRANIE", "Pobranie dekretów miesiąca z fakturo-u do FK LEDGO: wybór miesiąca i dni, potem rodzaje "
                  "dokumentów po kolei. Dekrety otrzymują kod operatora."},
-    {"SLOWNIKI", "Słowniki księgi: kontrahenci i plan kont."},
+    {"SLOWNIKI", "Słowniki księgi: kontrahenci i plan kont; rozliczenia zapłat kontrahentów."},
     {"FIRMY", "Słownik kontrahentów. F8 lub Ctrl-T w kolumnie grupy otwiera słownik grup."},
     {"KONTA", "Plan kont (tylko do odczytu)."},
+    {"ZAPLATY", "Zapłaty kontrahentów. Enter w kolumnie Faktura pokazuje nierozliczone faktury kontrahenta "
+                "z wiersza, w kolumnie Zakup jego nierozliczone zakupy. Ins zaznacza pozycje, Esc kończy "
+                "wybór; po podaniu daty, uwag i typu zapłaty zaznaczone pozycje stają się wierszami zapłat, "
+                "a wiersz bez kwot znika. F7 dodaje nowy wiersz."},
     {"DZIENNIK", "Dekrety bieżącego miesiąca (tylko do odczytu)."},
     {"USTAW", "Ustawienia stanowiska: warianty wydruku, kolory, hasło operatora."},
     {"WYDRUK", "Ustawienia wariantu wydruku nr 1 stanowiska."},

@@ -57,6 +57,14 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
   const std::string account = "('KONTA','KONTA','V1',1,1,NIL,NIL,.F.,0,1,2,20)";
   const std::string slGroup = "SL" + group, getGroup = "SLGET" + group;
   const std::string slAccount = "SL" + account, getAccount = "SLGET" + account;
+  // The settlement pickers over the open items of the row's contractor
+  // (N_R, filtered to it by the option that opens the payments): Enter in
+  // the invoice column lists what the contractor owes us, in the purchase
+  // column what we owe; the marked items become payment rows. The entry
+  // condition does the work itself and then refreshes the payments, so no
+  // cell is read after it.
+  const std::string receivables = "SLRY('N_R','N_R','V1',,,,,,.T.).AND.CPSWIEZATABELA()<0";
+  const std::string payables = "SLRX('N_R','N_R','V1',,,,,,.T.).AND.CPSWIEZATABELA()<0";
   struct Set {
     const char* key;
     std::vector<Column> columns;
@@ -81,6 +89,27 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
          slAccount.c_str()},
         {"MA", "XXXXXXXXXXXXXXX", "Konto Ma", "Konto Ma", getAccount.c_str(), "", "F8 lub Ctrl-T - plan kont",
          slAccount.c_str()}}},
+      {"ZAP_R",
+       {{"NR_KON", "99999", "Kontr.", "Numer kontrahenta", ".T.", "", "Numer kontrahenta w systemie Fakturo"},
+        {"DATA_ZAP", "", "Data", "Data zapłaty", ".T.", "", ""},
+        {"TYP_ZAP", "!", "T", "Typ zapłaty", ".T.", "", "C, P, G, I lub K"},
+        {"NUMER_FAK", "XXXXXXXXXX", "Faktura", "Numer faktury", receivables.c_str(), ".T.",
+         "Enter - nierozliczone faktury kontrahenta (należności)"},
+        {"NUMER_DOS", "XXXXXXXXXX", "Zakup", "Numer zakupu", payables.c_str(), ".T.",
+         "Enter - nierozliczone zakupy kontrahenta (zobowiązania)"},
+        {"WPLATA", "@E 999,999.99", "Wpłata", "Wpłata", ".T.", "", ""},
+        {"WYPLATA", "@E 999,999.99", "Wypłata", "Wypłata", ".T.", "", ""},
+        {"RODZAJ_DOK", "!!", "Rodz.", "Rodzaj dokumentu", ".T.", "", ""},
+        {"TRESC", "@S25 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Treść", "Treść", ".T.", "", ""},
+        {"UWAGI", "@S20 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Uwagi", "Uwagi", ".T.", "", ""}}},
+      {"N_R",
+       {{"RODZAJ_DOK", "XX", "Rodz", "Rodzaj dokumentu", ".F.", "", ""},
+        {"NUMER_FAK", "XXXXXXXXXX", "Faktura", "Numer faktury", ".F.", "", ""},
+        {"NUMER_DOS", "XXXXXXXXXX", "Zakup", "Numer zakupu", ".F.", "", ""},
+        {"DATA_FAK", "", "Data", "Data dokumentu", ".F.", "", ""},
+        {"OPIS_FAK", "@S14 XXXXXXXXXXXXXXXXXXXX", "Opis", "Opis", ".F.", "", ""},
+        {"WN", "@E 999,999.99", "Należność", "Należność", ".F.", "", ""},
+        {"MA", "@E 999,999.99", "Zobowiąz.", "Zobowiązanie", ".F.", "", ""}}},
       {"KONTA",
        {{"KONTO", "XXXXXXXXXXXXXXX", "Konto", "Konto", ".F.", "", ""},
         {"NAZWA", "@S30 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Nazwa konta", "Nazwa", ".F.", "", ""}}},

@@ -50,6 +50,8 @@ void writeWarehouses(storage::Runtime& rt, const std::string& dir, const Calenda
                      Written& out);
 void writeCash(storage::Runtime& rt, const std::string& dir, const Calendar& cal, Written& out);
 void writePayments(storage::Runtime& rt, const std::string& dir, const Calendar& cal, Written& out);
+// N_R and ZAP_R.
+void writeOpenItems(storage::Runtime& rt, const std::string& dir, const Calendar& cal, Written& out);
 
 // Document number of the installation month: sequence `seq` of the month
 // continues the year's numbering (ten numbers per month).

@@ -17,6 +17,9 @@
 // | SPR_T        | LINIA                         | C 80    | the fixed columns end at 66                |
 // | DOS_N        | OPIS_FAK                      | C 20    | supplier's invoice number                  |
 // | DOS_N        | RODZAJ                        | C 1     | "T" goods, "U" services (read by the rules)|
+// | N_R, ZAP_R   | NUMER_FAK / NUMER_DOS         | C 10    | sale "00105/FA" / purchase "00004/26"      |
+// | N_R          | OPIS_FAK                      | C 20    | the document as its issuer numbered it     |
+// | ZAP_R        | TRESC / UWAGI                 | C 40/30 | the item's description / remarks           |
 // | SL_MAG       | NAZWA_MAG / GRUPA_MAG         | C 30 / C 2 |                                         |
 // | TOW          | INDEKS / GRUPA_TOW            | C 15 / C 3 |                                         |
 // | KP/KW _N     | OPIS                          | C 30    | the document's description                 |
@@ -128,6 +131,24 @@ TableDef payments() {
           {date("DATA_ZAP"), chr("TYP_ZAP", 1), chr("UWAGI", 30), num("WPLATA", 12, 2), num("WYPLATA", 12, 2),
            chr("NR_KON", 5), chr("RODZAJ_DOK", 2), chr("ROK_DOS", 4), chr("NR_DOS", 5), chr("SERIA_FAK", 2),
            chr("ROK_FAK", 4), chr("NR_FAK", 5)},
+          {}};
+}
+
+// An open item is what a contractor's document still leaves to pay: WN
+// what the contractor owes us (a sale, NUMER_FAK), MA what we owe (a
+// purchase, NUMER_DOS, with the supplier's own number in OPIS_FAK as in
+// DOS_N); a correction is negative on the same side.
+TableDef openItems() {
+  return {"N_R",
+          {chr("NR_KON", 5), chr("RODZAJ_DOK", 2), chr("NUMER_FAK", 10), chr("NUMER_DOS", 10), chr("OPIS_FAK", 20),
+           date("DATA_FAK"), date("DATA_DOK"), num("WN", 12, 2), num("MA", 12, 2)},
+          {{"N_R", "NR_KON"}}};
+}
+
+TableDef settledPayments() {
+  return {"ZAP_R",
+          {chr("NR_KON", 5), date("DATA_ZAP"), chr("TYP_ZAP", 1), chr("RODZAJ_DOK", 2), chr("NUMER_FAK", 10),
+           chr("NUMER_DOS", 10), num("WPLATA", 12, 2), num("WYPLATA", 12, 2), chr("TRESC", 40), chr("UWAGI", 30)},
           {}};
 }
 

@@ -28,6 +28,10 @@ TableDef cashHeaders(std::string_view prefix, std::string_view reg);
 TableDef cashLines(std::string_view prefix, std::string_view reg);
 TableDef cashReports(std::string_view reg);
 TableDef payments();        // ZAP
+// The operator's console works on these two: the open items of the
+// contractors' invoices and the payments that settle them.
+TableDef openItems();          // N_R, index N_R on NR_KON
+TableDef settledPayments();    // ZAP_R
 TableDef advanceValues();   // ZAL_RR, built by the run in the work directory
 
 // Columns of an advance settlement line (SPR_T.LINIA), 1-based.
