@@ -1,10 +1,12 @@
 // What the options of kartoteka's menu run, as routines of the function
 // table (the MENU table names them in its PROCEDURA texts):
 //   POBRANIE()                       the monthly transfer run
-//   PRZEGLADAJ(table, set, view, index, edit, dictionary, dictionary index)
-//                                    a table in the browser, read-only unless
+//   PRZEGLADAJ(table, set, view, index, edit, dictionary, dictionary index,
+//              print title)         a table in the browser, read-only unless
 //                                    `edit` is true, with the dictionary its
-//                                    pickers choose from open beside it
+//                                    pickers choose from open beside it; with
+//                                    a print title the print dialog follows
+//   USTAW_DOSTEP()                   the menu options' access thresholds
 //   PARAMDRUK()                      the print settings of the station
 #pragma once
 

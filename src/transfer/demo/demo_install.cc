@@ -196,7 +196,16 @@ std::string demoReadme(const storage::Date& today) {
          "\n"
          "KSI is refused \"Rozliczenie kasy\" (its operator list names ADM only) and\n"
          "\"Zlecenia serwisowe\" (threshold 10); \"Zamkniecie roku\" is refused to both\n"
-         "by its condition. F11 changes the operator, F1 shows the help of HELP.\n";
+         "by its condition. F11 changes the operator, F1 shows the help of HELP.\n"
+         "\n"
+         "\"Dziennik miesiaca\" browses the month's journal read-only; leaving it with\n"
+         "Esc offers the print dialog (WYDRUK prints with variant 1 of the station's\n"
+         "PARADRUK, KONIEC ends). In \"Ustawienia\": \"Progi dostepu do opcji\"\n"
+         "(threshold 9) lists the options with their thresholds to edit in the\n"
+         "column Prog (they apply after a restart; the edited options are signed\n"
+         "again), prints them, and offers a priority 9 or higher operator the change\n"
+         "of the special-options password (kept in CONFIG); \"Indeks kontrahentow\"\n"
+         "rebuilds FIRMY_NR of the contractor dictionary with the progress bar.\n";
 }
 
 }  // namespace transfer::demo

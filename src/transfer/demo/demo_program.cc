@@ -81,6 +81,12 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
          slAccount.c_str()},
         {"MA", "XXXXXXXXXXXXXXX", "Konto Ma", "Konto Ma", getAccount.c_str(), "", "F8 lub Ctrl-T - plan kont",
          slAccount.c_str()}}},
+      // The access thresholds: only the threshold is edited.
+      {"MENU",
+       {{"OPCJA", "999", "Nr;opcji", "Numer opcji", ".F.", "", ""},
+        {"TRESC", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Opcja", "Opcja", ".F.", "", ""},
+        {"PRIORYTET", "99", "Próg", "Próg dostępu", ".T.", "PRIORYTET>=0",
+         "Priorytet operatora potrzebny do uruchomienia opcji"}}},
       {"KONTA",
        {{"KONTO", "XXXXXXXXXXXXXXX", "Konto", "Konto", ".F.", "", ""},
         {"NAZWA", "@S30 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Nazwa konta", "Nazwa", ".F.", "", ""}}},
