@@ -4,11 +4,7 @@
 //   kartoteka [--keys SCRIPT [--frames FILE]] [--dir DIR] [LABEL]
 // runs in the program's working directory (the current one, or DIR), like
 // pobranie; LABEL names the transfer run started from the menu.
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "browse/browse_context.h"
 #include "console/desk_calculator.h"
@@ -18,6 +14,7 @@
 #include "console/program.h"
 #include "console/toolkit_functions.h"
 #include "kartoteka_options.h"
+#include "program_main.h"
 #include "report/report_functions.h"
 #include "storage/codepage.h"
 #include "storage/runtime.h"
@@ -25,40 +22,14 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: kartoteka [--keys SCRIPT [--frames FILE]] [--dir DIR] [LABEL]\n";
+const app::ProgramDescription kProgram = {
+    "kartoteka", "usage: kartoteka [--keys SCRIPT [--frames FILE]] [--dir DIR] [LABEL]\n",
+    "The operator's console: sign-in, then the main menu of the MENU table.\n"
+    "  --dir DIR   the program's working directory (CONFIPO, EDIT, MENU, SL_OPE)\n"
+    "  --keys SCRIPT, --frames FILE   headless run from a key script\n",
+    false, "KARTOTEKA"};
 
-struct Arguments {
-  std::string label = "KARTOTEKA", dir;
-  bool help = false, version = false;
-};
-
-Arguments parse(const std::vector<std::string>& args) {
-  Arguments a;
-  bool haveLabel = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& s = args[i];
-    if (s == "--help" || s == "-h") a.help = true;
-    else if (s == "--version") a.version = true;
-    else if (s == "--dir") {
-      if (++i >= args.size()) throw console::UsageError("--dir needs a directory");
-      a.dir = args[i];
-    } else if (s.rfind("--dir=", 0) == 0) a.dir = s.substr(6);
-    else if (s.size() > 1 && s[0] == '-') throw console::UsageError("unknown option " + s);
-    else if (haveLabel) throw console::UsageError("one run label only");
-    else {
-      a.label = s;
-      haveLabel = true;
-    }
-  }
-  return a;
-}
-
-int run(console::Console& c, std::vector<std::string>& args) {
-  const Arguments a = parse(args);
-  if (!a.dir.empty() && chdir(a.dir.c_str()) != 0) {
-    std::fprintf(stderr, "kartoteka: cannot enter %s\n", a.dir.c_str());
-    return 1;
-  }
+int run(console::Console& c, const app::ProgramArguments& a) {
   storage::Runtime rt;
   console::ErrorSystem es(c, rt);
   console::ERRORSYS(es);
@@ -93,26 +64,4 @@ int run(console::Console& c, std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    console::takeConsoleOptions(args);
-    const Arguments a = parse(args);
-    if (a.help) {
-      std::fputs(kUsage, stdout);
-      std::fputs("The operator's console: sign-in, then the main menu of the MENU table.\n"
-                 "  --dir DIR   the program's working directory (CONFIPO, EDIT, MENU, SL_OPE)\n"
-                 "  --keys SCRIPT, --frames FILE   headless run from a key script\n",
-                 stdout);
-      return 0;
-    }
-    if (a.version) {
-      std::printf("kartoteka %s\n", POBRANIE_VERSION);
-      return 0;
-    }
-  } catch (const console::UsageError& e) {
-    std::fprintf(stderr, "kartoteka: %s\n%s", e.what(), kUsage);
-    return 2;
-  }
-  return console::runProgram(argc, argv, run);
-}
+int main(int argc, char** argv) { return app::programMain(kProgram, argc, argv, run); }

@@ -2,11 +2,7 @@
 // month's documents of the source system into the ledger as postings.
 //   pobranie [--keys SCRIPT [--frames FILE]] [--dir DIR] LABEL
 // runs in the program's working directory (the current one, or DIR).
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "console/desk_calculator.h"
 #include "console/error_handler.h"
@@ -19,50 +15,18 @@
 #include "transfer/contractors/contractor_update.h"
 #include "transfer/generators/built_generators.h"
 #include "transfer/startup.h"
+#include "program_main.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: pobranie [--keys SCRIPT [--frames FILE]] [--dir DIR] LABEL\n";
+const app::ProgramDescription kProgram = {
+    "pobranie", "usage: pobranie [--keys SCRIPT [--frames FILE]] [--dir DIR] LABEL\n",
+    "Transfers one month of documents from Fakturo into FK LEDGO as postings.\n"
+    "  --dir DIR   the program's working directory (CONFIPO, EDIT, POBDEK)\n"
+    "  --keys SCRIPT, --frames FILE   headless run from a key script\n",
+    true};
 
-struct Arguments {
-  std::string label, dir;
-  bool help = false, version = false;
-};
-
-// The program's own arguments (console options already taken out).
-Arguments parse(const std::vector<std::string>& args) {
-  Arguments a;
-  bool haveLabel = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& s = args[i];
-    if (s == "--help" || s == "-h") {
-      a.help = true;
-    } else if (s == "--version") {
-      a.version = true;
-    } else if (s == "--dir") {
-      if (++i >= args.size()) throw console::UsageError("--dir needs a directory");
-      a.dir = args[i];
-    } else if (s.rfind("--dir=", 0) == 0) {
-      a.dir = s.substr(6);
-    } else if (s.size() > 1 && s[0] == '-') {
-      throw console::UsageError("unknown option " + s);
-    } else if (haveLabel) {
-      throw console::UsageError("one run label only");
-    } else {
-      a.label = s;
-      haveLabel = true;
-    }
-  }
-  if (!a.help && !a.version && !haveLabel) throw console::UsageError("the run label is missing");
-  return a;
-}
-
-int run(console::Console& c, std::vector<std::string>& args) {
-  const Arguments a = parse(args);
-  if (!a.dir.empty() && chdir(a.dir.c_str()) != 0) {
-    std::fprintf(stderr, "pobranie: cannot enter %s\n", a.dir.c_str());
-    return 1;
-  }
+int run(console::Console& c, const app::ProgramArguments& a) {
   storage::Runtime rt;
   console::ErrorSystem es(c, rt);
   console::ERRORSYS(es);
@@ -98,27 +62,5 @@ int run(console::Console& c, std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Help, version and usage errors are answered before any console exists.
-  std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    console::takeConsoleOptions(args);
-    const Arguments a = parse(args);
-    if (a.help) {
-      std::fputs(kUsage, stdout);
-      std::fputs("Transfers one month of documents from Fakturo into FK LEDGO as postings.\n"
-                 "  --dir DIR   the program's working directory (CONFIPO, EDIT, POBDEK)\n"
-                 "  --keys SCRIPT, --frames FILE   headless run from a key script\n",
-                 stdout);
-      return 0;
-    }
-    if (a.version) {
-      std::printf("pobranie %s\n", POBRANIE_VERSION);
-      return 0;
-    }
-  } catch (const console::UsageError& e) {
-    std::fprintf(stderr, "pobranie: %s\n%s", e.what(), kUsage);
-    return 2;
-  }
-  return console::runProgram(argc, argv, run);
-}
+// Help, version and usage errors are answered before any console exists.
+int main(int argc, char** argv) { return app::programMain(kProgram, argc, argv, run); }

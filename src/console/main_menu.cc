@@ -5,6 +5,7 @@
 
 #include "console/boxes.h"
 #include "console/clock.h"
+#include "console/function_args.h"
 #include "console/help_window.h"
 #include "console/keys.h"
 #include "console/menu_frame.h"
@@ -260,6 +261,26 @@ void registerMenuFunctions(MenuSession& m) {
     else PASEK(m.console, rt);
     return Value();
   });
+  // SORTUJ(table, index, key [, relation key, alias [, condition [, pack]]]).
+  t.add("SORTUJ", [&m](storage::Runtime& rt, storage::Args a) {
+    if (a.empty()) {
+      m.packed.files.clear();
+      return Value();
+    }
+    SortRequest r;
+    r.table = args::requiredText(a, 0, "SORTUJ");
+    r.indexFile = args::requiredText(a, 1, "SORTUJ");
+    r.key = args::requiredText(a, 2, "SORTUJ");
+    r.relationKey = args::text(a, 3, "SORTUJ");
+    r.relationAlias = args::text(a, 4, "SORTUJ");
+    r.condition = args::text(a, 5, "SORTUJ");
+    if (const Value* pack = args::given(a, 6)) {
+      if (!pack->isLogical()) args::argumentError("SORTUJ");
+      r.pack = pack->logicalValue();
+    }
+    SORTUJ(m.console, rt, m.packed, r);
+    return Value();
+  }, 0, 7);
   // ATRYB(top, left, bottom, right, attribute) and CIEN(top, left, bottom, right).
   auto coordinates = [](storage::Args args, std::size_t n) {
     std::vector<int> out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/index_sort.h"
 #include "storage/runtime.h"
 
 namespace console {
@@ -39,6 +40,8 @@ class MenuSession {
   std::vector<MenuLevel> levels;
   // The option last chosen at each level, shown first when it comes back.
   std::map<int, int> remembered;
+  // The tables SORTUJ packed in this run.
+  PackedTables packed;
 };
 
 // Runs level `level` (0: the main menu, left only through "KONIEC PRACY").
@@ -48,7 +51,7 @@ void PUSH(MenuSession& m, std::string title, std::string topic);
 // The procedure of an empty option: a short beep.
 void RET(Console& c);
 
-// MENU, PUSH, RET, HELP, PASEK, ATRYB and CIEN for stored expressions (MENU(n) is what an option
+// MENU, PUSH, RET, HELP, PASEK, SORTUJ, ATRYB and CIEN for stored expressions (MENU(n) is what an option
 // opening a submenu runs).
 // REQUIRES: the session outlives the runtime's use of them.
 void registerMenuFunctions(MenuSession& m);

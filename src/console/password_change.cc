@@ -140,3 +140,42 @@ void HASLO_OPE(Console& c, storage::Runtime& rt) {
 }
 
 }  // namespace console
+
+namespace console {
+
+bool changeOptionsPassword(Console& c, storage::Runtime& rt) {
+  ConsoleStateGuard state(c);
+  ScopedTable t(c, rt, "CONFIG", "F");
+  if (!t.ok()) return false;
+  Screen& s = c.screen();
+  s.fill(2, 0, 6, Screen::kCols - 1, ' ', c.standard());
+  const std::string ask = "Hasło "_cp;
+  s.write(2, 0, ask, c.standard());
+  std::string first, second;
+  // Typed passwords are wiped from memory on every way out.
+  struct Wipe {
+    std::string& a;
+    std::string& b;
+    ~Wipe() {
+      a.assign(a.size(), ' ');
+      b.assign(b.size(), ' ');
+    }
+  } wipe{first, second};
+  if (!readPassword(c, 2, static_cast<int>(ask.size()), first) || storage::trimmedRight(first).empty()) return false;
+  s.write(4, 0, "Powtórz hasło "_cp, c.standard());
+  s.write(6, 0, ask, c.standard());
+  if (!readPassword(c, 6, static_cast<int>(ask.size()), second)) return false;
+  first = storage::cp852::upper(first);
+  second = storage::cp852::upper(second);
+  first.resize(kPasswordLength, ' ');
+  second.resize(kPasswordLength, ' ');
+  if (first != second || !QTN(c, "Akceptujesz nowe hasło ?"_cp)) return false;
+  storage::WorkArea& a = t.area();
+  a.goTop();
+  if (a.eof() && !a.append()) return false;
+  a.put("HASLO", Value::character(first));
+  a.commit();
+  return true;
+}
+
+}  // namespace console

@@ -24,4 +24,12 @@ void ZMIANA_HASLA(Console& c, storage::Runtime& rt);
 // REQUIRES: a table in the selected area, positioned on a record.
 void HASLO_OPE(Console& c, storage::Runtime& rt);
 
+// The password of the special options, kept in CONFIG's HASLO as typed
+// (upper case, six characters): with CONFIG locked as a whole, "Hasło "
+// on row 2 and, under "Powtórz hasło " on row 4, "Hasło " again on row 6,
+// both read out of sight. Esc or an empty first entry changes nothing, and
+// so do entries that differ or a no to "Akceptujesz nowe hasło ?". True
+// when the new password was stored.
+bool changeOptionsPassword(Console& c, storage::Runtime& rt);
+
 }  // namespace console

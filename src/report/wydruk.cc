@@ -350,4 +350,17 @@ WydrukResult WYDRUK(console::Console& c, storage::Runtime& rt, const WydrukReque
   return result;
 }
 
+void printUntilClosed(console::Console& c, storage::Runtime& rt, const WydrukRequest& request) {
+  const int area = rt.workspace.selected();
+  bool continueLoop = true, aborted = false;
+  while (continueLoop) {
+    rt.workspace.select(area);
+    if (storage::WorkArea* a = rt.workspace.current()) a->goTop();
+    const WydrukResult r = WYDRUK(c, rt, request, continueLoop, aborted);
+    continueLoop = r.continueLoop;
+    aborted = r.aborted;
+  }
+  rt.workspace.select(area);
+}
+
 }  // namespace report

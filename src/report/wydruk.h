@@ -44,6 +44,11 @@ struct WydrukResult {
 WydrukResult WYDRUK(console::Console& c, storage::Runtime& rt, const WydrukRequest& request, bool continueLoop,
                     bool aborted);
 
+// The print dialog over the selected area, from its first record each
+// time, offered again until the operator closes it (WYDRUK's loop of mode
+// 2). Leaves the area it started in selected.
+void printUntilClosed(console::Console& c, storage::Runtime& rt, const WydrukRequest& request);
+
 // WYDRUK() without arguments zeroes the reprint counter; WYDRUK("MINUS")
 // sets it to -100.
 void resetReprintCounter(storage::Runtime& rt, bool minus);

@@ -109,6 +109,9 @@ class WorkArea {
   void addRelation(Relation relation);
   void clearRelations();
   const std::vector<Relation>& relations() const { return relations_; }
+  // Positions the children on the record in the buffer (index creation
+  // loads records without moving them).
+  void followRelations() { afterMove(); }
 
   std::uint32_t recno() const { return recno_; }
   std::uint32_t lastRec();  // record count, refreshed in shared mode

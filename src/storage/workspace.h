@@ -75,11 +75,18 @@ class Workspace {
   // so that an expression error met there names it; empty otherwise.
   const std::string& evaluatingIndex() const { return evaluatingIndex_; }
 
+  // Called with each record number as index creation reads the record,
+  // before its condition and key are evaluated.
+  using IndexProgress = std::function<void(std::uint32_t recno)>;
+
   // Index orders of the selected area (".NTX" is added to names without an
   // extension). createIndex builds the file over the table, closes the
-  // area's other orders and makes the new one controlling at the top.
+  // area's other orders and makes the new one controlling at the top. The
+  // area's relations are followed on every record read, so a key may name
+  // fields of related areas. `progress`, when given, is called per record;
+  // the file written is the same with or without it.
   void createIndex(std::string_view path, std::string_view key, std::string_view condition = {},
-                   bool unique = false);
+                   bool unique = false, const IndexProgress& progress = {});
   // Adds an existing index file of any origin; its key and condition come
   // from its header. A key that does not compile or does not fit the key
   // length raises an error naming the file.

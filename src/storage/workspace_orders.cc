@@ -79,7 +79,8 @@ CompiledExpression Workspace::compileFor(int area, std::string_view text) {
   };
 }
 
-void Workspace::createIndex(std::string_view path, std::string_view key, std::string_view condition, bool unique) {
+void Workspace::createIndex(std::string_view path, std::string_view key, std::string_view condition, bool unique,
+                            const IndexProgress& progress) {
   WorkArea* a = current();
   if (!a) raise(GenCode::NoTable, "No table in use", {}, "index on");
   auto native = resolve(withDefaultExtension(path, ".NTX"));
@@ -100,9 +101,19 @@ void Workspace::createIndex(std::string_view path, std::string_view key, std::st
   ntx::KeyFunction keyFn = [keyExpr, shape] { return keyBytes(keyExpr(), shape.length, shape.decimals); };
   ntx::ConditionFunction condFn = conditionOf(condExpr);
   ntx::NtxDefinition definition{std::string(key), std::string(condition), shape.length, shape.decimals, unique};
-  auto order = ntx::NtxOrder::build(
-      *native, definition, a->lastRec(), [a](std::uint32_t r) { return a->loadForIndexing(r); }, keyFn, condFn,
-      ntx::NtxOpenOptions{a->table().exclusive(), false});
+  // The plain loader unless something has to happen on each record: the
+  // common build pays for neither a callback nor the relations.
+  ntx::PositionFunction load = [a](std::uint32_t r) { return a->loadForIndexing(r); };
+  if (progress || !a->relations().empty()) {
+    load = [a, progress](std::uint32_t r) {
+      if (progress) progress(r);
+      if (!a->loadForIndexing(r)) return false;
+      a->followRelations();
+      return true;
+    };
+  }
+  auto order = ntx::NtxOrder::build(*native, definition, a->lastRec(), load, keyFn, condFn,
+                                    ntx::NtxOpenOptions{a->table().exclusive(), false});
   a->addOrder(IndexOrder{std::move(order), shape.type, shape.decimals, keyFn, condFn});
   a->goTop();
 }

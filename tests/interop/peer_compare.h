@@ -7,16 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "storage/text_helpers.h"
 #include "storage/codepage.h"
 #include "storage/work_area.h"
 #include "support/mini_json.h"
 
 namespace interop {
-
-inline std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 inline std::string isoDate(const storage::Date& d) {
   if (d.empty()) return {};
@@ -50,14 +46,14 @@ inline std::string diffRecord(const testing_support::Json& peer, storage::WorkAr
     switch (f.type) {
       case 'C':
       case 'M': {
-        std::string text = storage::cp852::toUtf8(f.type == 'C' ? rtrim(ours.text()) : ours.text());
+        std::string text = storage::cp852::toUtf8(f.type == 'C' ? storage::trimmedRight(ours.text()) : ours.text());
         std::string theirs = v.isNull() && f.type == 'M' ? std::string() : v.isString() ? v.string() : "\x01";
-        if (f.type == 'C') theirs = rtrim(theirs);
+        if (f.type == 'C') theirs = storage::trimmedRight(theirs);
         if (text != theirs) note(name, text, v);
         break;
       }
       case 'N': {
-        bool blank = rtrim(std::string(area.rawField(pos))).empty();
+        bool blank = storage::trimmedRight(std::string(area.rawField(pos))).empty();
         bool same = v.isNull() ? blank && ours.num() == 0
                                : v.isNumber() && std::fabs(v.number() - ours.num()) <= 1e-9 * std::max(1.0, std::fabs(ours.num()));
         if (!same) note(name, std::string(area.rawField(pos)), v);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run_fixture.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace kartoteka_test {
@@ -40,6 +41,7 @@ class KartotekaProgram : public testing::Test {
   }
   std::string program() const { return dir_.file("demo/PROGRAM"); }
   std::string root() const { return dir_.file("demo"); }
+  std::string demo(const std::string& path) const { return dir_.file("demo/" + path); }
   testing_support::TempDir dir_;
 };
 

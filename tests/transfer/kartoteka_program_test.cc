@@ -9,7 +9,6 @@
 #include "kartoteka_fixture.h"
 #include "run_fixture.h"
 #include "support/program_run.h"
-#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace {

@@ -208,7 +208,16 @@ std::string demoReadme(const storage::Date& today) {
          "type (C, P, G, I or K), and every marked item becomes a payment row. A row\n"
          "left without an amount is deleted. To settle a contractor: F7, T, type\n"
          "the contractor's number (00001 has invoices and a correction, 00003 is\n"
-         "customer and supplier), the date and the type; the list then opens.\n";
+         "customer and supplier), the date and the type; the list then opens.\n"
+         "\n"
+         "\"Dziennik miesiaca\" browses the month's journal read-only; leaving it with\n"
+         "Esc offers the print dialog (WYDRUK prints with variant 1 of the station's\n"
+         "PARADRUK, KONIEC ends). In \"Ustawienia\": \"Progi dostepu do opcji\"\n"
+         "(threshold 9) lists the options with their thresholds to edit in the\n"
+         "column Prog (they apply after a restart; the edited options are signed\n"
+         "again), prints them, and offers a priority 9 or higher operator the change\n"
+         "of the special-options password (kept in CONFIG); \"Indeks kontrahentow\"\n"
+         "rebuilds FIRMY_NR of the contractor dictionary with the progress bar.\n";
 }
 
 }  // namespace transfer::demo

@@ -2,6 +2,7 @@
 // them (ZAP_R): what the console's payment option works on. Every item is
 // last month's, so all of them are still open in the installation month.
 #include "transfer/demo/demo_source.h"
+#include "storage/text_helpers.h"
 #include "transfer/tables/source_tables.h"
 
 namespace transfer::demo {
@@ -53,7 +54,7 @@ const SettledPayment kPayments[] = {
 std::string purchaseNumber(const Calendar& cal, const std::string& number, bool lastMonth) {
   if (number.empty()) return {};
   const int year = lastMonth && cal.month() == 1 ? cal.year() - 1 : cal.year();
-  return number + "/" + zeros(year % 100, 2);
+  return number + "/" + storage::zeroPadded(year % 100, 2);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ tables::TableDef operatorsTable() {
 
 tables::TableDef menuTable() {
   return {"MENU",
-          {num("OPCJA", 3), chr("TRESC", 36), chr("PROCEDURA", 120), chr("HBAZA", 8), num("PRIORYTET", 2),
+          {num("OPCJA", 3), chr("TRESC", 36), chr("PROCEDURA", 160), chr("HBAZA", 8), num("PRIORYTET", 2),
            chr("WARUNEK", 40), chr("WAR_OPE", 20), chr("UWAGI", 20), chr("TEST", 6)},
           {{"MENU", "OPCJA"}}};
 }
@@ -54,8 +54,9 @@ const Option kOptions[] = {
     {26, "Rozliczenia zapłat", "PRZEGLADAJ(_SCIE+'ZAP_R','ZAP_R','V1','',.T.,_SCIE+'N_R',_SCIE+'N_R',"
                                "'NR_KON==ZAP_R->NR_KON')",
      "ZAPLATY", 5},
-    {3, "Dziennik miesiąca", "PRZEGLADAJ(_SCIE_FK+'DKR_'+STRZERO(MONTH(DATE()),2),'DKR','V1','',.F.)", "DZIENNIK",
-     0},
+    {3, "Dziennik miesiąca",
+     "PRZEGLADAJ(_SCIE_FK+'DKR_'+STRZERO(MONTH(DATE()),2),'DKR','V1','',.F.,'','','','DZIENNIK MIESIĄCA')",
+     "DZIENNIK", 0},
     {4, "Ustawienia", "MENU(4)", "USTAW", 0},
     {40, "Warianty wydruku", "PARAMDRUK(1)", "WYDRUK", 0},
     {41, "Kolory", "USTAW_KOLOR()", "KOLORY", 0},
@@ -63,6 +64,11 @@ const Option kOptions[] = {
     {43, "Zlecenia serwisowe", "UNI()", "SERWIS", 10},
     {44, "Zamknięcie roku", "", "ROK", 0, "YEAR(DATE())<2000"},
     {45, "Rozliczenie kasy", "", "KASA", 0, "", "ADM"},
+    {46, "Progi dostępu do opcji", "USTAW_DOSTEP()", "PROGI", 9},
+    // Deleted contractors stay in the table: its other indexes are not
+    // rebuilt here, so it is not packed.
+    {47, "Indeks kontrahentów", "PASEK(),SORTUJ(_SCIE_FIR+'FIRMY',_SCIE_FIR+'FIRMY_NR','NR_KON',,,,.F.),PASEK()",
+     "INDEKS", 5},
 };
 
 struct Topic {
@@ -83,11 +89,16 @@ const Topic kTopics[] = {
                 "z wiersza, w kolumnie Zakup jego nierozliczone zakupy. Ins zaznacza pozycje, Esc kończy "
                 "wybór; po podaniu daty, uwag i typu zapłaty zaznaczone pozycje stają się wierszami zapłat, "
                 "a wiersz bez kwot znika. F7 dodaje nowy wiersz."},
-    {"DZIENNIK", "Dekrety bieżącego miesiąca (tylko do odczytu)."},
-    {"USTAW", "Ustawienia stanowiska: warianty wydruku, kolory, hasło operatora."},
+    {"DZIENNIK", "Dekrety bieżącego miesiąca (tylko do odczytu). Po wyjściu z przeglądania Esc - wydruk "
+                 "dziennika: WYDRUK drukuje według wariantu nr 1, KONIEC kończy."},
+    {"USTAW", "Ustawienia stanowiska: warianty wydruku, kolory, hasło operatora, progi dostępu, indeks "
+              "kontrahentów."},
     {"WYDRUK", "Ustawienia wariantu wydruku nr 1 stanowiska."},
     {"KOLORY", "Ustawienie kolorów ekranu, przeglądarki i słowników."},
     {"HASLO", "Zmiana hasła zalogowanego operatora."},
+    {"PROGI", "Progi dostępu do opcji menu: w kolumnie Próg wpisuje się priorytet potrzebny do uruchomienia "
+              "opcji. Zmienione progi obowiązują po ponownym uruchomieniu programu."},
+    {"INDEKS", "Odbudowa indeksu słownika kontrahentów według numeru."},
 };
 
 }  // namespace

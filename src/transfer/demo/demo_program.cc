@@ -110,6 +110,12 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
         {"OPIS_FAK", "@S14 XXXXXXXXXXXXXXXXXXXX", "Opis", "Opis", ".F.", "", ""},
         {"WN", "@E 999,999.99", "Należność", "Należność", ".F.", "", ""},
         {"MA", "@E 999,999.99", "Zobowiąz.", "Zobowiązanie", ".F.", "", ""}}},
+      // The access thresholds: only the threshold is edited.
+      {"MENU",
+       {{"OPCJA", "999", "Nr;opcji", "Numer opcji", ".F.", "", ""},
+        {"TRESC", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Opcja", "Opcja", ".F.", "", ""},
+        {"PRIORYTET", "99", "Próg", "Próg dostępu", ".T.", "PRIORYTET>=0",
+         "Priorytet operatora potrzebny do uruchomienia opcji"}}},
       {"KONTA",
        {{"KONTO", "XXXXXXXXXXXXXXX", "Konto", "Konto", ".F.", "", ""},
         {"NAZWA", "@S30 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", "Nazwa konta", "Nazwa", ".F.", "", ""}}},

@@ -1,0 +1,41 @@
+// What the operator's programs (pobranie, kartoteka) share around their
+// work: the command line [--keys SCRIPT [--frames FILE]] [--dir DIR]
+// [LABEL], help and version answered before any console exists, usage
+// errors (status 2), and entering the working directory.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace app {
+
+struct ProgramDescription {
+  const char* name;         // "pobranie"
+  const char* usage;        // the usage line, ending in a newline
+  const char* about;        // the --help text after the usage line
+  bool labelRequired;       // false: `defaultLabel` when none is given
+  const char* defaultLabel = "";
+};
+
+struct ProgramArguments {
+  std::string label, dir;
+  bool help = false, version = false;
+};
+
+// The program's own arguments (the console options already taken out).
+// Raises console::UsageError.
+ProgramArguments parseProgramArguments(const ProgramDescription& d, const std::vector<std::string>& args);
+
+// The program's work once the console runs and --dir is entered (status 1,
+// said on standard error, when it cannot be).
+using ProgramWork = std::function<int(console::Console&, const ProgramArguments&)>;
+
+// The whole main(): --help and --version print and return 0, usage errors
+// print the usage and return 2, otherwise `work` runs under the console
+// (headless with --keys) in the working directory.
+int programMain(const ProgramDescription& d, int argc, char** argv, const ProgramWork& work);
+
+}  // namespace app
