@@ -1,0 +1,264 @@
+#include "storage/expr/operator_nodes.h"
+
+#include "storage/expr/code_block.h"
+#include "storage/expr/operators.h"
+#include "storage/runtime.h"
+
+namespace storage::expr {
+
+namespace {
+
+bool truth(const Value& v, const char* what) {
+  if (!v.isLogical()) argumentError(what, 1066);
+  return v.logicalValue();
+}
+
+class ConstNode final : public Node {
+ public:
+  explicit ConstNode(Value v) : value_(std::move(v)) {}
+  Value eval(Context&) const override { return value_; }
+
+ private:
+  Value value_;
+};
+
+class NegateNode final : public Node {
+ public:
+  explicit NegateNode(NodePtr a) : a_(std::move(a)) {}
+  Value eval(Context& ctx) const override {
+    Value v = a_->eval(ctx);
+    return guarded(ctx, [&] { return negate(v); });
+  }
+
+ private:
+  NodePtr a_;
+};
+
+class NotNode final : public Node {
+ public:
+  explicit NotNode(NodePtr a) : a_(std::move(a)) {}
+  Value eval(Context& ctx) const override {
+    Value v = a_->eval(ctx);
+    return guarded(ctx, [&] { return Value::logical(!truth(v, ".NOT.")); });
+  }
+
+ private:
+  NodePtr a_;
+};
+
+template <Value (*Op)(const Value&, const Value&)>
+class ArithNode final : public Node {
+ public:
+  ArithNode(NodePtr a, NodePtr b) : a_(std::move(a)), b_(std::move(b)) {}
+  Value eval(Context& ctx) const override {
+    Value l = a_->eval(ctx);
+    Value r = b_->eval(ctx);
+    return guarded(ctx, [&] { return Op(l, r); });
+  }
+
+ private:
+  NodePtr a_, b_;
+};
+
+class CompareNode final : public Node {
+ public:
+  CompareNode(Tok op, NodePtr a, NodePtr b) : op_(op), a_(std::move(a)), b_(std::move(b)) {}
+  Value eval(Context& ctx) const override {
+    Value l = a_->eval(ctx);
+    Value r = b_->eval(ctx);
+    return guarded(ctx, [&] { return Value::logical(compare(op_, l, r, ctx.rt.settings)); });
+  }
+
+ private:
+  Tok op_;
+  NodePtr a_, b_;
+};
+
+class LogicNode final : public Node {
+ public:
+  LogicNode(bool isAnd, NodePtr a, NodePtr b) : isAnd_(isAnd), a_(std::move(a)), b_(std::move(b)) {}
+  Value eval(Context& ctx) const override {
+    const char* name = isAnd_ ? ".AND." : ".OR.";
+    Value l = a_->eval(ctx);
+    Value lb = guarded(ctx, [&] { return Value::logical(truth(l, name)); });
+    if (!lb.isLogical()) return lb;
+    if (lb.logicalValue() != isAnd_) return lb;
+    Value r = b_->eval(ctx);
+    return guarded(ctx, [&] { return Value::logical(truth(r, name)); });
+  }
+
+ private:
+  bool isAnd_;
+  NodePtr a_, b_;
+};
+
+class AssignNode final : public Node {
+ public:
+  AssignNode(NodePtr target, NodePtr value) : target_(std::move(target)), value_(std::move(value)) {}
+  Value eval(Context& ctx) const override {
+    Value v = value_->eval(ctx);
+    target_->store(ctx, v);
+    return v;
+  }
+
+ private:
+  NodePtr target_, value_;
+};
+
+class IifNode final : public Node {
+ public:
+  IifNode(NodePtr c, NodePtr a, NodePtr b) : c_(std::move(c)), a_(std::move(a)), b_(std::move(b)) {}
+  Value eval(Context& ctx) const override {
+    Value c = c_->eval(ctx);
+    Value cb = guarded(ctx, [&] { return Value::logical(truth(c, "IIF")); });
+    if (!cb.isLogical()) return cb;
+    const NodePtr& chosen = cb.logicalValue() ? a_ : b_;
+    return chosen ? chosen->eval(ctx) : Value();
+  }
+
+ private:
+  NodePtr c_, a_, b_;
+};
+
+class CallNode final : public Node {
+ public:
+  CallNode(std::string name, std::vector<NodePtr> args) : name_(std::move(name)), args_(std::move(args)) {}
+  Value eval(Context& ctx) const override {
+    constexpr std::size_t kInline = 8;
+    Value inlineArgs[kInline];
+    std::vector<Value> heapArgs;
+    Value* argv = inlineArgs;
+    if (args_.size() > kInline) {
+      heapArgs.resize(args_.size());
+      argv = heapArgs.data();
+    }
+    for (std::size_t i = 0; i < args_.size(); ++i) argv[i] = args_[i] ? args_[i]->eval(ctx) : Value();
+    return guarded(ctx, [&]() -> Value {
+      const FunctionEntry& f = function(ctx.rt.functions);
+      int n = static_cast<int>(args_.size());
+      if (n < f.minArgs || n > f.maxArgs)
+        fail(GenCode::Arg, sub::kArgCount, "Wrong number of arguments", f.name);
+      return f.function(ctx.rt, Args(argv, args_.size()));
+    });
+  }
+
+ private:
+  const FunctionEntry& function(const FunctionTable& table) const {
+    if (!entry_ || generation_ != table.generation() || table_ != &table) {
+      entry_ = table.find(name_);
+      generation_ = table.generation();
+      table_ = &table;
+    }
+    if (!entry_) fail(GenCode::NoFunc, sub::kUndefinedFunction, "Undefined function", name_);
+    return *entry_;
+  }
+  std::string name_;
+  std::vector<NodePtr> args_;
+  mutable const FunctionEntry* entry_ = nullptr;
+  mutable std::uint64_t generation_ = 0;
+  mutable const FunctionTable* table_ = nullptr;
+};
+
+class IndexNode final : public Node {
+ public:
+  IndexNode(NodePtr array, NodePtr index) : array_(std::move(array)), index_(std::move(index)) {}
+  Value eval(Context& ctx) const override {
+    Value a = array_->eval(ctx);
+    Value i = index_->eval(ctx);
+    return guarded(ctx, [&]() -> Value { return *element(a, i, sub::kArrayAccess); });
+  }
+  void store(Context& ctx, const Value& value) const override {
+    Value a = array_->eval(ctx);
+    Value i = index_->eval(ctx);
+    guarded(ctx, [&]() -> Value {
+      *element(a, i, sub::kArrayAssign) = value;
+      return {};
+    });
+  }
+
+ private:
+  static Value* element(const Value& a, const Value& i, int subCode) {
+    if (!a.isArray() || !i.isNumeric()) fail(GenCode::Bound, subCode, "Bound error", "array access");
+    Array& arr = *a.arrayValue();
+    double n = i.num();
+    if (!(n >= 1 && n <= static_cast<double>(arr.size()))) fail(GenCode::Bound, subCode, "Bound error", "array access");
+    return &arr[static_cast<std::size_t>(n) - 1];
+  }
+  NodePtr array_, index_;
+};
+
+class ArrayNode final : public Node {
+ public:
+  explicit ArrayNode(std::vector<NodePtr> items) : items_(std::move(items)) {}
+  Value eval(Context& ctx) const override {
+    auto arr = std::make_shared<Array>();
+    arr->reserve(items_.size());
+    for (const auto& n : items_) arr->push_back(n->eval(ctx));
+    return Value::array(std::move(arr));
+  }
+
+ private:
+  std::vector<NodePtr> items_;
+};
+
+class BlockNode final : public Node {
+ public:
+  explicit BlockNode(BlockBody body) : body_(std::move(body)) {}
+  Value eval(Context& ctx) const override {
+    return Value::block(std::make_shared<CodeBlock>(ctx.program, &body_, ctx.env));
+  }
+
+ private:
+  BlockBody body_;
+};
+
+class ListNode final : public Node {
+ public:
+  explicit ListNode(std::vector<NodePtr> items) : items_(std::move(items)) {}
+  Value eval(Context& ctx) const override {
+    Value v;
+    for (const auto& n : items_) v = n->eval(ctx);
+    return v;
+  }
+
+ private:
+  std::vector<NodePtr> items_;
+};
+
+}  // namespace
+
+NodePtr constNode(Value value) { return std::make_unique<ConstNode>(std::move(value)); }
+NodePtr negateNode(NodePtr operand) { return std::make_unique<NegateNode>(std::move(operand)); }
+NodePtr notNode(NodePtr operand) { return std::make_unique<NotNode>(std::move(operand)); }
+
+NodePtr binaryNode(Tok op, NodePtr a, NodePtr b) {
+  switch (op) {
+    case Tok::Plus: return std::make_unique<ArithNode<add>>(std::move(a), std::move(b));
+    case Tok::Minus: return std::make_unique<ArithNode<subtract>>(std::move(a), std::move(b));
+    case Tok::Star: return std::make_unique<ArithNode<multiply>>(std::move(a), std::move(b));
+    case Tok::Slash: return std::make_unique<ArithNode<divide>>(std::move(a), std::move(b));
+    case Tok::Percent: return std::make_unique<ArithNode<modulo>>(std::move(a), std::move(b));
+    case Tok::Power: return std::make_unique<ArithNode<power>>(std::move(a), std::move(b));
+    default: return std::make_unique<CompareNode>(op, std::move(a), std::move(b));
+  }
+}
+NodePtr logicNode(bool isAnd, NodePtr a, NodePtr b) {
+  return std::make_unique<LogicNode>(isAnd, std::move(a), std::move(b));
+}
+NodePtr assignNode(NodePtr target, NodePtr value) {
+  return std::make_unique<AssignNode>(std::move(target), std::move(value));
+}
+NodePtr iifNode(NodePtr c, NodePtr a, NodePtr b) {
+  return std::make_unique<IifNode>(std::move(c), std::move(a), std::move(b));
+}
+NodePtr callNode(std::string name, std::vector<NodePtr> args) {
+  return std::make_unique<CallNode>(std::move(name), std::move(args));
+}
+NodePtr indexNode(NodePtr array, NodePtr index) {
+  return std::make_unique<IndexNode>(std::move(array), std::move(index));
+}
+NodePtr arrayNode(std::vector<NodePtr> items) { return std::make_unique<ArrayNode>(std::move(items)); }
+NodePtr blockNode(BlockBody body) { return std::make_unique<BlockNode>(std::move(body)); }
+NodePtr listNode(std::vector<NodePtr> items) { return std::make_unique<ListNode>(std::move(items)); }
+
+}  // namespace storage::expr
