@@ -1,5 +1,9 @@
 #include "storage/expr/operator_nodes.h"
 
+#include <algorithm>
+#include <new>
+
+#include "storage/expr/builtin_args.h"
 #include "storage/expr/code_block.h"
 #include "storage/expr/operators.h"
 #include "storage/runtime.h"
@@ -39,6 +43,7 @@ class NotNode final : public Node {
   explicit NotNode(NodePtr a) : a_(std::move(a)) {}
   Value eval(Context& ctx) const override {
     Value v = a_->eval(ctx);
+    if (v.isLogical()) return Value::logical(!v.logicalValue());
     return guarded(ctx, [&] { return Value::logical(!truth(v, ".NOT.")); });
   }
 
@@ -60,12 +65,41 @@ class ArithNode final : public Node {
   NodePtr a_, b_;
 };
 
+// "+", the operator of text joins and sums, with their common cases done
+// here: texts are joined into the left operand's own buffer, numbers
+// without a fixed width need no width arithmetic.
+class AddNode final : public Node {
+ public:
+  AddNode(NodePtr a, NodePtr b) : a_(std::move(a)), b_(std::move(b)) {}
+  Value eval(Context& ctx) const override {
+    Value l = a_->eval(ctx);
+    Value r = b_->eval(ctx);
+    if (l.isCharacter() && r.isCharacter()) {
+      std::string& joined = l.text();
+      if (joined.size() + r.text().size() <= kMaxTextLength) {
+        joined += r.text();
+        return l;
+      }
+    } else if (l.isNumeric() && r.isNumeric()) {
+      const Number& x = l.numeric();
+      const Number& y = r.numeric();
+      if (x.width == 0 && y.width == 0) return Value::number(x.value + y.value, 0, std::max(x.decimals, y.decimals));
+    }
+    return guarded(ctx, [&] { return add(l, r); });
+  }
+
+ private:
+  NodePtr a_, b_;
+};
+
 class CompareNode final : public Node {
  public:
   CompareNode(Tok op, NodePtr a, NodePtr b) : op_(op), a_(std::move(a)), b_(std::move(b)) {}
   Value eval(Context& ctx) const override {
     Value l = a_->eval(ctx);
     Value r = b_->eval(ctx);
+    if (op_ != Tok::Contains && l.isNumeric() && r.isNumeric())
+      return Value::logical(compareNumbers(op_, l.num(), r.num()));
     return guarded(ctx, [&] { return Value::logical(compare(op_, l, r, ctx.rt.settings)); });
   }
 
@@ -80,10 +114,13 @@ class LogicNode final : public Node {
   Value eval(Context& ctx) const override {
     const char* name = isAnd_ ? ".AND." : ".OR.";
     Value l = a_->eval(ctx);
-    Value lb = guarded(ctx, [&] { return Value::logical(truth(l, name)); });
-    if (!lb.isLogical()) return lb;
-    if (lb.logicalValue() != isAnd_) return lb;
+    if (!l.isLogical()) {
+      l = guarded(ctx, [&] { return Value::logical(truth(l, name)); });
+      if (!l.isLogical()) return l;  // the hook's substitute
+    }
+    if (l.logicalValue() != isAnd_) return l;
     Value r = b_->eval(ctx);
+    if (r.isLogical()) return r;
     return guarded(ctx, [&] { return Value::logical(truth(r, name)); });
   }
 
@@ -110,9 +147,11 @@ class IifNode final : public Node {
   IifNode(NodePtr c, NodePtr a, NodePtr b) : c_(std::move(c)), a_(std::move(a)), b_(std::move(b)) {}
   Value eval(Context& ctx) const override {
     Value c = c_->eval(ctx);
-    Value cb = guarded(ctx, [&] { return Value::logical(truth(c, "IIF")); });
-    if (!cb.isLogical()) return cb;
-    const NodePtr& chosen = cb.logicalValue() ? a_ : b_;
+    if (!c.isLogical()) {
+      c = guarded(ctx, [&] { return Value::logical(truth(c, "IIF")); });
+      if (!c.isLogical()) return c;  // the hook's substitute
+    }
+    const NodePtr& chosen = c.logicalValue() ? a_ : b_;
     return chosen ? chosen->eval(ctx) : Value();
   }
 
@@ -120,25 +159,52 @@ class IifNode final : public Node {
   NodePtr c_, a_, b_;
 };
 
+// The argument values of one call: on the stack for the usual few, only
+// as many constructed as the call has.
+class Arguments {
+ public:
+  explicit Arguments(std::size_t count) {
+    if (count > kInline) {
+      heap_.reserve(count);
+      values_ = heap_.data();
+    }
+  }
+  ~Arguments() {
+    if (values_ == inline_())
+      for (std::size_t i = 0; i < size_; ++i) values_[i].~Value();
+  }
+  Arguments(const Arguments&) = delete;
+  Arguments& operator=(const Arguments&) = delete;
+
+  // REQUIRES: fewer than `count` pushed so far.
+  void push(Value v) {
+    if (values_ == inline_()) new (&values_[size_]) Value(std::move(v));
+    else heap_.push_back(std::move(v));
+    ++size_;
+  }
+  Args args() const { return Args(values_, size_); }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  Value* inline_() { return reinterpret_cast<Value*>(storage_); }
+  alignas(Value) unsigned char storage_[kInline * sizeof(Value)];
+  std::vector<Value> heap_;
+  Value* values_ = inline_();
+  std::size_t size_ = 0;
+};
+
 class CallNode final : public Node {
  public:
   CallNode(std::string name, std::vector<NodePtr> args) : name_(std::move(name)), args_(std::move(args)) {}
   Value eval(Context& ctx) const override {
-    constexpr std::size_t kInline = 8;
-    Value inlineArgs[kInline];
-    std::vector<Value> heapArgs;
-    Value* argv = inlineArgs;
-    if (args_.size() > kInline) {
-      heapArgs.resize(args_.size());
-      argv = heapArgs.data();
-    }
-    for (std::size_t i = 0; i < args_.size(); ++i) argv[i] = args_[i] ? args_[i]->eval(ctx) : Value();
+    Arguments argv(args_.size());
+    for (const auto& arg : args_) argv.push(arg ? arg->eval(ctx) : Value());
     return guarded(ctx, [&]() -> Value {
       const FunctionEntry& f = function(ctx.rt.functions);
       int n = static_cast<int>(args_.size());
       if (n < f.minArgs || n > f.maxArgs)
         fail(GenCode::Arg, sub::kArgCount, "Wrong number of arguments", f.name);
-      return f.function(ctx.rt, Args(argv, args_.size()));
+      return f.function(ctx.rt, argv.args());
     });
   }
 
@@ -233,7 +299,7 @@ NodePtr notNode(NodePtr operand) { return std::make_unique<NotNode>(std::move(op
 
 NodePtr binaryNode(Tok op, NodePtr a, NodePtr b) {
   switch (op) {
-    case Tok::Plus: return std::make_unique<ArithNode<add>>(std::move(a), std::move(b));
+    case Tok::Plus: return std::make_unique<AddNode>(std::move(a), std::move(b));
     case Tok::Minus: return std::make_unique<ArithNode<subtract>>(std::move(a), std::move(b));
     case Tok::Star: return std::make_unique<ArithNode<multiply>>(std::move(a), std::move(b));
     case Tok::Slash: return std::make_unique<ArithNode<divide>>(std::move(a), std::move(b));
