@@ -43,20 +43,29 @@ class Value {
       copyPlain(other);
     } else if (type_ == ValueType::Character && other.type_ == ValueType::Character) {
       text_ = other.text_;  // keeps this text's buffer
-    } else if (this != &other) {
-      Value copy(other);  // `other` may live inside what this value owns
+    } else if (ownsValues()) {
+      Value copy(other);  // `other` may live inside the array or block
       reset();
       moveFrom(copy);
+    } else {
+      reset();
+      copyFrom(other);
     }
     return *this;
   }
   Value& operator=(Value&& other) noexcept {
     if (plain() && other.plain()) {
       copyPlain(other);
-    } else if (this != &other) {
-      Value moved(std::move(other));  // `other` may live inside what this value owns
+    } else if (this == &other) {
+    } else if (type_ == ValueType::Character && other.type_ == ValueType::Character) {
+      text_ = std::move(other.text_);
+    } else if (ownsValues()) {
+      Value moved(std::move(other));  // `other` may live inside the array or block
       reset();
       moveFrom(moved);
+    } else {
+      reset();
+      moveFrom(other);
     }
     return *this;
   }
@@ -135,6 +144,8 @@ class Value {
   bool plain() const {
     return type_ != ValueType::Character && type_ != ValueType::Array && type_ != ValueType::Block;
   }
+  // Only arrays and blocks can hold other values.
+  bool ownsValues() const { return type_ == ValueType::Array || type_ == ValueType::Block; }
   void expect(ValueType t) const {
     if (type_ != t) throw std::bad_variant_access();
   }

@@ -18,8 +18,8 @@ std::string key(std::string_view name) { return Variables::normalize(name); }
   fail(GenCode::NoAlias, sub::kNoAlias, "Alias does not exist", alias);
 }
 
-// Field position of a name in an area's table, remembered per node: the
-// common case is one pointer comparison and one short name comparison.
+// Field position of a name in an area's table, remembered per node with the
+// table's serial: the common case is one comparison.
 class FieldSlot {
  public:
   explicit FieldSlot(std::string key) : key_(std::move(key)) {}
@@ -27,11 +27,10 @@ class FieldSlot {
 
   // 1-based position, 0 when the table has no such field.
   int find(WorkArea& area) const {
-    const DbfTable* t = &area.table();
-    const auto& fields = t->fields();
-    if (t == table_ && pos_ > 0 && pos_ <= static_cast<int>(fields.size()) && fields[pos_ - 1].name == key_)
-      return pos_;
-    table_ = t;
+    const DbfTable& t = area.table();
+    if (t.serial() == serial_) return pos_;
+    const auto& fields = t.fields();
+    serial_ = t.serial();
     pos_ = 0;
     for (std::size_t i = 0; i < fields.size(); ++i)
       if (fields[i].name == key_) return pos_ = static_cast<int>(i) + 1;
@@ -40,7 +39,7 @@ class FieldSlot {
 
  private:
   std::string key_;
-  mutable const DbfTable* table_ = nullptr;
+  mutable std::uint64_t serial_ = 0;  // tables count from 1
   mutable int pos_ = 0;
 };
 
@@ -81,10 +80,12 @@ class NameNode final : public Node {
  public:
   explicit NameNode(std::string name) : name_(std::move(name)), field_(key(name_)) {}
   Value eval(Context& ctx) const override {
-    Value v;
-    if (fetch(ctx, v)) return v;
+    if (WorkArea* area = ctx.rt.workspace.current())
+      if (int pos = field_.find(*area)) return area->get(pos);
+    if (const Value* v = var_.find(ctx.rt.variables, field_.key())) return *v;
     // A retry from the error hook looks the name up again.
     return guarded(ctx, [&]() -> Value {
+      Value v;
       if (!fetch(ctx, v)) noVariable(name_);
       return v;
     });
