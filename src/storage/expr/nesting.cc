@@ -37,6 +37,8 @@ Value NestedEvaluation::report(Context& ctx) {
 
 Value runBody(Context& ctx, const BlockBody& body) {
   return withinBudget(ctx, [&] {
+    // Most texts are one expression: its value is the result as it stands.
+    if (body.nodes.size() == 1) return body.nodes.front()->eval(ctx);
     Value result;
     for (const auto& n : body.nodes) result = n->eval(ctx);
     return result;

@@ -38,6 +38,9 @@ class Node {
   virtual Value eval(Context& ctx) const = 0;
   // Assignment targets override this; the parser only lets those through.
   virtual void store(Context& ctx, const Value& value) const;
+  // The value of a literal, which operators may read in place instead of
+  // copying it; nullptr for everything else.
+  virtual const Value* constant() const { return nullptr; }
 };
 
 using NodePtr = std::unique_ptr<Node>;

@@ -21,6 +21,7 @@ class ConstNode final : public Node {
  public:
   explicit ConstNode(Value v) : value_(std::move(v)) {}
   Value eval(Context&) const override { return value_; }
+  const Value* constant() const override { return &value_; }
 
  private:
   Value value_;
@@ -51,13 +52,44 @@ class NotNode final : public Node {
   NodePtr a_;
 };
 
-template <Value (*Op)(const Value&, const Value&)>
+// The common case of an arithmetic operator on two numbers, worked out
+// inline with the same result the operator's function gives; false leaves
+// the case to that function.
+using NumberShortcut = bool (*)(const Number&, const Number&, Number*);
+
+// Numbers without a fixed width: no width arithmetic for a sum or difference.
+bool freeSum(const Number& a, const Number& b, Number* out) {
+  if (a.width != 0 || b.width != 0) return false;
+  *out = {a.value + b.value, 0, std::max(a.decimals, b.decimals)};
+  return true;
+}
+bool freeDifference(const Number& a, const Number& b, Number* out) {
+  if (a.width != 0 || b.width != 0) return false;
+  *out = {a.value - b.value, 0, std::max(a.decimals, b.decimals)};
+  return true;
+}
+bool product(const Number& a, const Number& b, Number* out) {
+  *out = {a.value * b.value, 0, std::min(a.decimals + b.decimals, 9)};
+  return true;
+}
+bool quotient(const Number& a, const Number& b, Number* out) {
+  if (b.value == 0.0) return false;  // the zero divisor is reported there
+  *out = {a.value / b.value, 0, std::max({a.decimals, b.decimals, kDivisionDecimals})};
+  return true;
+}
+
+template <Value (*Op)(const Value&, const Value&), NumberShortcut Shortcut = nullptr>
 class ArithNode final : public Node {
  public:
   ArithNode(NodePtr a, NodePtr b) : a_(std::move(a)), b_(std::move(b)) {}
   Value eval(Context& ctx) const override {
     Value l = a_->eval(ctx);
     Value r = b_->eval(ctx);
+    if constexpr (Shortcut != nullptr) {
+      Number n;
+      if (l.isNumeric() && r.isNumeric() && Shortcut(l.numeric(), r.numeric(), &n))
+        return Value::number(n.value, n.width, n.decimals);
+    }
     return guarded(ctx, [&] { return Op(l, r); });
   }
 
@@ -65,39 +97,58 @@ class ArithNode final : public Node {
   NodePtr a_, b_;
 };
 
-// "+", the operator of text joins and sums, with their common cases done
-// here: texts are joined into the left operand's own buffer, numbers
-// without a fixed width need no width arithmetic.
-class AddNode final : public Node {
+// A run of "+" (a + b + c ...), the shape of text joins: the running result
+// is kept in one value and each text joined into its own buffer, instead of
+// a new value at every step. Operands are evaluated and added left to right
+// exactly as the nested operators would be.
+class SumNode final : public Node {
  public:
-  AddNode(NodePtr a, NodePtr b) : a_(std::move(a)), b_(std::move(b)) {}
+  SumNode(NodePtr a, NodePtr b) {
+    operands_.push_back(std::move(a));
+    append(std::move(b));
+  }
+  void append(NodePtr next) {
+    literals_.push_back(next->constant());
+    operands_.push_back(std::move(next));
+  }
   Value eval(Context& ctx) const override {
-    Value l = a_->eval(ctx);
-    Value r = b_->eval(ctx);
-    if (l.isCharacter() && r.isCharacter()) {
-      std::string& joined = l.text();
-      if (joined.size() + r.text().size() <= kMaxTextLength) {
-        joined += r.text();
-        return l;
-      }
-    } else if (l.isNumeric() && r.isNumeric()) {
-      const Number& x = l.numeric();
-      const Number& y = r.numeric();
-      if (x.width == 0 && y.width == 0) return Value::number(x.value + y.value, 0, std::max(x.decimals, y.decimals));
+    Value sum = operands_[0]->eval(ctx);
+    Value evaluated;
+    for (std::size_t i = 1; i < operands_.size(); ++i) {
+      const Value& r = literals_[i - 1] ? *literals_[i - 1] : (evaluated = operands_[i]->eval(ctx));
+      addInto(ctx, sum, r);
     }
-    return guarded(ctx, [&] { return add(l, r); });
+    return sum;
   }
 
  private:
-  NodePtr a_, b_;
+  static void addInto(Context& ctx, Value& sum, const Value& r) {
+    if (sum.isCharacter() && r.isCharacter()) {
+      std::string& joined = sum.text();
+      if (joined.size() + r.text().size() <= kMaxTextLength) {
+        joined += r.text();
+        return;
+      }
+    } else if (sum.isNumeric() && r.isNumeric()) {
+      Number n;
+      if (freeSum(sum.numeric(), r.numeric(), &n)) {
+        sum = Value::number(n.value, n.width, n.decimals);
+        return;
+      }
+    }
+    sum = guarded(ctx, [&] { return add(sum, r); });
+  }
+  std::vector<NodePtr> operands_;
+  std::vector<const Value*> literals_;  // of operands_[1...], when literals
 };
 
 class CompareNode final : public Node {
  public:
-  CompareNode(Tok op, NodePtr a, NodePtr b) : op_(op), a_(std::move(a)), b_(std::move(b)) {}
+  CompareNode(Tok op, NodePtr a, NodePtr b) : op_(op), a_(std::move(a)), b_(std::move(b)), rightLiteral_(b_->constant()) {}
   Value eval(Context& ctx) const override {
     Value l = a_->eval(ctx);
-    Value r = b_->eval(ctx);
+    Value evaluated;
+    const Value& r = rightLiteral_ ? *rightLiteral_ : (evaluated = b_->eval(ctx));
     if (op_ != Tok::Contains && l.isNumeric() && r.isNumeric())
       return Value::logical(compareNumbers(op_, l.num(), r.num()));
     return guarded(ctx, [&] { return Value::logical(compare(op_, l, r, ctx.rt.settings)); });
@@ -106,6 +157,7 @@ class CompareNode final : public Node {
  private:
   Tok op_;
   NodePtr a_, b_;
+  const Value* rightLiteral_;  // b_'s value when it is a literal
 };
 
 class LogicNode final : public Node {
@@ -299,10 +351,15 @@ NodePtr notNode(NodePtr operand) { return std::make_unique<NotNode>(std::move(op
 
 NodePtr binaryNode(Tok op, NodePtr a, NodePtr b) {
   switch (op) {
-    case Tok::Plus: return std::make_unique<AddNode>(std::move(a), std::move(b));
-    case Tok::Minus: return std::make_unique<ArithNode<subtract>>(std::move(a), std::move(b));
-    case Tok::Star: return std::make_unique<ArithNode<multiply>>(std::move(a), std::move(b));
-    case Tok::Slash: return std::make_unique<ArithNode<divide>>(std::move(a), std::move(b));
+    case Tok::Plus:
+      if (auto* run = dynamic_cast<SumNode*>(a.get())) {
+        run->append(std::move(b));
+        return a;
+      }
+      return std::make_unique<SumNode>(std::move(a), std::move(b));
+    case Tok::Minus: return std::make_unique<ArithNode<subtract, freeDifference>>(std::move(a), std::move(b));
+    case Tok::Star: return std::make_unique<ArithNode<multiply, product>>(std::move(a), std::move(b));
+    case Tok::Slash: return std::make_unique<ArithNode<divide, quotient>>(std::move(a), std::move(b));
     case Tok::Percent: return std::make_unique<ArithNode<modulo>>(std::move(a), std::move(b));
     case Tok::Power: return std::make_unique<ArithNode<power>>(std::move(a), std::move(b));
     default: return std::make_unique<CompareNode>(op, std::move(a), std::move(b));
