@@ -113,10 +113,13 @@ class SumNode final : public Node {
   }
   Value eval(Context& ctx) const override {
     Value sum = operands_[0]->eval(ctx);
-    Value evaluated;
     for (std::size_t i = 1; i < operands_.size(); ++i) {
-      const Value& r = literals_[i - 1] ? *literals_[i - 1] : (evaluated = operands_[i]->eval(ctx));
-      addInto(ctx, sum, r);
+      if (const Value* literal = literals_[i - 1]) {
+        addInto(ctx, sum, *literal);
+      } else {
+        Value r = operands_[i]->eval(ctx);
+        addInto(ctx, sum, r);
+      }
     }
     return sum;
   }
@@ -147,14 +150,17 @@ class CompareNode final : public Node {
   CompareNode(Tok op, NodePtr a, NodePtr b) : op_(op), a_(std::move(a)), b_(std::move(b)), rightLiteral_(b_->constant()) {}
   Value eval(Context& ctx) const override {
     Value l = a_->eval(ctx);
-    Value evaluated;
-    const Value& r = rightLiteral_ ? *rightLiteral_ : (evaluated = b_->eval(ctx));
+    if (rightLiteral_) return compareWith(ctx, l, *rightLiteral_);
+    Value r = b_->eval(ctx);
+    return compareWith(ctx, l, r);
+  }
+
+ private:
+  Value compareWith(Context& ctx, const Value& l, const Value& r) const {
     if (op_ != Tok::Contains && l.isNumeric() && r.isNumeric())
       return Value::logical(compareNumbers(op_, l.num(), r.num()));
     return guarded(ctx, [&] { return Value::logical(compare(op_, l, r, ctx.rt.settings)); });
   }
-
- private:
   Tok op_;
   NodePtr a_, b_;
   const Value* rightLiteral_;  // b_'s value when it is a literal
