@@ -22,6 +22,7 @@
 // whose count does not include the unfinished record.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ class DbfTable {
   bool hasMemo() const { return memo_.has_value(); }
 
   const std::vector<FieldLayout>& fields() const { return fields_; }
+  // Different for every table object the process opens or creates, so a
+  // cache of field positions can tell a table from a later one that happens
+  // to reuse its address. The field list never changes while open.
+  std::uint64_t serial() const { return serial_; }
   Structure structure() const;
   // 0-based index of a field (name in any letter case), or -1.
   int fieldIndex(std::string_view name) const;
@@ -121,6 +126,10 @@ class DbfTable {
 
  private:
   DbfTable() = default;
+  static std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+  }
   void requireWritable(std::string_view operation) const;
   void touchUpdateDate();
   void writeHeader();
@@ -134,6 +143,7 @@ class DbfTable {
   OpenOptions options_;
   DbfHeader header_;
   std::vector<FieldLayout> fields_;
+  std::uint64_t serial_ = nextSerial();
   std::optional<DbtMemo> memo_;
   bool headerDirty_ = false;
   bool dateTouched_ = false;

@@ -27,4 +27,10 @@ class CompileCache {
   std::unordered_map<std::string, std::shared_ptr<const Program>, Hash, std::equal_to<>> programs_;
 };
 
+// The program of a text, through the runtime's cache. A text that does not
+// compile is reported through the error hook as a syntax error with the text
+// as the operation; then the result is nullptr and *substitute holds the
+// hook's answer.
+std::shared_ptr<const Program> programOrReport(Runtime& rt, std::string_view text, Value* substitute);
+
 }  // namespace storage::expr

@@ -35,4 +35,23 @@ Value NestedEvaluation::report(Context& ctx) {
   });
 }
 
+Value runBody(Context& ctx, const BlockBody& body) {
+  return withinBudget(ctx, [&] {
+    // Most texts are one expression: its value is the result as it stands.
+    if (body.nodes.size() == 1) return body.nodes.front()->eval(ctx);
+    Value result;
+    for (const auto& n : body.nodes) result = n->eval(ctx);
+    return result;
+  });
+}
+
+void storeThrough(Context& ctx, const Value& value) {
+  const auto& nodes = ctx.program->body.nodes;
+  if (nodes.size() != 1) {
+    guarded(ctx, [&]() -> Value { fail(GenCode::Syntax, sub::kSyntax, "Syntax error", "assignment to a list"); });
+    return;
+  }
+  nodes.front()->store(ctx, value);
+}
+
 }  // namespace storage::expr

@@ -38,6 +38,9 @@ class Node {
   virtual Value eval(Context& ctx) const = 0;
   // Assignment targets override this; the parser only lets those through.
   virtual void store(Context& ctx, const Value& value) const;
+  // The value of a literal, which operators may read in place instead of
+  // copying it; nullptr for everything else.
+  virtual const Value* constant() const { return nullptr; }
 };
 
 using NodePtr = std::unique_ptr<Node>;
@@ -94,5 +97,23 @@ Value guarded(Context& ctx, F&& f) {
     }
   }
 }
+
+// Runs f() as one nested evaluation of ctx.program: its height is booked
+// against the budget while f runs. A refused evaluation does not run f; the
+// refusal is reported through the hook and its answer is the result.
+template <class F>
+Value withinBudget(Context& ctx, F&& f) {
+  NestedEvaluation nested(ctx.rt, *ctx.program);
+  if (nested.refused()) return NestedEvaluation::report(ctx);
+  return f();
+}
+
+// Evaluates the nodes of a body in turn within the budget; the last value is
+// the result. Every evaluation of a whole text or block goes through here.
+Value runBody(Context& ctx, const BlockBody& body);
+
+// Stores into what ctx.program denotes (assign(), "&name := ..."); a list
+// of expressions is no place to store into and is reported as a syntax error.
+void storeThrough(Context& ctx, const Value& value);
 
 }  // namespace storage::expr

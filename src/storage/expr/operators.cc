@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "storage/expr/builtin_args.h"
@@ -53,13 +55,25 @@ int digitsOf(double v) {
   return d + (v < 0 ? 1 : 0);
 }
 
+// True when digitsOf(v) is surely at most `width`, known without its
+// divisions: below 9 * 10^(width-2) the magnitude has at most width-1 digits
+// whatever the rounding of the divisions, leaving room for a sign.
+bool fitsWithin(double v, int width) {
+  static constexpr double kLimit[] = {9e0, 9e1, 9e2, 9e3, 9e4, 9e5, 9e6, 9e7, 9e8, 9e9, 9e10, 9e11, 9e12,
+                                      9e13, 9e14, 9e15, 9e16, 9e17, 9e18};
+  int k = width - 2;
+  if (k < 0 || k >= static_cast<int>(std::size(kLimit))) return false;
+  return std::fabs(v) < kLimit[k];
+}
+
 // Width of a sum or difference: the wider integer part of the operands, grown
 // when the result needs more room, plus the decimals.
 Value sumResult(double v, const Number& a, const Number& b) {
   int dec = std::max(a.decimals, b.decimals);
   int width = 0;
   if (a.width > 0 || b.width > 0) {
-    int intPart = std::max({integerWidth(a), integerWidth(b), digitsOf(v)});
+    int intPart = std::max(integerWidth(a), integerWidth(b));
+    if (!fitsWithin(v, intPart)) intPart = std::max(intPart, digitsOf(v));
     width = intPart + (dec > 0 ? dec + 1 : 0);
   }
   return Value::number(v, width, dec);
@@ -151,12 +165,15 @@ bool textEqualsNonExact(std::string_view left, std::string_view right, bool exac
 }
 
 int textOrder(std::string_view left, std::string_view right) {
-  std::size_t n = std::max(left.size(), right.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    auto l = static_cast<unsigned char>(i < left.size() ? left[i] : ' ');
-    auto r = static_cast<unsigned char>(i < right.size() ? right[i] : ' ');
-    if (l != r) return l < r ? -1 : 1;
-  }
+  // The common part compares as bytes; the rest of the longer text against
+  // the blanks the shorter one is padded with.
+  std::size_t common = std::min(left.size(), right.size());
+  if (common > 0)
+    if (int c = std::memcmp(left.data(), right.data(), common)) return c < 0 ? -1 : 1;
+  for (std::size_t i = common; i < left.size(); ++i)
+    if (left[i] != ' ') return static_cast<unsigned char>(left[i]) < ' ' ? -1 : 1;
+  for (std::size_t i = common; i < right.size(); ++i)
+    if (right[i] != ' ') return ' ' < static_cast<unsigned char>(right[i]) ? -1 : 1;
   return 0;
 }
 
@@ -176,11 +193,20 @@ bool compare(Tok op, const Value& a, const Value& b, const Settings& settings) {
   int order = 0;       // -1, 0, 1
   bool equal = false;  // the equality that "=", "!=", "<=", ">=" use
   switch (a.type()) {
-    case ValueType::Character:
+    case ValueType::Character: {
       if (op == Tok::ExactEq) return a.text() == b.text();
-      equal = textEqualsNonExact(a.text(), b.text(), settings.exact);
-      order = textOrder(a.text(), b.text());
-      break;
+      // Each operator works out only the relations it needs.
+      auto equalText = [&] { return textEqualsNonExact(a.text(), b.text(), settings.exact); };
+      switch (op) {
+        case Tok::Eq: return equalText();
+        case Tok::NotEq: return !equalText();
+        case Tok::Less: return textOrder(a.text(), b.text()) < 0 && !equalText();
+        case Tok::LessEq: return textOrder(a.text(), b.text()) <= 0 || equalText();
+        case Tok::Greater: return textOrder(a.text(), b.text()) > 0 && !equalText();
+        case Tok::GreaterEq: return textOrder(a.text(), b.text()) >= 0 || equalText();
+        default: mismatch(op);
+      }
+    }
     case ValueType::Numeric:
       order = a.num() < b.num() ? -1 : a.num() > b.num() ? 1 : 0;
       equal = order == 0;

@@ -24,6 +24,20 @@ Value negate(const Value& a);
 // Any of = == != < <= > >= $ (op from the lexer).
 bool compare(Tok op, const Value& a, const Value& b, const Settings& settings);
 
+// The comparison of two numbers, as compare() makes it; `op` is not `$`.
+inline bool compareNumbers(Tok op, double a, double b) {
+  int order = a < b ? -1 : a > b ? 1 : 0;
+  switch (op) {
+    case Tok::Eq:
+    case Tok::ExactEq: return order == 0;
+    case Tok::NotEq: return order != 0;
+    case Tok::Less: return order < 0;
+    case Tok::LessEq: return order <= 0;
+    case Tok::Greater: return order > 0;
+    default: return order >= 0;  // Tok::GreaterEq
+  }
+}
+
 // Texts: non-exact "=" (left begins with right; an empty right matches),
 // and the ordering of byte values with the shorter text blank-padded.
 bool textEqualsNonExact(std::string_view left, std::string_view right, bool exact);

@@ -94,11 +94,48 @@ TEST_F(Language, TextComparisons) {
       {"'Ą' > 'Z'", "L T"},
       {"'Ą' > 'a'", "L T"},
       {"'ł' < 'Ł'", "L T"},  // ł is 0x88, Ł is 0x9D
+      // Past the shorter text its blank padding meets the longer one's bytes:
+      // below a blank, the longer text sorts first; above, last.
+      {"'AB' + CHR(1) < 'AB'", "L F"},  // equal in the non-exact sense
+      {"'AB' > 'AB' + CHR(1)", "L T"},
+      {"'AB' < 'AB' + CHR(200)", "L T"},
+      {"'AB' + CHR(200) > 'AB'", "L F"},
+      {"'AB' + CHR(200) >= 'AB'", "L T"},
+      {"'AB' <= 'AB' + CHR(1)", "L F"},
+      {"'' < ' '", "L F"},
+      {"'' <= CHR(1)", "L F"},
+      {"'ABC' < 'ABD'", "L T"},
+      {"'ABD' <= 'ABC'", "L F"},
   });
   rt.settings.exact = true;
   expectValues(rt, {
       {"\"AB\" = \"AB  \"", "L T"},
       {"\"ABC\" = \"AB\"", "L F"},
+  });
+}
+
+// A sum or difference of fixed-width numbers keeps the wider operand's width
+// and grows only when the result has more integer digits (or a sign) than
+// that width holds.
+TEST_F(Language, SumsWidenOnlyWhenTheResultNeedsMoreDigits) {
+  auto set = [&](const char* name, double v) { rt.variables.setPublic(name, storage::Value::number(v, 12, 2)); };
+  set("BIG", 500000000);
+  set("MID", 400000000);
+  set("NEG", -99999999);
+  set("SMALL", -49999999);
+  set("NEARLY", 89999999.99);
+  set("CENT", 0.01);
+  expectValues(rt, {
+      {"LEN(STR(BIG + BIG))", "N 13"},  // 1000000000: ten digits
+      {"LEN(STR(MID + MID))", "N 12"},  // 800000000: nine
+      {"LEN(STR(NEG + NEG))", "N 13"},  // -199999998: nine and a sign
+      {"LEN(STR(SMALL + SMALL))", "N 12"},
+      {"LEN(STR(NEARLY + CENT))", "N 12"},  // 90000000.00
+      {"LEN(STR(NEARLY + 0.01))", "N 13"},  // a literal carries the default width
+      {"LEN(STR(NEARLY + NEARLY))", "N 12"},
+      {"LEN(STR(BIG - NEG - NEG))", "N 12"},  // 699999998
+      {"STR(MID + MID)", "C 800000000.00"},
+      {"LEN(STR(N + N))", "N 10"},  // numbers without a width keep the default
   });
 }
 

@@ -171,6 +171,31 @@ TEST_F(Names, CodeBlockIndexKeyMatchesTheDirectComputation) {
   EXPECT_EQ(checked, 2);
 }
 
+// A compiled name remembers where its field was; another table opened in
+// the area (even one the allocator puts at the same address) has its own
+// layout, and a table without the field leaves the name to the variables.
+TEST_F(Names, CompiledNameFollowsTheTableOpenInTheArea) {
+  rt.workspace.create(dir.file("INNA.DBF"), {{"POLE", 'C', 4, 0}, {"NR_DOK", 'C', 3, 0}});
+  rt.workspace.create(dir.file("BEZ.DBF"), {{"INNE", 'C', 2, 0}});
+  rt.variables.setPublic("NR_DOK", Value::character("variable"));
+  storage::BlockPtr name = ex::compile(rt, "NR_DOK");
+  EXPECT_EQ(describe(name->eval(rt)), "C 12    ");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    rt.workspace.close();
+    open("INNA.DBF");
+    append({{"POLE", Value::character("x")}, {"NR_DOK", Value::character("77")}});
+    EXPECT_EQ(describe(name->eval(rt)), "C 77 ");
+    rt.workspace.close();
+    open("BEZ.DBF");
+    EXPECT_EQ(describe(name->eval(rt)), "C variable");
+    rt.workspace.close();
+    open("FAKT.DBF");
+    rt.workspace.current()->goTop();
+    EXPECT_EQ(describe(name->eval(rt)), "C 12    ");
+  }
+}
+
 TEST_F(Names, EachTextIsCompiledOnce) {
   std::size_t before = rt.compileCache->size();
   for (int i = 0; i < 5; ++i) ex::evaluate(rt, "WART_NET1 * 2");
