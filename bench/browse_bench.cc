@@ -57,11 +57,17 @@ int main(int argc, char** argv) {
     const char* name;
     std::string keys;
   };
-  const std::vector<Step> steps = {
-      {"PgDn", "{PgDn}"}, {"PgDn", "{PgDn}"},   {"PgDn", "{PgDn}"},          {"Ctrl+PgDn", "{CtrlPgDn}"},
-      {"Ctrl+PgUp", "{CtrlPgUp}"},
-      {"F4 found", "{F4}!K000999999{Enter}"}, {"F3 seek", "{F3}K000500000{Enter}"}, {"F5", "{F5}"}, {"F5", "{F5}"},
-      {"F4 scan", "{F4}NIE MA{Enter}N{Enter}"}, {"F4 wrap", "{F4}NIE MA{Enter}T{Enter}"}};
+  const std::vector<Step> steps = {{"PgDn", "{PgDn}"},
+                                   {"PgDn", "{PgDn}"},
+                                   {"PgDn", "{PgDn}"},
+                                   {"Ctrl+PgDn", "{CtrlPgDn}"},
+                                   {"Ctrl+PgUp", "{CtrlPgUp}"},
+                                   {"F4 found", "{F4}!K000999999{Enter}"},
+                                   {"F3 seek", "{F3}K000500000{Enter}"},
+                                   {"F5", "{F5}"},
+                                   {"F5", "{F5}"},
+                                   {"F4 scan", "{F4}NIE MA{Enter}N{Enter}"},
+                                   {"F4 wrap", "{F4}NIE MA{Enter}T{Enter}"}};
   std::string script;
   for (const auto& s : steps) script += s.keys;
   script += "{Esc}";

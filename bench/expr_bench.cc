@@ -4,12 +4,12 @@
 //   (b) posting-rule expressions over a 100,000-record table, against
 //       hand-written C++ reading the same fields (the floor).
 // Prints times and ratios; nothing is asserted.
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -32,8 +32,10 @@ volatile double sinkNumber = 0;
 volatile std::size_t sinkLength = 0;
 
 void consume(const Value& v) {
-  if (v.isNumeric()) sinkNumber = sinkNumber + v.num();
-  else if (v.isCharacter()) sinkLength = sinkLength + v.text().size();
+  if (v.isNumeric())
+    sinkNumber = sinkNumber + v.num();
+  else if (v.isCharacter())
+    sinkLength = sinkLength + v.text().size();
 }
 
 struct Pair {
@@ -61,7 +63,8 @@ void benchVariables(long iterations) {
       {"substring", "SUBSTR(T, 2, 3) + S", "string.sub(t, 2, 4) .. s"},
   };
   std::printf("(a) expressions over variables, %ld evaluations each\n", iterations);
-  std::printf("    %-12s %12s %12s %12s %10s %10s\n", "expression", "block s", "text s", "lua s", "block/lua", "text/lua");
+  std::printf("    %-12s %12s %12s %12s %10s %10s\n", "expression", "block s", "text s", "lua s", "block/lua",
+              "text/lua");
   for (const auto& p : pairs) {
     storage::BlockPtr block = storage::expr::compile(rt, p.ours);
     auto t0 = Clock::now();
@@ -82,9 +85,12 @@ void benchVariables(long iterations) {
     for (long i = 0; i < iterations; ++i) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
       lua_call(L, 0, 1);
-      if (lua_type(L, -1) == LUA_TNUMBER) sinkNumber = sinkNumber + lua_tonumber(L, -1);
-      else if (lua_type(L, -1) == LUA_TSTRING) sinkLength = sinkLength + lua_rawlen(L, -1);
-      else if (lua_type(L, -1) == LUA_TBOOLEAN) sinkLength = sinkLength + static_cast<std::size_t>(lua_toboolean(L, -1));
+      if (lua_type(L, -1) == LUA_TNUMBER)
+        sinkNumber = sinkNumber + lua_tonumber(L, -1);
+      else if (lua_type(L, -1) == LUA_TSTRING)
+        sinkLength = sinkLength + lua_rawlen(L, -1);
+      else if (lua_type(L, -1) == LUA_TBOOLEAN)
+        sinkLength = sinkLength + static_cast<std::size_t>(lua_toboolean(L, -1));
       lua_pop(L, 1);
     }
     double lua = seconds(t0);
@@ -97,8 +103,12 @@ void benchVariables(long iterations) {
 void benchPostingRules(const std::string& dir, std::uint32_t records) {
   storage::Runtime rt;
   std::string fakt = dir + "/FAKT.DBF", zal = dir + "/ZAL.DBF";
-  rt.workspace.create(fakt, {{"NR_DOK", 'C', 8, 0}, {"SERIA_FAK", 'C', 2, 0}, {"EXPORT", 'C', 1, 0},
-                             {"WART_NET0", 'N', 12, 2}, {"WART_NET1", 'N', 12, 2}, {"WART_NET2", 'N', 12, 2}});
+  rt.workspace.create(fakt, {{"NR_DOK", 'C', 8, 0},
+                             {"SERIA_FAK", 'C', 2, 0},
+                             {"EXPORT", 'C', 1, 0},
+                             {"WART_NET0", 'N', 12, 2},
+                             {"WART_NET1", 'N', 12, 2},
+                             {"WART_NET2", 'N', 12, 2}});
   rt.workspace.create(zal, {{"WART_NET1", 'N', 12, 2}});
   rt.workspace.select(2);
   rt.workspace.use(zal, storage::OpenOptions{true, false});

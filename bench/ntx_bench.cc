@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -70,8 +70,10 @@ std::vector<Row> makeRows(const std::vector<std::string>& pool) {
   int doc = 1;
   for (std::uint32_t i = 0; i < kRecords; ++i) {
     std::uint32_t day = i / perDay + 1, inDay = i % perDay;
-    if (inDay == 0 && i > 0) ++doc;
-    else if (inDay > 0 && inDay % 9999 == 0) ++doc;
+    if (inDay == 0 && i > 0)
+      ++doc;
+    else if (inDay > 0 && inDay % 9999 == 0)
+      ++doc;
     int pos = static_cast<int>(inDay % 9999) + 1;
     char buf[64];
     Row r;
@@ -134,8 +136,10 @@ void sqliteInsert(sqlite3* db, const std::vector<Row>& rows) {
   for (const Row& r : rows) {
     const std::string* cols[] = {&r.sym, &r.poz, &r.tresc, nullptr, &r.wn, &r.ma, &r.wyr, &r.termin, &r.data, &r.kod};
     for (int c = 0; c < 10; ++c) {
-      if (c == 3) sqlite3_bind_double(st, 4, std::atof(r.kwota.c_str()));
-      else sqlite3_bind_text(st, c + 1, cols[c]->data(), static_cast<int>(cols[c]->size()), SQLITE_STATIC);
+      if (c == 3)
+        sqlite3_bind_double(st, 4, std::atof(r.kwota.c_str()));
+      else
+        sqlite3_bind_text(st, c + 1, cols[c]->data(), static_cast<int>(cols[c]->size()), SQLITE_STATIC);
     }
     check(sqlite3_step(st), db);
     sqlite3_reset(st);
@@ -154,8 +158,10 @@ int fail(const std::string& what) {
 int main(int argc, char** argv) {
   bool oursOnly = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--ours-only") == 0) oursOnly = true;
-    else if (std::atol(argv[i]) > 0) kRecords = static_cast<std::uint32_t>(std::atol(argv[i]));
+    if (std::strcmp(argv[i], "--ours-only") == 0)
+      oursOnly = true;
+    else if (std::atol(argv[i]) > 0)
+      kRecords = static_cast<std::uint32_t>(std::atol(argv[i]));
   }
   const std::string dir = (std::filesystem::temp_directory_path() / ("ntx_bench_" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
@@ -175,7 +181,11 @@ int main(int argc, char** argv) {
     std::uint64_t at = 0;
     for (const Row& r : rows) {
       buf += recordBytes(r);
-      if (buf.size() > (1 << 20)) { f.writeAt(at, buf.data(), buf.size()); at += buf.size(); buf.clear(); }
+      if (buf.size() > (1 << 20)) {
+        f.writeAt(at, buf.data(), buf.size());
+        at += buf.size();
+        buf.clear();
+      }
     }
     f.writeAt(at, buf.data(), buf.size());
   }
@@ -307,8 +317,8 @@ int main(int argc, char** argv) {
               sqlAppend, oursAppend / sqlAppend, oursAppend / floorTime);
   std::printf("seeks with row reads: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f\n", oursSeek, sqlSeek,
               oursSeek / sqlSeek);
-  std::printf("build 3 indexes: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f  ours/floor %.1f\n", oursBuild,
-              sqlBuild, oursBuild / sqlBuild, oursBuild / floorTime);
+  std::printf("build 3 indexes: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f  ours/floor %.1f\n", oursBuild, sqlBuild,
+              oursBuild / sqlBuild, oursBuild / floorTime);
   std::printf("processor time (user + system), same order:\n");
   std::printf("floor %8.3f s\n", cpu.floorTime);
   std::printf("append + 3 indexes: ours %8.3f s  sqlite %8.3f s  ours/sqlite %.2f  ours/floor %.1f\n", cpu.oursAppend,

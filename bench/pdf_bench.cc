@@ -2,13 +2,13 @@
 // into a PDF: the rewriting of its printer codes, then the document. Prints
 // the times, the size and the raw report's size for comparison.
 //   bench_pdf [PAGES] [OUT.pdf]
+#include <sys/resource.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 
 #include "report/ps_obrobka.h"
 #include "report/ps_operations.h"
@@ -31,9 +31,17 @@ double cpuSeconds() {
 // Windows-1250 text as the conversion leaves it: Polish letters, amounts,
 // dates, column rules, every 10th row underlined.
 std::string denseReport(int pages) {
-  static const char* names[] = {"Zak\xb3" "ad Us\xb3ug Komunalnych \x8cwi\xeatoch\xb3owice",
-                                "Przedsi\xea" "biorstwo Handlowe \xa3\xf3" "d\x9f",
-                                "Sp\xf3\xb3" "dzielnia Mleczarska \xafnin", "Hurtownia \x8f" "d\x9f" "b\xb3o i Ga\xb3\xb9\x9f"};
+  static const char* names[] = {
+      "Zak\xb3"
+      "ad Us\xb3ug Komunalnych \x8cwi\xeatoch\xb3owice",
+      "Przedsi\xea"
+      "biorstwo Handlowe \xa3\xf3"
+      "d\x9f",
+      "Sp\xf3\xb3"
+      "dzielnia Mleczarska \xafnin",
+      "Hurtownia \x8f"
+      "d\x9f"
+      "b\xb3o i Ga\xb3\xb9\x9f"};
   std::string r;
   r.reserve(static_cast<std::size_t>(pages) * 60 * 140);
   char line[256];
@@ -42,9 +50,9 @@ std::string denseReport(int pages) {
     if (p > 1) r += "\x0c\r";
     r += std::string("\x1b@\x1bl\x00\x0f\x1bM", 8);
     for (int row = 0; row < 60; ++row, ++n) {
-      std::snprintf(line, sizeof line, "|%6ld|%-40.40s|%02d.%02d.24|%14.2f|%14.2f|%14.2f|%-23.23s|", n,
-                    names[n % 4], static_cast<int>(n % 28 + 1), static_cast<int>(n % 12 + 1), n * 13.37,
-                    n * 2.11, n * 11.26, names[(n + 1) % 4]);
+      std::snprintf(line, sizeof line, "|%6ld|%-40.40s|%02d.%02d.24|%14.2f|%14.2f|%14.2f|%-23.23s|", n, names[n % 4],
+                    static_cast<int>(n % 28 + 1), static_cast<int>(n % 12 + 1), n * 13.37, n * 2.11, n * 11.26,
+                    names[(n + 1) % 4]);
       const bool under = row % 10 == 9;
       if (under) r += std::string("\x1b-\x01", 3);
       r += line;

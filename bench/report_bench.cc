@@ -56,8 +56,9 @@ double floorWrite(const std::string& path, const std::string& bytes) {
 }
 
 void install(storage::Runtime& rt, long rows) {
-  rt.workspace.create("EDIT", {{"BAZA", 'C', 10, 0}, {"V1", 'N', 3, 0}, {"POLE", 'C', 100, 0}, {"FORMAT", 'C', 60, 0},
-                               {"NAG1", 'C', 40, 0}});
+  rt.workspace.create(
+      "EDIT",
+      {{"BAZA", 'C', 10, 0}, {"V1", 'N', 3, 0}, {"POLE", 'C', 100, 0}, {"FORMAT", 'C', 60, 0}, {"NAG1", 'C', 40, 0}});
   rt.workspace.select(0);
   rt.workspace.use("EDIT", storage::OpenOptions{true, false});
   struct Col {
@@ -80,8 +81,9 @@ void install(storage::Runtime& rt, long rows) {
   }
   rt.workspace.close();
 
-  rt.workspace.create("DANE", {{"NR", 'N', 5, 0}, {"NAZWA", 'C', 25, 0}, {"DATA", 'D', 8, 0}, {"KWOTA", 'N', 12, 2},
-                               {"VAT", 'N', 10, 2}});
+  rt.workspace.create(
+      "DANE",
+      {{"NR", 'N', 5, 0}, {"NAZWA", 'C', 25, 0}, {"DATA", 'D', 8, 0}, {"KWOTA", 'N', 12, 2}, {"VAT", 'N', 10, 2}});
   rt.workspace.select(0);
   rt.workspace.use("DANE", storage::OpenOptions{true, false});
   storage::WorkArea& d = *rt.workspace.current();
@@ -119,8 +121,10 @@ int main(int argc, char** argv) {
   std::string dir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--dir" && i + 1 < argc) dir = argv[++i];
-    else if (a[0] != '-') rows = std::atol(a.c_str());
+    if (a == "--dir" && i + 1 < argc)
+      dir = argv[++i];
+    else if (a[0] != '-')
+      rows = std::atol(a.c_str());
     else {
       std::fprintf(stderr, "usage: bench_report [ROWS] [--dir DIR]\n");
       return 2;

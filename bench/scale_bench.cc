@@ -20,13 +20,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <string>
 
@@ -80,7 +80,7 @@ RunMeasure runProgram(const Options& o, const std::string& programDir, const std
     ::_exit(127);
   }
   int status = 0;
-  struct rusage ru{};
+  struct rusage ru {};
   ::wait4(pid, &status, 0, &ru);
   m.seconds = secondsSince(start);
   m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -110,7 +110,8 @@ bool journalsAgree(const scale_bench::RunOutput& out, std::string* why) {
     const int n = s == sums.end() ? 0 : s->second.first;
     if (n == 0) continue;  // a journal document of a day without postings
     ++seen;
-    if (std::atoi(row[count].c_str()) != n || std::fabs(std::atof(row[debit].c_str()) - s->second.second.first) > 0.005 ||
+    if (std::atoi(row[count].c_str()) != n ||
+        std::fabs(std::atof(row[debit].c_str()) - s->second.second.first) > 0.005 ||
         std::fabs(std::atof(row[credit].c_str()) - s->second.second.second) > 0.005) {
       *why = "journal document " + row[jSym] + " does not agree with its postings";
       return false;
@@ -160,11 +161,12 @@ int main(int argc, char** argv) {
     auto t = Clock::now();
     const auto inst = scale_bench::installLarge(root, today, volume);
     const double installSeconds = secondsSince(t);
-    std::printf("installation: %d sales, %d purchases, %d bank transfers over %d days; ledger history %llu postings"
-                " in %d months, %llu settlements (built in %.1f s) in %s\n",
-                volume.sales, volume.purchases, volume.payments, volume.days,
-                static_cast<unsigned long long>(inst.historyPostings), volume.historyMonths,
-                static_cast<unsigned long long>(inst.settlements), installSeconds, root.c_str());
+    std::printf(
+        "installation: %d sales, %d purchases, %d bank transfers over %d days; ledger history %llu postings"
+        " in %d months, %llu settlements (built in %.1f s) in %s\n",
+        volume.sales, volume.purchases, volume.payments, volume.days,
+        static_cast<unsigned long long>(inst.historyPostings), volume.historyMonths,
+        static_cast<unsigned long long>(inst.settlements), installSeconds, root.c_str());
 
     // The installation's gigabytes would otherwise still be going out to
     // disk while the program runs, and its writes would wait for them.
@@ -226,21 +228,21 @@ int main(int argc, char** argv) {
     std::filesystem::remove(o.dir + "/peer.sqlite");
 
     if (o.repeat > 1) std::printf("best of %d runs of each contender\n", o.repeat);
-    std::printf("run: %zu postings in %zu journal documents, %zu register entries; exit %d\n",
-                out.postings.rows.size(), out.journals.rows.size(), out.registers.rows.size(), run.status);
+    std::printf("run: %zu postings in %zu journal documents, %zu register entries; exit %d\n", out.postings.rows.size(),
+                out.journals.rows.size(), out.registers.rows.size(), run.status);
     std::printf("bytes written: ledger %.1f MiB, work copies %.1f MiB\n", ledgerBytes / 1048576.0,
                 workBytes / 1048576.0);
     std::printf("%-34s %10s %12s %10s\n", "contender", "time (s)", "postings/s", "ours/it");
     std::printf("%-34s %10.2f %12.0f %10s\n", "pobranie, whole headless run", run.seconds, postings / run.seconds, "");
     std::printf("%-34s %10.2f %12.0f %10.1f\n", "sqlite, same ledger writes", sqlite.seconds, postings / sqlite.seconds,
                 run.seconds / sqlite.seconds);
-    std::printf("%-34s %10.2f %12.0f %10.1f\n", "floor, ledger bytes by pwrite", floorLedger,
-                postings / floorLedger, run.seconds / floorLedger);
+    std::printf("%-34s %10.2f %12.0f %10.1f\n", "floor, ledger bytes by pwrite", floorLedger, postings / floorLedger,
+                run.seconds / floorLedger);
     std::printf("%-34s %10.2f %12.0f %10.1f\n", "floor, ledger + work copies", floorAll, postings / floorAll,
                 run.seconds / floorAll);
     std::printf("pobranie: user %.2f s, system %.2f s, peak memory %.1f MiB\n", run.userSeconds, run.systemSeconds,
                 run.maxRssKiB / 1024.0);
-    struct rusage self{};
+    struct rusage self {};
     ::getrusage(RUSAGE_SELF, &self);
     std::printf("bench process (generation, peers): peak memory %.1f MiB\n", self.ru_maxrss / 1024.0);
     std::printf("sqlite: %llu postings, %llu journals, %llu register rows, %llu new turnovers, %llu new settlements\n",
@@ -248,8 +250,10 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(sqlite.registers),
                 static_cast<unsigned long long>(sqlite.turnoverInserts),
                 static_cast<unsigned long long>(sqlite.settlementInserts));
-    if (!o.keep && ownDir) fs::remove_all(o.dir);
-    else std::printf("kept %s\n", o.dir.c_str());
+    if (!o.keep && ownDir)
+      fs::remove_all(o.dir);
+    else
+      std::printf("kept %s\n", o.dir.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "FAIL: %s\n", e.what());
     return 1;

@@ -18,9 +18,9 @@ namespace scale_bench {
 namespace {
 
 using namespace transfer::demo;
-using transfer::tables::TableWriter;
 using storage::Date;
 using storage::Value;
+using transfer::tables::TableWriter;
 
 // --------------------------------------------------------------- switches
 
@@ -90,33 +90,56 @@ void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& ca
       const double quantity = 1 + (i + lp) % 17;
       if (kind != 3) {
         const Goods& g = goods[(i + lp * 7) % goods.size()];
-        index = g.index, name = g.name, rate = g.rate, unit = g.unit, price = g.salePrice,
-        purchase = g.purchasePrice;
+        index = g.index, name = g.name, rate = g.rate, unit = g.unit, price = g.salePrice, purchase = g.purchasePrice;
       }
       const double value = round2(quantity * price);
-      if (zeroRate) net0 += value;
-      else if (rate == " 7") net7 += value;
-      else net22 += value;
+      if (zeroRate)
+        net0 += value;
+      else if (rate == " 7")
+        net7 += value;
+      else
+        net22 += value;
       cost += round2(quantity * purchase);
-      lines.add({{"RODZAJ_DOK", text(kType[kind])}, {"SERIA_FAK", text(kSeries[kind])}, {"NR_DOK", text(docNo)},
-                 {"ROK_DOK", text(year)}, {"LP", number(lp)}, {"INDEKS", text(index)},
-                 {"NAZWA_TOW", text(name)}, {"ILOSC", Value::number(quantity, 12, 3)}, {"JM", text(unit)},
-                 {"CENA", money(price)}, {"STAWKA", text(zeroRate ? " 0" : rate)}, {"WARTOSC", money(value)},
+      lines.add({{"RODZAJ_DOK", text(kType[kind])},
+                 {"SERIA_FAK", text(kSeries[kind])},
+                 {"NR_DOK", text(docNo)},
+                 {"ROK_DOK", text(year)},
+                 {"LP", number(lp)},
+                 {"INDEKS", text(index)},
+                 {"NAZWA_TOW", text(name)},
+                 {"ILOSC", Value::number(quantity, 12, 3)},
+                 {"JM", text(unit)},
+                 {"CENA", money(price)},
+                 {"STAWKA", text(zeroRate ? " 0" : rate)},
+                 {"WARTOSC", money(value)},
                  {"CENA_ZAK", money(purchase)}});
     }
     const double vat7 = round2(net7 * 0.07), vat22 = round2(net22 * 0.22);
     const double gross = round2(net7 + net22 + net0 + vat7 + vat22);
     const bool paidAtOnce = kind == 1;
-    headers.add({{"RODZAJ_DOK", text(kType[kind])}, {"SERIA_FAK", text(kSeries[kind])}, {"NR_DOK", text(docNo)},
-                 {"ROK_DOK", text(year)}, {"DATA_DOK", day(date)}, {"NR_KON", text(c ? c->sourceNumber : "")},
-                 {"NAZWA_KON", text(c ? c->name : "Sprzedaż detaliczna")}, {"MIASTO", text(c ? c->town : "")},
-                 {"ADRES", text(c ? c->address : "")}, {"ID_KON", text(c ? c->taxId : "")},
+    headers.add({{"RODZAJ_DOK", text(kType[kind])},
+                 {"SERIA_FAK", text(kSeries[kind])},
+                 {"NR_DOK", text(docNo)},
+                 {"ROK_DOK", text(year)},
+                 {"DATA_DOK", day(date)},
+                 {"NR_KON", text(c ? c->sourceNumber : "")},
+                 {"NAZWA_KON", text(c ? c->name : "Sprzedaż detaliczna")},
+                 {"MIASTO", text(c ? c->town : "")},
+                 {"ADRES", text(c ? c->address : "")},
+                 {"ID_KON", text(c ? c->taxId : "")},
                  {"DATA_VAT", day(date)},
                  {"DATA_PLA", day(paidAtOnce ? date : Date::fromJulian(date.julian() + 14))},
-                 {"NR_MAG", text(kWarehouse[kind])}, {"WART_NET1", money(net7)}, {"WART_NET2", money(net22)},
-                 {"WART_NET0", money(net0)}, {"WART_VAT1", money(vat7)}, {"WART_VAT2", money(vat22)},
-                 {"WART_BRUT", money(gross)}, {"WART_ZAK", money(cost)}, {"WART_ZAP", money(gross)},
-                 {"WPLATA", money(paidAtOnce ? gross : 0)}, {"EXPORT", text(zeroRate ? "E" : " ")},
+                 {"NR_MAG", text(kWarehouse[kind])},
+                 {"WART_NET1", money(net7)},
+                 {"WART_NET2", money(net22)},
+                 {"WART_NET0", money(net0)},
+                 {"WART_VAT1", money(vat7)},
+                 {"WART_VAT2", money(vat22)},
+                 {"WART_BRUT", money(gross)},
+                 {"WART_ZAK", money(cost)},
+                 {"WART_ZAP", money(gross)},
+                 {"WPLATA", money(paidAtOnce ? gross : 0)},
+                 {"EXPORT", text(zeroRate ? "E" : " ")},
                  {"ZALICZKI", text("N")}});
     if (kind == 0) payables.sales[d].push_back({docNo, c->sourceNumber, d, gross});
   }
@@ -148,12 +171,20 @@ void writePurchases(storage::Runtime& rt, const std::string& dir, const Calendar
     const double gross = round2(net7 + net22 + vat7 + vat22);
     const Contractor* c = suppliers[i % suppliers.size()];
     const std::string docNo = storage::zeroPadded(i + 1, 5);
-    dos.add({{"ROK_DOS", text(cal.yearText())}, {"NR_DOS", text(docNo)}, {"NR_KON", text(c->sourceNumber)},
+    dos.add({{"ROK_DOS", text(cal.yearText())},
+             {"NR_DOS", text(docNo)},
+             {"NR_KON", text(c->sourceNumber)},
              {"OPIS_FAK", text("FV " + std::to_string(70000 + i) + "/" + cal.yearText())},
-             {"DATA_FAK", day(issued)}, {"DATA_WPL", day(received)},
-             {"TERMIN", day(Date::fromJulian(issued.julian() + 21))}, {"RODZAJ", text(services ? "U" : "T")},
-             {"WART_NET1", money(net7)}, {"WART_NET2", money(net22)}, {"WART_VAT1", money(vat7)},
-             {"WART_VAT2", money(vat22)}, {"WART_BRUT", money(gross)}, {"NR_MAG", text(services ? "" : "001")}});
+             {"DATA_FAK", day(issued)},
+             {"DATA_WPL", day(received)},
+             {"TERMIN", day(Date::fromJulian(issued.julian() + 21))},
+             {"RODZAJ", text(services ? "U" : "T")},
+             {"WART_NET1", money(net7)},
+             {"WART_NET2", money(net22)},
+             {"WART_VAT1", money(vat7)},
+             {"WART_VAT2", money(vat22)},
+             {"WART_BRUT", money(gross)},
+             {"NR_MAG", text(services ? "" : "001")}});
     payables.purchases[d].push_back({docNo, c->sourceNumber, d, gross});
   }
   dos.finish();
@@ -230,9 +261,15 @@ class MonthWriter {
             const std::string& distinguisher = "") {
     amount = round2(amount);
     if (amount == 0) return;
-    dkr_.add({{"SYM_DOK", text(symbol_)}, {"POZ_DKR", text(storage::zeroPadded(++position_, 4))}, {"TRESC_DKR", textCut(what, 40)},
-              {"KWOTA", Value::number(amount, 14, 2)}, {"WN", text(wn)}, {"MA", text(ma)},
-              {"WYROZNIK", text(distinguisher)}, {"DATA", day(date_)}, {"KOD_OPE", text("COM")}});
+    dkr_.add({{"SYM_DOK", text(symbol_)},
+              {"POZ_DKR", text(storage::zeroPadded(++position_, 4))},
+              {"TRESC_DKR", textCut(what, 40)},
+              {"KWOTA", Value::number(amount, 14, 2)},
+              {"WN", text(wn)},
+              {"MA", text(ma)},
+              {"WYROZNIK", text(distinguisher)},
+              {"DATA", day(date_)},
+              {"KOD_OPE", text("COM")}});
     ++h_.postings;
     if (!wn.empty()) {
       debit_ += amount;
@@ -247,8 +284,11 @@ class MonthWriter {
   }
   void end() {
     if (position_ == 0) return;
-    dok_.add({{"SYM_DOK", text(symbol_)}, {"DATA_DOK", day(date_)}, {"TRESC_DOK", textCut(text_, 40)},
-              {"LICZBA_DKR", number(position_)}, {"OBROTY_WN", Value::number(round2(debit_), 15, 2)},
+    dok_.add({{"SYM_DOK", text(symbol_)},
+              {"DATA_DOK", day(date_)},
+              {"TRESC_DOK", textCut(text_, 40)},
+              {"LICZBA_DKR", number(position_)},
+              {"OBROTY_WN", Value::number(round2(debit_), 15, 2)},
               {"OBROTY_MA", Value::number(round2(credit_), 15, 2)}});
   }
   void finish() {
@@ -279,8 +319,7 @@ class MonthWriter {
 // journal document; sales post receivables with day summaries, purchases
 // net, VAT and payable, bank transfers both sides. Series and purchase
 // distinguishers carry the month so that they never meet the run's.
-void writeHistoryMonth(storage::Runtime& rt, const std::string& dir, int year, int month, const Volume& v,
-                       History& h) {
+void writeHistoryMonth(storage::Runtime& rt, const std::string& dir, int year, int month, const Volume& v, History& h) {
   MonthWriter w(rt, dir, month, h);
   const char monthLetter = static_cast<char>('A' + month - 1);
   // Series of the wholesale, export and service kinds.
@@ -306,7 +345,8 @@ void writeHistoryMonth(storage::Runtime& rt, const std::string& dir, int year, i
         net += round2(gross / 1.22);
         vat += gross - round2(gross / 1.22);
         const std::string number = storage::zeroPadded(i / 4 + 1, 5);
-        if (kind == 1) w.post("149", "", gross, "Sprzedaż detaliczna RA-" + number);
+        if (kind == 1)
+          w.post("149", "", gross, "Sprzedaż detaliczna RA-" + number);
         else
           w.post("201-" + ledgerOf[(i / 4) % ledgerOf.size()], "", gross,
                  "Sprzedaż FV-" + number + "/" + seriesOf[kind], "FV" + number + seriesOf[kind]);
@@ -354,13 +394,15 @@ void writeHistoryMonth(storage::Runtime& rt, const std::string& dir, int year, i
 void writeTotals(storage::Runtime& rt, const std::string& dir, const History& h) {
   TableWriter obroty(rt, dir, transfer::tables::turnovers());
   for (const auto& [key, sums] : h.turnover)
-    obroty.add({{"KONTO", text(key.first)}, {"MIESIAC", text(key.second)},
+    obroty.add({{"KONTO", text(key.first)},
+                {"MIESIAC", text(key.second)},
                 {"OBROTY_WN", Value::number(round2(sums.first), 15, 2)},
                 {"OBROTY_MA", Value::number(round2(sums.second), 15, 2)}});
   obroty.finish();
   TableWriter rozlicz(rt, dir, transfer::tables::settlements());
   for (std::size_t k = 0; k < h.settlementKeys.size(); ++k)
-    rozlicz.add({{"KONTO", text(h.settlementKeys[k].first)}, {"WYROZNIK", text(h.settlementKeys[k].second)},
+    rozlicz.add({{"KONTO", text(h.settlementKeys[k].first)},
+                 {"WYROZNIK", text(h.settlementKeys[k].second)},
                  {"SALDO", Value::number(round2(h.settlementBalance[k]), 15, 2)}});
   rozlicz.finish();
 }

@@ -72,8 +72,10 @@ void loadTable(sqlite3* db, const std::string& name, const RawTable& t, const st
   for (const auto& c : columns) at.push_back(t.column(c));
   for (const auto& row : t.rows) {
     for (std::size_t i = 0; i < at.size(); ++i) {
-      if (numeric[i]) st.real(static_cast<int>(i + 1), std::atof(row[at[i]].c_str()));
-      else st.text(static_cast<int>(i + 1), row[at[i]]);
+      if (numeric[i])
+        st.real(static_cast<int>(i + 1), std::atof(row[at[i]].c_str()));
+      else
+        st.text(static_cast<int>(i + 1), row[at[i]]);
     }
     st.run();
   }
@@ -196,15 +198,19 @@ SqliteResult sqliteReplay(const std::string& path, const LedgerBefore& before, c
       const std::string& sym = p.rows[i][pSym];
       const auto jt = journalOf.find(sym);
       exec(db, "BEGIN");
-      insertDok.text(1, sym).text(2, jt == journalOf.end() ? empty : (*jt->second)[jDate])
-          .text(3, jt == journalOf.end() ? empty : (*jt->second)[jText]).run();
+      insertDok.text(1, sym)
+          .text(2, jt == journalOf.end() ? empty : (*jt->second)[jDate])
+          .text(3, jt == journalOf.end() ? empty : (*jt->second)[jText])
+          .run();
       double debits = 0, credits = 0;
       int count = 0;
       for (; i < p.rows.size() && p.rows[i][pSym] == sym; ++i, ++count) {
         const auto& row = p.rows[i];
         for (int f = 0; f < 11; ++f) {
-          if (f == pAmount) insertDkr.real(f + 1, std::atof(row[f].c_str()));
-          else insertDkr.text(f + 1, row[f]);
+          if (f == pAmount)
+            insertDkr.real(f + 1, std::atof(row[f].c_str()));
+          else
+            insertDkr.text(f + 1, row[f]);
         }
         insertDkr.run();
         const double amount = std::atof(row[pAmount].c_str());

@@ -52,7 +52,7 @@ struct FieldDef {
 // A journal posting line; NR_DOK brings the record to 120 bytes with the
 // deleted flag.
 constexpr FieldDef kFields[] = {
-    {"SYM_DOK", 'C', 7, 0}, {"POZ", 'C', 4, 0},  {"TRESC", 'C', 40, 0}, {"KWOTA", 'N', 12, 2}, {"WN", 'C', 15, 0},
+    {"SYM_DOK", 'C', 7, 0}, {"POZ", 'C', 4, 0},  {"TRESC", 'C', 40, 0}, {"KWOTA", 'N', 12, 2},  {"WN", 'C', 15, 0},
     {"MA", 'C', 15, 0},     {"DATA", 'D', 8, 0}, {"KOD", 'C', 3, 0},    {"NR_DOK", 'C', 15, 0},
 };
 constexpr int kFieldCount = sizeof kFields / sizeof kFields[0];
@@ -97,9 +97,7 @@ struct TextSlots {
       if (kFields[i].type == 'C') off += kFields[i].length;
     }
   }
-  std::string_view text(const Row& r, int field) const {
-    return {r.text + offset[field], r.textLength[index[field]]};
-  }
+  std::string_view text(const Row& r, int field) const { return {r.text + offset[field], r.textLength[index[field]]}; }
 };
 const TextSlots kSlots;
 
@@ -135,12 +133,12 @@ std::vector<Row> generateRows(std::size_t n) {
   std::mt19937_64 rng(20240301);
   auto pick = [&](std::uint64_t k) { return static_cast<std::size_t>(rng() % k); };
   const std::vector<std::string> symbols = {"FVS", "FZK", "WZ", "PZ", "KP", "KW", "RK", "PK"};
-  const std::vector<std::string> what = {
-      "Sprzedaż towarów"_cp, "Zakup materiałów"_cp,   "Usługa transportowa"_cp, "Opłata za najem"_cp,
-      "Zapłata należności"_cp, "Wpłata gotówki"_cp, "Korekta faktury"_cp,     "Przeksięgowanie"_cp};
-  const std::vector<std::string> who = {
-      "PHU Jeżyk s.c."_cp,          "Łódzkie Zakłady Mięsne"_cp, "Spółdzielnia Ogrodnicza"_cp,
-      "Zakład Ślusarski Kowalczyk"_cp, "Hurtownia Żabka"_cp,       "Przedsiębiorstwo Budowlane Gęś"_cp};
+  const std::vector<std::string> what = {"Sprzedaż towarów"_cp, "Zakup materiałów"_cp,   "Usługa transportowa"_cp,
+                                         "Opłata za najem"_cp,  "Zapłata należności"_cp, "Wpłata gotówki"_cp,
+                                         "Korekta faktury"_cp,  "Przeksięgowanie"_cp};
+  const std::vector<std::string> who = {"PHU Jeżyk s.c."_cp,          "Łódzkie Zakłady Mięsne"_cp,
+                                        "Spółdzielnia Ogrodnicza"_cp, "Zakład Ślusarski Kowalczyk"_cp,
+                                        "Hurtownia Żabka"_cp,         "Przedsiębiorstwo Budowlane Gęś"_cp};
   const std::vector<std::string> accounts = {"201-2-", "202-1-", "221-1", "131-1", "100", "401-05", "731-1-01", "300"};
   const std::vector<std::string> kinds = {"A", "B", "VAT", "K1", "ZW", "NP"};
 
@@ -196,9 +194,7 @@ storage::Structure structure() {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::int64_t toCents(double amount) { return std::llround(amount * 100.0); }
 
@@ -220,9 +216,15 @@ double oursAppend(const std::string& path, const std::vector<Row>& rows) {
     if (!area.append()) throw std::runtime_error("append refused");
     for (int f = 0; f < kFieldCount; ++f) {
       switch (kFields[f].type) {
-        case 'C': area.put(pos[f], Value::character(std::string(kSlots.text(r, f)))); break;
-        case 'N': area.put(pos[f], Value::number(static_cast<double>(r.cents) / 100.0, 12, 2)); break;
-        case 'D': area.put(pos[f], Value::date(r.date)); break;
+        case 'C':
+          area.put(pos[f], Value::character(std::string(kSlots.text(r, f))));
+          break;
+        case 'N':
+          area.put(pos[f], Value::number(static_cast<double>(r.cents) / 100.0, 12, 2));
+          break;
+        case 'D':
+          area.put(pos[f], Value::date(r.date));
+          break;
       }
     }
   }
@@ -245,9 +247,15 @@ double oursScan(const std::string& path, bool exclusive, Digest* out) {
     for (int f = 0; f < kFieldCount; ++f) {
       Value v = area.get(pos[f]);
       switch (kFields[f].type) {
-        case 'C': d.addText(v.text()); break;
-        case 'N': d.cents += toCents(v.num()); break;
-        case 'D': d.days += v.dateValue().julian(); break;
+        case 'C':
+          d.addText(v.text());
+          break;
+        case 'N':
+          d.cents += toCents(v.num());
+          break;
+        case 'D':
+          d.days += v.dateValue().julian();
+          break;
       }
     }
   }
@@ -298,11 +306,13 @@ std::int64_t parseAmount(const char* p, const char* end) {
   std::int64_t v = 0;
   int decimals = -1;
   for (; p < end; ++p) {
-    if (*p == '.') decimals = 0;
+    if (*p == '.')
+      decimals = 0;
     else if (*p >= '0' && *p <= '9') {
       v = v * 10 + (*p - '0');
       if (decimals >= 0) ++decimals;
-    } else break;
+    } else
+      break;
   }
   for (; decimals < 2; ++decimals) v *= 10;
   return negative ? -v : v;
@@ -318,7 +328,8 @@ std::vector<std::uint8_t> headerBlock(std::uint32_t count) {
   h.updateMonth = static_cast<std::uint8_t>(today.month());
   h.updateDay = static_cast<std::uint8_t>(today.day());
   h.recordCount = count;
-  h.headerLength = static_cast<std::uint16_t>(storage::kDbfHeaderSize + storage::kDbfFieldDescriptorSize * fields.size() + 1);
+  h.headerLength =
+      static_cast<std::uint16_t>(storage::kDbfHeaderSize + storage::kDbfFieldDescriptorSize * fields.size() + 1);
   h.recordLength = static_cast<std::uint16_t>(recordLength);
   return storage::encodeHeaderBlock(h, fields);
 }
@@ -346,8 +357,12 @@ double floorWrite(const std::string& path, const std::vector<Row>& rows, const s
           std::memset(out + t.size(), ' ', kFields[f].length - t.size());
           break;
         }
-        case 'N': formatAmount(r.cents, out); break;
-        case 'D': std::memcpy(out, r.dtos, 8); break;
+        case 'N':
+          formatAmount(r.cents, out);
+          break;
+        case 'D':
+          std::memcpy(out, r.dtos, 8);
+          break;
       }
       out += kFields[f].length;
     }
@@ -386,9 +401,15 @@ double floorRead(const std::string& path, std::size_t headerLength, Digest* out)
       const char* p = rec + 1;
       for (int f = 0; f < kFieldCount; ++f) {
         switch (kFields[f].type) {
-          case 'C': d.addText({p, static_cast<std::size_t>(kFields[f].length)}); break;
-          case 'N': d.cents += parseAmount(p, p + kFields[f].length); break;
-          case 'D': d.days += storage::Date::fromDtos({p, 8}).julian(); break;
+          case 'C':
+            d.addText({p, static_cast<std::size_t>(kFields[f].length)});
+            break;
+          case 'N':
+            d.cents += parseAmount(p, p + kFields[f].length);
+            break;
+          case 'D':
+            d.days += storage::Date::fromDtos({p, 8}).julian();
+            break;
         }
         p += kFields[f].length;
       }
@@ -410,7 +431,9 @@ void check(sqlite3* db, int rc, const char* what) {
     throw std::runtime_error(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db));
 }
 
-void exec(sqlite3* db, const std::string& sql) { check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str()); }
+void exec(sqlite3* db, const std::string& sql) {
+  check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+}
 
 double sqliteInsert(const std::string& path, const std::vector<Row>& rows) {
   auto start = Clock::now();
@@ -434,8 +457,12 @@ double sqliteInsert(const std::string& path, const std::vector<Row>& rows) {
           sqlite3_bind_text(stmt, f + 1, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
           break;
         }
-        case 'N': sqlite3_bind_double(stmt, f + 1, static_cast<double>(r.cents) / 100.0); break;
-        case 'D': sqlite3_bind_text(stmt, f + 1, r.dtos, 8, SQLITE_STATIC); break;
+        case 'N':
+          sqlite3_bind_double(stmt, f + 1, static_cast<double>(r.cents) / 100.0);
+          break;
+        case 'D':
+          sqlite3_bind_text(stmt, f + 1, r.dtos, 8, SQLITE_STATIC);
+          break;
       }
     }
     check(db, sqlite3_step(stmt), "insert");
@@ -464,7 +491,9 @@ double sqliteScan(const std::string& path, Digest* out) {
           d.addText({text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, f))});
           break;
         }
-        case 'N': d.cents += toCents(sqlite3_column_double(stmt, f)); break;
+        case 'N':
+          d.cents += toCents(sqlite3_column_double(stmt, f));
+          break;
         case 'D': {
           auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, f));
           d.days += storage::Date::fromDtos(text ? text : "").julian();

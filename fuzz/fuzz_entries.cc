@@ -34,7 +34,8 @@ void removeFile(const std::string& path) {
 
 std::uint32_t le32(std::string_view b) {
   std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4 && i < b.size(); ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])) << (8 * i);
+  for (std::size_t i = 0; i < 4 && i < b.size(); ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])) << (8 * i);
   return v;
 }
 
@@ -149,11 +150,9 @@ std::string evaluateText(const std::string& dir, std::string_view input) {
   std::string index = dir + "/E.NTX";
   if (!std::filesystem::exists(index)) {
     storage::Runtime rt{storage::DriveMap{}};
-    rt.workspace.create(table, {{"NAZWA", 'C', 10, 0},
-                                {"KWOTA", 'N', 12, 2},
-                                {"DATA", 'D', 8, 0},
-                                {"JEST", 'L', 1, 0},
-                                {"OPIS", 'M', 10, 0}});
+    rt.workspace.create(
+        table,
+        {{"NAZWA", 'C', 10, 0}, {"KWOTA", 'N', 12, 2}, {"DATA", 'D', 8, 0}, {"JEST", 'L', 1, 0}, {"OPIS", 'M', 10, 0}});
     rt.workspace.use(table, storage::OpenOptions{true, false});
     storage::WorkArea& area = *rt.workspace.current();
     const char* names[] = {"alfa", "beta", "gamma"};

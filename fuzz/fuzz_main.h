@@ -33,7 +33,7 @@ int runEntry(Entry entry, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace storage_fuzz
 
-#define POBRANIE_FUZZ_TARGET(entry)                                                  \
+#define POBRANIE_FUZZ_TARGET(entry)                                                   \
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
     return storage_fuzz::runEntry(entry, data, size);                                 \
   }

@@ -42,7 +42,10 @@ void tableSeeds(const fs::path& work, const fs::path& out) {
       {"dates", {{"DATA", 'D', 8, 0}, {"JEST", 'L', 1, 0}}, 3, true},
       {"memo", {{"NAZWA", 'C', 8, 0}, {"OPIS", 'M', 10, 0}}, 3, false},
       {"wide", {{"TRESC", 'C', 300, 0}, {"KWOTA", 'N', 19, 4}}, 2, false},
-      {"mixed", {{"NR", 'N', 6, 0}, {"DATA", 'D', 8, 0}, {"NAZWA", 'C', 20, 0}, {"OK", 'L', 1, 0}, {"UWAGI", 'M', 10, 0}}, 6, true},
+      {"mixed",
+       {{"NR", 'N', 6, 0}, {"DATA", 'D', 8, 0}, {"NAZWA", 'C', 20, 0}, {"OK", 'L', 1, 0}, {"UWAGI", 'M', 10, 0}},
+       6,
+       true},
   };
   for (const auto& s : seeds) {
     fs::path dbf = work / (std::string(s.name) + ".DBF");
@@ -56,11 +59,22 @@ void tableSeeds(const fs::path& work, const fs::path& out) {
       for (int f = 1; f <= area.fieldCount(); ++f) {
         const auto& field = area.field(f);
         switch (field.type) {
-          case 'C': area.put(f, Value::character("wiersz " + std::to_string(r))); break;
-          case 'M': area.put(f, Value::character(std::string(static_cast<std::size_t>(r) * 200, 'm'))); break;
-          case 'N': case 'F': area.put(f, Value::number(r * 12.5 - 20, field.length, field.decimals)); break;
-          case 'D': area.put(f, Value::date(storage::Date::fromYmd(2024, 1 + r % 12, r))); break;
-          case 'L': area.put(f, Value::logical(r % 2 == 1)); break;
+          case 'C':
+            area.put(f, Value::character("wiersz " + std::to_string(r)));
+            break;
+          case 'M':
+            area.put(f, Value::character(std::string(static_cast<std::size_t>(r) * 200, 'm')));
+            break;
+          case 'N':
+          case 'F':
+            area.put(f, Value::number(r * 12.5 - 20, field.length, field.decimals));
+            break;
+          case 'D':
+            area.put(f, Value::date(storage::Date::fromYmd(2024, 1 + r % 12, r)));
+            break;
+          case 'L':
+            area.put(f, Value::logical(r % 2 == 1));
+            break;
         }
       }
       if (s.deleteSome && r % 2 == 0) area.deleteRecord();
@@ -81,8 +95,8 @@ struct IndexSeed {
 
 void indexSeeds(const fs::path& work, const fs::path& out) {
   const IndexSeed seeds[] = {
-      {"empty", 10, 0, false, 0},  {"one", 8, 1, false, 0},    {"small", 10, 20, false, 0},
-      {"dups", 4, 60, false, 0},   {"unique", 6, 60, true, 0}, {"levels", 12, 400, false, 0},
+      {"empty", 10, 0, false, 0},  {"one", 8, 1, false, 0},       {"small", 10, 20, false, 0},
+      {"dups", 4, 60, false, 0},   {"unique", 6, 60, true, 0},    {"levels", 12, 400, false, 0},
       {"long", 100, 40, false, 0}, {"numeric", 10, 50, false, 2},
   };
   for (const auto& s : seeds) {
@@ -106,20 +120,89 @@ void indexSeeds(const fs::path& work, const fs::path& out) {
 
 void expressionSeeds(const fs::path& out) {
   const char* texts[] = {
-      "12", ".5", ".T.", "NIL", "{}", "{1, 'a', {2}}", "{|x| x}", "1 + 2 * 3", "(1 + 2) * 3", "2 ** 3 ** 2",
-      "-2 ^ 2", "10 % 3", "- - 3", "(1, 2, 3)", "'ab' + 'cd'", "'A' - 'B  '", "'bc' $ 'abcd'", "'ABC' == 'ABC '",
-      "'ABC' <> 'X'", "'Ą' > 'Z'", "DATA + 1", "DATA - STOD('20240101')", "EMPTY(STOD('') + 5)", ".F. < .T.",
-      "{1} == {1}", ".T. .AND. .F.", ".NOT. .T.", "!.F.", ".T. .OR. 1/0 = 0", "iif(.T., 1, UNDEFINED_X)",
-      "IIF(.F., 1/0, 'b')", "iif(.F., 1,)", "{1, {2, 3}}[2][1]", "{1, {2, 3}}[2, 2]", "X := X + 1, X * 2",
-      "X++", "--X", "X += 3", "S := 0, AEVAL({1, 2, 3}, {|x, i| S := S + i}, 2), S",
-      "eval({|x| x := x * 2, x + 1}, 4)", "&S", "&(S) + '!'", "E->NAZWA", "M->X", "NAZWA + 'x'",
-      "KWOTA * 2", "UPPER(TRIM(NAZWA))", "SUBSTR(NAZWA, 2, 3)", "STR(KWOTA, 12, 2)", "STRZERO(X, 5)",
-      "TRANSFORM(KWOTA, '@Z 999,999.99')", "TRANSFORM(NAZWA, '@!')", "PADL(S, 20, '*')", "REPLICATE('ab', 3)",
-      "DTOS(DATE())", "CTOD('12.03.24')", "ZAOKR(1.005, 2)", "VAL('1.25') * 2", "LEN(ARRAY(2, 4)[2])",
-      "ASCAN({1, 2}, 2)", "ACLONE({1, {2}})", "DBSEEK('beta')", "FOUND()", "RECNO()", "EOF()", "INDEXKEY(1)",
-      "FIELDNAME(2)", "FIELDGET(1)", "FIELDBLOCK('NAZWA')", "EVAL(FIELDBLOCK('KWOTA'))", "TYPE('NAZWA')",
-      "VALTYPE(OPIS)", "OPIS", "LEN(OPIS)", "SELECT('E')", "ORDKEY(1)", "STRTRAN(S, 'e', 'E')", "AT('k', S)",
-      "STUFF(S, 2, 1, 'XY')", "ROUND(X / 3, 2)", "MAX(DATA, STOD('20200101'))", "LAT_MAZ(S)", "E->(RECNO())",
+      "12",
+      ".5",
+      ".T.",
+      "NIL",
+      "{}",
+      "{1, 'a', {2}}",
+      "{|x| x}",
+      "1 + 2 * 3",
+      "(1 + 2) * 3",
+      "2 ** 3 ** 2",
+      "-2 ^ 2",
+      "10 % 3",
+      "- - 3",
+      "(1, 2, 3)",
+      "'ab' + 'cd'",
+      "'A' - 'B  '",
+      "'bc' $ 'abcd'",
+      "'ABC' == 'ABC '",
+      "'ABC' <> 'X'",
+      "'Ą' > 'Z'",
+      "DATA + 1",
+      "DATA - STOD('20240101')",
+      "EMPTY(STOD('') + 5)",
+      ".F. < .T.",
+      "{1} == {1}",
+      ".T. .AND. .F.",
+      ".NOT. .T.",
+      "!.F.",
+      ".T. .OR. 1/0 = 0",
+      "iif(.T., 1, UNDEFINED_X)",
+      "IIF(.F., 1/0, 'b')",
+      "iif(.F., 1,)",
+      "{1, {2, 3}}[2][1]",
+      "{1, {2, 3}}[2, 2]",
+      "X := X + 1, X * 2",
+      "X++",
+      "--X",
+      "X += 3",
+      "S := 0, AEVAL({1, 2, 3}, {|x, i| S := S + i}, 2), S",
+      "eval({|x| x := x * 2, x + 1}, 4)",
+      "&S",
+      "&(S) + '!'",
+      "E->NAZWA",
+      "M->X",
+      "NAZWA + 'x'",
+      "KWOTA * 2",
+      "UPPER(TRIM(NAZWA))",
+      "SUBSTR(NAZWA, 2, 3)",
+      "STR(KWOTA, 12, 2)",
+      "STRZERO(X, 5)",
+      "TRANSFORM(KWOTA, '@Z 999,999.99')",
+      "TRANSFORM(NAZWA, '@!')",
+      "PADL(S, 20, '*')",
+      "REPLICATE('ab', 3)",
+      "DTOS(DATE())",
+      "CTOD('12.03.24')",
+      "ZAOKR(1.005, 2)",
+      "VAL('1.25') * 2",
+      "LEN(ARRAY(2, 4)[2])",
+      "ASCAN({1, 2}, 2)",
+      "ACLONE({1, {2}})",
+      "DBSEEK('beta')",
+      "FOUND()",
+      "RECNO()",
+      "EOF()",
+      "INDEXKEY(1)",
+      "FIELDNAME(2)",
+      "FIELDGET(1)",
+      "FIELDBLOCK('NAZWA')",
+      "EVAL(FIELDBLOCK('KWOTA'))",
+      "TYPE('NAZWA')",
+      "VALTYPE(OPIS)",
+      "OPIS",
+      "LEN(OPIS)",
+      "SELECT('E')",
+      "ORDKEY(1)",
+      "STRTRAN(S, 'e', 'E')",
+      "AT('k', S)",
+      "STUFF(S, 2, 1, 'XY')",
+      "ROUND(X / 3, 2)",
+      "MAX(DATA, STOD('20200101'))",
+      "LAT_MAZ(S)",
+      "E->(RECNO())",
   };
   int n = 0;
   for (const char* t : texts) writeSeed(out / "expr", "e" + std::to_string(++n), t);
@@ -135,7 +218,9 @@ void emulationSeeds(const fs::path& out) {
   const std::string under("\x1b-\x01 1  pozycja \x1b-\x00", 17);
   const std::string seeds[] = {
       setup + "\r\nFirma   " + wide + "\r\n-----\r\n" + under + "\r\n\x0c\r" + setup + "\r\n- koniec -",
-      "\x1b" "Bgruby\x1b" "b \x1bIpochyly\x1bi \x1bUpodkr\x1bu \x1bSprzekr\x1bs\r\n\x1b\x0c\x1b\x14\x1b\x08x\rY\r\n",
+      "\x1b"
+      "Bgruby\x1b"
+      "b \x1bIpochyly\x1bi \x1bUpodkr\x1bu \x1bSprzekr\x1bs\r\n\x1b\x0c\x1b\x14\x1b\x08x\rY\r\n",
       "1234567890123FAKTURA VAT Nr 1/24\r\n1234567890123DUPLIKAT Data wyst. 01.01.24\r\n",
       std::string(1500, 'x') + "\r\n\x1b",
   };

@@ -22,8 +22,7 @@ using namespace storage::literals;
 // "3", ...), so each submenu follows the option that opens it; the
 // service options (9...) and the edition's own ones are left out.
 constexpr const char* kOrderKey = "PADR(LTRIM(STR(OPCJA)),4)";
-constexpr const char* kOrderCondition =
-    "LEFT(LTRIM(STR(OPCJA)),1)<>'9'.AND.(EMPTY(UWAGI).OR.'STANDARD'$UPPER(UWAGI))";
+constexpr const char* kOrderCondition = "LEFT(LTRIM(STR(OPCJA)),1)<>'9'.AND.(EMPTY(UWAGI).OR.'STANDARD'$UPPER(UWAGI))";
 
 // The signature each record should carry, for the records whose stored
 // one held before the browse; records tampered with stay refused.

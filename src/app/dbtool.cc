@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "dbtool_browse.h"
+#include "dbtool_common.h"
+#include "dbtool_index.h"
+#include "dbtool_report.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
 #include "storage/expr/evaluator.h"
@@ -28,10 +32,6 @@
 #include "storage/lock_layout.h"
 #include "storage/platform/file.h"
 #include "storage/runtime.h"
-#include "dbtool_common.h"
-#include "dbtool_index.h"
-#include "dbtool_browse.h"
-#include "dbtool_report.h"
 
 namespace dbtool {
 
@@ -55,14 +55,18 @@ storage::WorkArea& openTable(storage::Runtime& rt, const std::string& path, bool
   rt.workspace.select(0);
   auto status = rt.workspace.use(storage::cp852::fromUtf8(path), storage::OpenOptions{exclusive, readOnly});
   switch (status) {
-    case storage::OpenStatus::Ok: return *rt.workspace.current();
-    case storage::OpenStatus::NotFound: throw std::runtime_error("table not found: " + path);
+    case storage::OpenStatus::Ok:
+      return *rt.workspace.current();
+    case storage::OpenStatus::NotFound:
+      throw std::runtime_error("table not found: " + path);
     case storage::OpenStatus::SharingViolation:
       if (exclusive && !exclusiveElsewhere(rt, path))
         throw std::runtime_error("table is open elsewhere in shared use; this command needs it exclusively: " + path);
       throw std::runtime_error("table is in exclusive use elsewhere: " + path);
-    case storage::OpenStatus::AccessDenied: throw std::runtime_error("access denied: " + path);
-    default: throw std::runtime_error("cannot open table: " + path);
+    case storage::OpenStatus::AccessDenied:
+      throw std::runtime_error("access denied: " + path);
+    default:
+      throw std::runtime_error("cannot open table: " + path);
   }
 }
 
@@ -120,8 +124,10 @@ int cmdDump(storage::Runtime& rt, const std::vector<std::string>& args) {
   bool all = false;
   std::vector<std::string> rest;
   for (const auto& a : args) {
-    if (a == "--all") all = true;
-    else rest.push_back(a);
+    if (a == "--all")
+      all = true;
+    else
+      rest.push_back(a);
   }
   if (rest.size() != 1) throw UsageError("dump takes one table");
   if (all) rt.settings.deletedHidden = false;
@@ -158,10 +164,14 @@ storage::Structure parseStructure(const std::string& spec) {
     if (!(words >> type) || type.size() != 1) throw UsageError("field '" + name + "' needs a type letter");
     char t = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
     if (!(words >> length)) {
-      if (t == 'D') length = 8;
-      else if (t == 'L') length = 1;
-      else if (t == 'M') length = 10;
-      else throw UsageError("field '" + name + "' needs a length");
+      if (t == 'D')
+        length = 8;
+      else if (t == 'L')
+        length = 1;
+      else if (t == 'M')
+        length = 10;
+      else
+        throw UsageError("field '" + name + "' needs a length");
     }
     words >> decimals;
     s.push_back({storage::cp852::upper(fromUtf8(name)), t, length, decimals});
@@ -174,8 +184,10 @@ int cmdCreate(storage::Runtime& rt, const std::vector<std::string>& args) {
   bool force = false;
   std::vector<std::string> rest;
   for (const auto& a : args) {
-    if (a == "--force") force = true;
-    else rest.push_back(a);
+    if (a == "--force")
+      force = true;
+    else
+      rest.push_back(a);
   }
   if (rest.size() != 2) throw UsageError("create takes a table and a structure");
   const storage::Structure structure = parseStructure(rest[1]);
@@ -194,10 +206,14 @@ std::string describeValue(const storage::Value& v) {
   std::string out(1, storage::typeLetter(v.type()));
   out += ' ';
   switch (v.type()) {
-    case storage::ValueType::Character: return out + toUtf8(v.text());
-    case storage::ValueType::Numeric: return out + storage::expr::trimmedNumber(v.numeric());
-    case storage::ValueType::Array: return out + "{" + std::to_string(v.arrayValue()->size()) + "}";
-    default: return out + v.debugString();
+    case storage::ValueType::Character:
+      return out + toUtf8(v.text());
+    case storage::ValueType::Numeric:
+      return out + storage::expr::trimmedNumber(v.numeric());
+    case storage::ValueType::Array:
+      return out + "{" + std::to_string(v.arrayValue()->size()) + "}";
+    default:
+      return out + v.debugString();
   }
 }
 
@@ -224,7 +240,8 @@ int cmdEval(storage::Runtime& rt, const std::vector<std::string>& args) {
   if (!table.empty()) {
     auto& area = openTable(rt, table);
     if (record) {
-      if (static_cast<std::uint32_t>(record) > area.lastRec()) throw std::runtime_error("no record " + std::to_string(record));
+      if (static_cast<std::uint32_t>(record) > area.lastRec())
+        throw std::runtime_error("no record " + std::to_string(record));
       area.goTo(static_cast<std::uint32_t>(record));
     } else {
       area.goTop();
@@ -255,9 +272,8 @@ int main(int argc, char** argv) {
     return args.empty() ? kUsage : kOk;
   }
   const std::map<std::string, std::function<int(storage::Runtime&, const std::vector<std::string>&)>> commands = {
-      {"info", cmdInfo},       {"dump", cmdDump},   {"create", cmdCreate}, {"eval", cmdEval},
-      {"ntx", cmdNtx},         {"check", cmdCheck}, {"reindex", cmdReindex}, {"index", cmdIndex},
-      {"seek", cmdSeek}};
+      {"info", cmdInfo},   {"dump", cmdDump},       {"create", cmdCreate}, {"eval", cmdEval}, {"ntx", cmdNtx},
+      {"check", cmdCheck}, {"reindex", cmdReindex}, {"index", cmdIndex},   {"seek", cmdSeek}};
   auto it = commands.find(args[0]);
   if (it == commands.end()) {
     std::fprintf(stderr, "dbtool: unknown command '%s'\n%s", args[0].c_str(), kUsageText);

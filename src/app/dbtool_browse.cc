@@ -40,9 +40,12 @@ BrowseArguments parse(const std::vector<std::string>& args) {
   };
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--set") b.set = value(a);
-    else if (a == "--view") b.view = value(a);
-    else if (a == "--edit") b.edit = true;
+    if (a == "--set")
+      b.set = value(a);
+    else if (a == "--view")
+      b.view = value(a);
+    else if (a == "--edit")
+      b.edit = true;
     else if (a == "--index") {
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw console::UsageError("--index needs a file");
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) b.indexes.push_back(args[++i]);
@@ -51,9 +54,12 @@ BrowseArguments parse(const std::vector<std::string>& args) {
       o.table = value(a);
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.indexes.push_back(args[++i]);
       b.opened.push_back(std::move(o));
-    } else if (a.rfind("--", 0) == 0) throw console::UsageError("unknown option " + a);
-    else if (b.table.empty()) b.table = a;
-    else throw console::UsageError("one table only");
+    } else if (a.rfind("--", 0) == 0)
+      throw console::UsageError("unknown option " + a);
+    else if (b.table.empty())
+      b.table = a;
+    else
+      throw console::UsageError("one table only");
   }
   if (b.table.empty()) throw console::UsageError("browse needs a table");
   return b;

@@ -55,8 +55,7 @@ int cmdNtx(storage::Runtime& rt, const Arguments& args) {
   if (int err = storage::platform::File::open(path, storage::platform::File::Access::ReadOnly, &file))
     throw std::runtime_error("cannot open index: " + path + " (OS error " + std::to_string(err) + ")");
   std::uint8_t b[ntx::kPageSize] = {};
-  if (file.readAt(0, b, ntx::kPageSize) != static_cast<long>(ntx::kPageSize))
-    problemIn(path, "index header cut short");
+  if (file.readAt(0, b, ntx::kPageSize) != static_cast<long>(ntx::kPageSize)) problemIn(path, "index header cut short");
   ntx::NtxHeader header;
   const std::string problem = ntx::NtxHeader::decode(b, &header);
   // A file without an index signature has no header fields to show.
@@ -150,7 +149,9 @@ int cmdSeek(storage::Runtime& rt, const Arguments& args) {
       if (text != "T" && text != "F") throw UsageError("the index has logical keys: give T or F");
       value = storage::Value::logical(text == "T");
       break;
-    default: value = storage::Value::character(fromUtf8(text)); break;
+    default:
+      value = storage::Value::character(fromUtf8(text));
+      break;
   }
   if (!area.seek(value, false)) {
     // Not found is a result, but scripts test it by the exit status, as

@@ -40,10 +40,14 @@ ReportArgs parse(const std::vector<std::string>& args) {
       if (++i >= args.size()) throw console::UsageError(std::string(name) + " needs a value");
       return args[i];
     };
-    if (a == "--set") r.set = value("--set");
-    else if (a == "--view") r.view = value("--view");
-    else if (a == "--title") r.title = value("--title");
-    else if (a == "--station") r.station = value("--station");
+    if (a == "--set")
+      r.set = value("--set");
+    else if (a == "--view")
+      r.view = value("--view");
+    else if (a == "--title")
+      r.title = value("--title");
+    else if (a == "--station")
+      r.station = value("--station");
     else if (a == "--variant") {
       const std::string n = value("--variant");
       char* end = nullptr;

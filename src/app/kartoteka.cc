@@ -7,15 +7,12 @@
 #include <string>
 
 #include "browse/browse_context.h"
-#include "console/desk_calculator.h"
 #include "console/error_handler.h"
 #include "console/main_menu.h"
 #include "console/operators.h"
 #include "console/program.h"
-#include "console/toolkit_functions.h"
 #include "kartoteka_options.h"
 #include "program_main.h"
-#include "report/report_functions.h"
 #include "storage/codepage.h"
 #include "storage/runtime.h"
 #include "transfer/startup.h"
@@ -30,12 +27,9 @@ const app::ProgramDescription kProgram = {
     false, "KARTOTEKA"};
 
 int run(console::Console& c, const app::ProgramArguments& a) {
-  storage::Runtime rt;
-  console::ErrorSystem es(c, rt);
-  console::ERRORSYS(es);
-  console::registerToolkitFunctions(c, rt);
-  console::bindCalculatorKey(c);
-  report::registerReportFunctions(c, rt);
+  app::ProgramRuntime program(c);
+  storage::Runtime& rt = program.rt;
+  console::ErrorSystem& es = program.errors;
   browse::BrowseContext ctx(c, rt);
   kartoteka::registerOptionRoutines(c, rt, ctx, storage::cp852::fromUtf8(a.label));
 

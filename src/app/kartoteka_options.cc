@@ -26,8 +26,8 @@ std::string textArg(Args a, std::size_t i) { return i < a.size() && a[i].isChara
 // over the same columns follows the browse until it is closed.
 void browseTable(console::Console& c, storage::Runtime& rt, browse::BrowseContext& ctx, const std::string& file,
                  const std::string& set, const std::string& view, const std::string& index, bool edit,
-                 const std::string& dictionary, const std::string& dictionaryIndex,
-                 const std::string& dictionaryFilter, const std::string& printTitle) {
+                 const std::string& dictionary, const std::string& dictionaryIndex, const std::string& dictionaryFilter,
+                 const std::string& printTitle) {
   // The dictionary the columns' pickers choose from, open beside it.
   if (!dictionary.empty()) {
     rt.workspace.select(0);
@@ -71,28 +71,41 @@ void browseTable(console::Console& c, storage::Runtime& rt, browse::BrowseContex
 
 void registerOptionRoutines(console::Console& c, storage::Runtime& rt, browse::BrowseContext& ctx,
                             std::string runLabel) {
-  rt.functions.add("POBRANIE", [&c, label = std::move(runLabel)](storage::Runtime& r, Args) {
-    transfer::RunOptions options;
-    transfer::attachBuiltGenerators(options.steps);
-    options.contractorUpdate = transfer::contractors::contractorUpdateStep;
-    transfer::transferRun(c, r, label, options);
-    return Value();
-  }, 0, 0);
-  rt.functions.add("PRZEGLADAJ", [&c, &ctx](storage::Runtime& r, Args a) {
-    const bool edit = a.size() > 4 && a[4].isLogical() && a[4].logicalValue();
-    browseTable(c, r, ctx, textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3), edit, textArg(a, 5),
-                textArg(a, 6), textArg(a, 7), textArg(a, 8));
-    return Value();
-  }, 1, 9);
-  rt.functions.add("USTAW_DOSTEP", [&c, &ctx](storage::Runtime& r, Args) {
-    USTAW_DOSTEP(c, r, ctx);
-    return Value();
-  }, 0, 0);
-  rt.functions.add("PARAMDRUK", [&c](storage::Runtime& r, Args a) {
-    const int number = !a.empty() && a[0].isNumeric() ? static_cast<int>(a[0].num()) : 1;
-    if (std::optional<report::PrintVariant> v = report::readPrintVariant(c, r, number)) report::printerDialog(c, r, *v);
-    return Value();
-  }, 0, 1);
+  rt.functions.add(
+      "POBRANIE",
+      [&c, label = std::move(runLabel)](storage::Runtime& r, Args) {
+        transfer::RunOptions options;
+        transfer::attachBuiltGenerators(options.steps);
+        options.contractorUpdate = transfer::contractors::contractorUpdateStep;
+        transfer::transferRun(c, r, label, options);
+        return Value();
+      },
+      0, 0);
+  rt.functions.add(
+      "PRZEGLADAJ",
+      [&c, &ctx](storage::Runtime& r, Args a) {
+        const bool edit = a.size() > 4 && a[4].isLogical() && a[4].logicalValue();
+        browseTable(c, r, ctx, textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3), edit, textArg(a, 5),
+                    textArg(a, 6), textArg(a, 7), textArg(a, 8));
+        return Value();
+      },
+      1, 9);
+  rt.functions.add(
+      "USTAW_DOSTEP",
+      [&c, &ctx](storage::Runtime& r, Args) {
+        USTAW_DOSTEP(c, r, ctx);
+        return Value();
+      },
+      0, 0);
+  rt.functions.add(
+      "PARAMDRUK",
+      [&c](storage::Runtime& r, Args a) {
+        const int number = !a.empty() && a[0].isNumeric() ? static_cast<int>(a[0].num()) : 1;
+        if (std::optional<report::PrintVariant> v = report::readPrintVariant(c, r, number))
+          report::printerDialog(c, r, *v);
+        return Value();
+      },
+      0, 1);
 }
 
 }  // namespace kartoteka

@@ -4,35 +4,29 @@
 // runs in the program's working directory (the current one, or DIR).
 #include <string>
 
-#include "console/desk_calculator.h"
 #include "console/error_handler.h"
 #include "console/program.h"
-#include "console/toolkit_functions.h"
-#include "report/report_functions.h"
+#include "program_main.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
 #include "storage/runtime.h"
 #include "transfer/contractors/contractor_update.h"
 #include "transfer/generators/built_generators.h"
 #include "transfer/startup.h"
-#include "program_main.h"
 
 namespace {
 
-const app::ProgramDescription kProgram = {
-    "pobranie", "usage: pobranie [--keys SCRIPT [--frames FILE]] [--dir DIR] LABEL\n",
-    "Transfers one month of documents from Fakturo into FK LEDGO as postings.\n"
-    "  --dir DIR   the program's working directory (CONFIPO, EDIT, POBDEK)\n"
-    "  --keys SCRIPT, --frames FILE   headless run from a key script\n",
-    true};
+const app::ProgramDescription kProgram = {"pobranie",
+                                          "usage: pobranie [--keys SCRIPT [--frames FILE]] [--dir DIR] LABEL\n",
+                                          "Transfers one month of documents from Fakturo into FK LEDGO as postings.\n"
+                                          "  --dir DIR   the program's working directory (CONFIPO, EDIT, POBDEK)\n"
+                                          "  --keys SCRIPT, --frames FILE   headless run from a key script\n",
+                                          true};
 
 int run(console::Console& c, const app::ProgramArguments& a) {
-  storage::Runtime rt;
-  console::ErrorSystem es(c, rt);
-  console::ERRORSYS(es);
-  console::registerToolkitFunctions(c, rt);
-  console::bindCalculatorKey(c);
-  report::registerReportFunctions(c, rt);
+  app::ProgramRuntime program(c);
+  storage::Runtime& rt = program.rt;
+  console::ErrorSystem& es = program.errors;
   transfer::RunOptions options;
   transfer::attachBuiltGenerators(options.steps);
   options.contractorUpdate = transfer::contractors::contractorUpdateStep;

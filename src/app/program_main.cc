@@ -4,9 +4,19 @@
 
 #include <cstdio>
 
+#include "console/desk_calculator.h"
 #include "console/program.h"
+#include "console/toolkit_functions.h"
+#include "report/report_functions.h"
 
 namespace app {
+
+ProgramRuntime::ProgramRuntime(console::Console& c) : errors(c, rt) {
+  console::ERRORSYS(errors);
+  console::registerToolkitFunctions(c, rt);
+  console::bindCalculatorKey(c);
+  report::registerReportFunctions(c, rt);
+}
 
 ProgramArguments parseProgramArguments(const ProgramDescription& d, const std::vector<std::string>& args) {
   ProgramArguments a;
@@ -14,14 +24,19 @@ ProgramArguments parseProgramArguments(const ProgramDescription& d, const std::v
   bool haveLabel = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& s = args[i];
-    if (s == "--help" || s == "-h") a.help = true;
-    else if (s == "--version") a.version = true;
+    if (s == "--help" || s == "-h")
+      a.help = true;
+    else if (s == "--version")
+      a.version = true;
     else if (s == "--dir") {
       if (++i >= args.size()) throw console::UsageError("--dir needs a directory");
       a.dir = args[i];
-    } else if (s.rfind("--dir=", 0) == 0) a.dir = s.substr(6);
-    else if (s.size() > 1 && s[0] == '-') throw console::UsageError("unknown option " + s);
-    else if (haveLabel) throw console::UsageError("one run label only");
+    } else if (s.rfind("--dir=", 0) == 0)
+      a.dir = s.substr(6);
+    else if (s.size() > 1 && s[0] == '-')
+      throw console::UsageError("unknown option " + s);
+    else if (haveLabel)
+      throw console::UsageError("one run label only");
     else {
       a.label = s;
       haveLabel = true;

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/error_handler.h"
+#include "storage/runtime.h"
 
 namespace app {
 
 struct ProgramDescription {
-  const char* name;         // "pobranie"
-  const char* usage;        // the usage line, ending in a newline
-  const char* about;        // the --help text after the usage line
-  bool labelRequired;       // false: `defaultLabel` when none is given
+  const char* name;    // "pobranie"
+  const char* usage;   // the usage line, ending in a newline
+  const char* about;   // the --help text after the usage line
+  bool labelRequired;  // false: `defaultLabel` when none is given
   const char* defaultLabel = "";
 };
 
@@ -32,6 +34,15 @@ ProgramArguments parseProgramArguments(const ProgramDescription& d, const std::v
 // The program's work once the console runs and --dir is entered (status 1,
 // said on standard error, when it cannot be).
 using ProgramWork = std::function<int(console::Console&, const ProgramArguments&)>;
+
+// The runtime a program's work starts with: the error system in place, the
+// toolkit's and the report layer's functions registered and the desk
+// calculator bound to its key.
+struct ProgramRuntime {
+  explicit ProgramRuntime(console::Console& c);
+  storage::Runtime rt;
+  console::ErrorSystem errors;
+};
 
 // The whole main(): --help and --version print and return 0, usage errors
 // print the usage and return 2, otherwise `work` runs under the console

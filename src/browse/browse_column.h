@@ -12,20 +12,20 @@
 namespace browse {
 
 struct BrowseColumn {
-  std::string header;      // horizontal: evaluated header, ";" breaks lines (cp852)
-  std::string label;       // card: evaluated label
-  std::string value;       // the value expression, also the column's identity
-  std::string picture;     // display picture as given
-  std::string fitted;      // the picture fitted into the window (editing)
-  int width = 0;           // display width
-  std::string entry;       // expression texts; empty in layout mode
+  std::string header;   // horizontal: evaluated header, ";" breaks lines (cp852)
+  std::string label;    // card: evaluated label
+  std::string value;    // the value expression, also the column's identity
+  std::string picture;  // display picture as given
+  std::string fitted;   // the picture fitted into the window (editing)
+  int width = 0;        // display width
+  std::string entry;    // expression texts; empty in layout mode
   std::string validation;
   std::string afterEdit;
   std::optional<std::string> dictionary;
   int jump = 0;
   std::string comment;
   std::optional<std::string> footer;  // formatted footer value
-  ColourCallback colour;   // empty: the pair {1, 2}
+  ColourCallback colour;              // empty: the pair {1, 2}
   // A value expression that failed has reached the error handler; its
   // cells show the failure marker from then on.
   bool failed = false;

@@ -6,8 +6,8 @@
 #include "browse/cell_value.h"
 #include "browse/column_model.h"
 #include "browse/doedit.h"
-#include "browse/scope_kit.h"
 #include "browse/pickers/picker_functions.h"
+#include "browse/scope_kit.h"
 #include "browse/stored_arguments.h"
 #include "console/function_args.h"
 #include "storage/error.h"
@@ -74,7 +74,8 @@ BrowseOptions optionsFrom(storage::Runtime& rt, Args a) {
   o.right = integer(a, 3, R);
   o.set = text(a, 4, R);
   o.view = text(a, 5, R, "V0");
-  if (auto f = callable(rt, given(a, 6))) o.trace = [f]() -> std::optional<std::string> {
+  if (auto f = callable(rt, given(a, 6)))
+    o.trace = [f]() -> std::optional<std::string> {
       Value v = f();
       if (v.isCharacter()) return v.text();
       return std::nullopt;
@@ -87,7 +88,8 @@ BrowseOptions optionsFrom(storage::Runtime& rt, Args a) {
   o.vRight = integer(a, 12, R);
   if (const Value* v = given(a, 13)) o.startHorizontal = v->isLogical() ? v->logicalValue() : true;
   if (given(a, 14)) o.verticalView = text(a, 14, R);
-  if (auto f = callable(rt, given(a, 15))) o.verticalTrace = [f]() -> std::optional<std::string> {
+  if (auto f = callable(rt, given(a, 15)))
+    o.verticalTrace = [f]() -> std::optional<std::string> {
       Value v = f();
       if (v.isCharacter()) return v.text();
       return std::nullopt;
@@ -135,7 +137,9 @@ std::vector<OrderDescription> orderDescriptions(storage::Runtime& rt, const Valu
       if (p.size() > 1 && p[1].isCharacter()) od.picture = p[1].text();
       if (p.size() > 2 && p[2].isBlock()) {
         Value block = p[2];
-        od.convert = [&rt, block](const Value& key) { return storage::expr::evalBlock(rt, block, storage::Args(&key, 1)); };
+        od.convert = [&rt, block](const Value& key) {
+          return storage::expr::evalBlock(rt, block, storage::Args(&key, 1));
+        };
       }
       if (p.size() > 3 && p[3].isCharacter() && !p[3].text().empty()) od.keyType = p[3].text()[0];
     }
@@ -173,21 +177,31 @@ BrowseContext::BrowseContext(console::Console& c, storage::Runtime& rt) : consol
     if (const Value* v = given(a, 0); v && v->isCharacter()) ctx.editPath = v->text();
     return previous;
   });
-  f.add("HOWLONG", [](storage::Runtime&, Args a) {
-    const std::string sep = text(a, 1, "HOWLONG", ";");
-    return Value::number(HOWLONG(text(a, 0, "HOWLONG"), sep.empty() ? ';' : sep[0]));
-  }, 1, 2);
-  f.add("FORMATLEN", [](storage::Runtime&, Args a) { return Value::number(FORMATLEN(text(a, 0, "FORMATLEN"))); }, 1, 1);
-  f.add("CHECKFORMAT", [](storage::Runtime& r, Args a) {
-    return Value::number(CHECKFORMAT(text(a, 0, "CHECKFORMAT"), r.settings.dates));
-  }, 1, 1);
-  f.add("CHANGEFORMAT", [](storage::Runtime&, Args a) {
-    int width = integer(a, 1, "CHANGEFORMAT").value_or(0);
-    const bool selection = given(a, 5) && a[5].isLogical() && a[5].logicalValue();
-    return Value::character(CHANGEFORMAT(text(a, 0, "CHANGEFORMAT"), width, integer(a, 2, "CHANGEFORMAT"),
-                                         integer(a, 3, "CHANGEFORMAT").value_or(0), integer(a, 4, "CHANGEFORMAT"),
-                                         selection));
-  }, 1, 6);
+  f.add(
+      "HOWLONG",
+      [](storage::Runtime&, Args a) {
+        const std::string sep = text(a, 1, "HOWLONG", ";");
+        return Value::number(HOWLONG(text(a, 0, "HOWLONG"), sep.empty() ? ';' : sep[0]));
+      },
+      1, 2);
+  f.add(
+      "FORMATLEN", [](storage::Runtime&, Args a) { return Value::number(FORMATLEN(text(a, 0, "FORMATLEN"))); }, 1, 1);
+  f.add(
+      "CHECKFORMAT",
+      [](storage::Runtime& r, Args a) {
+        return Value::number(CHECKFORMAT(text(a, 0, "CHECKFORMAT"), r.settings.dates));
+      },
+      1, 1);
+  f.add(
+      "CHANGEFORMAT",
+      [](storage::Runtime&, Args a) {
+        int width = integer(a, 1, "CHANGEFORMAT").value_or(0);
+        const bool selection = given(a, 5) && a[5].isLogical() && a[5].logicalValue();
+        return Value::character(CHANGEFORMAT(text(a, 0, "CHANGEFORMAT"), width, integer(a, 2, "CHANGEFORMAT"),
+                                             integer(a, 3, "CHANGEFORMAT").value_or(0), integer(a, 4, "CHANGEFORMAT"),
+                                             selection));
+      },
+      1, 6);
   f.add("CPCOL", [&ctx](storage::Runtime&, Args) {
     Window* w = activeWindow(ctx);
     int col = ctx.console.screen().col();
@@ -201,8 +215,10 @@ BrowseContext::BrowseContext(console::Console& c, storage::Runtime& rt) : consol
   });
   auto refresh = [&ctx](storage::Runtime&, Args) {
     if (Window* w = activeWindow(ctx)) {
-      if (w->state.horizontalActive) w->hor->refreshAll();
-      else w->vert->refreshAll();
+      if (w->state.horizontalActive)
+        w->hor->refreshAll();
+      else
+        w->vert->refreshAll();
     }
     return Value::number(0);
   };
@@ -215,24 +231,33 @@ BrowseContext::BrowseContext(console::Console& c, storage::Runtime& rt) : consol
     if (!w || !w->hor || w->hor->columns.empty()) return Value::character("");
     return Value::character(w->hor->columns[static_cast<std::size_t>(w->hor->colPos - 1)].value);
   });
-  f.add("BLOKUJ", [&ctx](storage::Runtime&, Args a) {
-    return Value::logical(BLOKUJ(ctx, integer(a, 0, "BLOKUJ").value_or(1)));
-  }, 0, 1);
-  f.add("FILTERVALID", [](storage::Runtime& r, Args a) {
-    if (a.empty()) argumentError("FILTERVALID");
-    const bool exact = given(a, 1) && a[1].isLogical() && a[1].logicalValue();
-    return Value::logical(FILTERVALID(r, a[0], exact));
-  }, 1, 2);
-  f.add("FILTERTOP", [](storage::Runtime& r, Args a) { return Value::logical(FILTERTOP(r, a[0])); }, 1, 1);
-  f.add("FILTERBOTTOM", [](storage::Runtime& r, Args a) { return Value::logical(FILTERBOTTOM(r, a[0])); }, 1, 1);
-  f.add("FILTERAPPEND", [&ctx](storage::Runtime&, Args a) {
-    std::vector<Value> values;
-    std::vector<std::string> fields;
-    if (given(a, 0) && a[0].isArray()) values = *a[0].arrayValue();
-    if (given(a, 1) && a[1].isArray())
-      for (const Value& v : *a[1].arrayValue()) fields.push_back(v.isCharacter() ? v.text() : std::string());
-    return Value::logical(FILTERAPPEND(ctx, values, fields));
-  }, 2, 2);
+  f.add(
+      "BLOKUJ",
+      [&ctx](storage::Runtime&, Args a) { return Value::logical(BLOKUJ(ctx, integer(a, 0, "BLOKUJ").value_or(1))); }, 0,
+      1);
+  f.add(
+      "FILTERVALID",
+      [](storage::Runtime& r, Args a) {
+        if (a.empty()) argumentError("FILTERVALID");
+        const bool exact = given(a, 1) && a[1].isLogical() && a[1].logicalValue();
+        return Value::logical(FILTERVALID(r, a[0], exact));
+      },
+      1, 2);
+  f.add(
+      "FILTERTOP", [](storage::Runtime& r, Args a) { return Value::logical(FILTERTOP(r, a[0])); }, 1, 1);
+  f.add(
+      "FILTERBOTTOM", [](storage::Runtime& r, Args a) { return Value::logical(FILTERBOTTOM(r, a[0])); }, 1, 1);
+  f.add(
+      "FILTERAPPEND",
+      [&ctx](storage::Runtime&, Args a) {
+        std::vector<Value> values;
+        std::vector<std::string> fields;
+        if (given(a, 0) && a[0].isArray()) values = *a[0].arrayValue();
+        if (given(a, 1) && a[1].isArray())
+          for (const Value& v : *a[1].arrayValue()) fields.push_back(v.isCharacter() ? v.text() : std::string());
+        return Value::logical(FILTERAPPEND(ctx, values, fields));
+      },
+      2, 2);
   f.add("DODANIE", [&ctx](storage::Runtime&, Args) { return Value::logical(DODANIE(ctx)); });
   f.add("CLASSEDIT", [&ctx](storage::Runtime& r, Args a) {
     auto w = CLASSEDIT(ctx, optionsFrom(r, a));
@@ -270,19 +295,22 @@ BrowseContext::BrowseContext(console::Console& c, storage::Runtime& rt) : consol
   });
   for (int slot = 1; slot <= 3; ++slot) {
     const std::string name = "CPZACH" + std::to_string(slot);
-    f.add(name, [&ctx, slot](storage::Runtime& r, Args a) {
-      const std::optional<int> given = integer(a, 0, "CPZACH");
-      if (!given || *given != slot) return Value::logical(false);
-      auto& kept = ctx.kept[static_cast<std::size_t>(slot - 1)];
-      if (kept) {
-        const int index = static_cast<int>(ctx.handles.size());
-        ctx.handles.push_back(kept);
-        r.variables.setPublic("_HOR", handle(index, "H"));
-        r.variables.setPublic("_VERT", handle(index, "V"));
-        r.variables.setPublic("_REST", handle(index, "S"));
-      }
-      return Value::logical(true);
-    }, 0, 1);
+    f.add(
+        name,
+        [&ctx, slot](storage::Runtime& r, Args a) {
+          const std::optional<int> given = integer(a, 0, "CPZACH");
+          if (!given || *given != slot) return Value::logical(false);
+          auto& kept = ctx.kept[static_cast<std::size_t>(slot - 1)];
+          if (kept) {
+            const int index = static_cast<int>(ctx.handles.size());
+            ctx.handles.push_back(kept);
+            r.variables.setPublic("_HOR", handle(index, "H"));
+            r.variables.setPublic("_VERT", handle(index, "V"));
+            r.variables.setPublic("_REST", handle(index, "S"));
+          }
+          return Value::logical(true);
+        },
+        0, 1);
   }
   registerPickerFunctions(ctx);
 }

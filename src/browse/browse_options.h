@@ -29,7 +29,7 @@ struct OrderDescription {
   std::string name;     // empty: not offered
   std::string picture;  // of the sought key
   std::function<storage::Value(const storage::Value&)> convert;
-  char keyType = 0;     // 'C', 'N', 'D', 'L'; 0: the current key decides
+  char keyType = 0;  // 'C', 'N', 'D', 'L'; 0: the current key decides
 };
 
 struct BrowseOptions {
@@ -57,13 +57,13 @@ struct BrowseOptions {
   bool restoreScreen = true;
   std::vector<OrderDescription> orders;
   std::optional<int> selectionColumn;
-  Condition scope;          // not given: always true (unrestricted)
-  Action goTop, goBottom;   // not given: first / last record of the order
+  Condition scope;         // not given: always true (unrestricted)
+  Action goTop, goBottom;  // not given: first / last record of the order
   ColourCallback firstColumnColour;
-  Condition confirmNewRow;  // not given: QTN("NOWY WIERSZ ?")
+  Condition confirmNewRow;             // not given: QTN("NOWY WIERSZ ?")
   std::function<bool()> appendAction;  // not given: EDITAPPEND
-  int lockMode = 0;         // 0 none, 1 record lock, other: table lock
-  int keepSlot = -1;        // -1 none, 1..3
+  int lockMode = 0;                    // 0 none, 1 record lock, other: table lock
+  int keepSlot = -1;                   // -1 none, 1..3
 };
 
 // A table browsed by an administrator: read-only, or with editing,

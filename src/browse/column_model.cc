@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "storage/expr/evaluator.h"
 #include "storage/codepage.h"
+#include "storage/expr/evaluator.h"
 #include "storage/text_helpers.h"
 
 namespace browse {
 
 namespace {
-
 
 bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
@@ -117,8 +116,9 @@ ColumnOrder GETORDER(storage::Runtime& rt, int editArea, std::string_view set, s
   const std::string vCondition = vCond.empty() ? std::string(".t.") : vCond;
   out.horizontalName = hName;
   out.verticalName = vName;
-  rt.variables.setPublic("APOLAVR", storage::Value::array(std::make_shared<storage::Array>(
-                                        storage::Array{storage::Value::character(hName)})));
+  rt.variables.setPublic(
+      "APOLAVR",
+      storage::Value::array(std::make_shared<storage::Array>(storage::Array{storage::Value::character(hName)})));
 
   storage::Workspace::SelectGuard select(rt.workspace, editArea);
   storage::WorkArea& edit = *rt.workspace.area(editArea);

@@ -28,23 +28,22 @@ std::string GETFIELD(std::string_view value);
 
 // The visibility rule of a column for operators who may not see purchase
 // prices (fields as EDIT holds them, trimmed or not).
-bool columnVisible(bool maySeePurchasePrices, std::string_view pole, std::string_view warunek,
-                   std::string_view baza);
+bool columnVisible(bool maySeePurchasePrices, std::string_view pole, std::string_view warunek, std::string_view baza);
 
 // One column definition: expression texts evaluated later against the
 // browsed table. Empty optional slots are "not given".
 struct ColumnDef {
-  std::string header;      // 1
-  std::string label;       // 2
-  std::string value;       // 3
-  std::string picture;     // 4
-  std::string footer;      // 5 (empty: none)
-  int jump = 0;            // 6
-  std::string validation;  // 7
+  std::string header;                     // 1
+  std::string label;                      // 2
+  std::string value;                      // 3
+  std::string picture;                    // 4
+  std::string footer;                     // 5 (empty: none)
+  int jump = 0;                           // 6
+  std::string validation;                 // 7
   std::optional<std::string> dictionary;  // 8
-  std::string entry;       // 9
-  std::string afterEdit;   // 10
-  std::string comment;     // 11
+  std::string entry;                      // 9
+  std::string afterEdit;                  // 10
+  std::string comment;                    // 11
 };
 
 // (position, 1-based definition index)

@@ -27,11 +27,11 @@ constexpr int kLastRow = console::Screen::kRows - 1;
 HorizontalView* horizontal(Window& w) { return w.state.horizontalActive && w.hor ? w.hor.get() : nullptr; }
 
 void refreshActive(Window& w) {
-  if (w.state.horizontalActive) w.hor->refreshAll();
-  else w.vert->refreshAll();
+  if (w.state.horizontalActive)
+    w.hor->refreshAll();
+  else
+    w.vert->refreshAll();
 }
-
-std::string textOf(const Value& v) { return v.isCharacter() ? v.text() : std::string(); }
 
 // --- marking ------------------------------------------------------------
 
@@ -40,9 +40,10 @@ void clearSum(BrowseContext& ctx) {
 }
 
 void showSum(BrowseContext& ctx) {
-  std::string picture = "@E 999,999,999,999.99" + std::string(static_cast<std::size_t>(std::max(0, ctx.markedDecimals - 2)), '9');
-  std::string text = storage::expr::Picture(picture).format(Value::number(ctx.markedSum, 0, std::max(2, ctx.markedDecimals)),
-                                                            ctx.runtime.settings.dates);
+  std::string picture =
+      "@E 999,999,999,999.99" + std::string(static_cast<std::size_t>(std::max(0, ctx.markedDecimals - 2)), '9');
+  std::string text = storage::expr::Picture(picture).format(
+      Value::number(ctx.markedSum, 0, std::max(2, ctx.markedDecimals)), ctx.runtime.settings.dates);
   console::Attr attr = console::ColourSet::parse(ctx.console.screenColour).standard();
   clearSum(ctx);
   const int col = console::Screen::kCols - static_cast<int>(text.size());
@@ -232,8 +233,7 @@ void select(BrowseContext& ctx, Window& w) {
     storage::Workspace::SelectGuard sel(ctx.runtime.workspace, w.area);
     v = columnValue(ctx.runtime, h.columns[static_cast<std::size_t>(index - 1)]);
   }
-  std::string text = v.isCharacter() ? v.text()
-                                     : storage::expr::Picture("").format(v, ctx.runtime.settings.dates);
+  std::string text = v.isCharacter() ? v.text() : storage::expr::Picture("").format(v, ctx.runtime.settings.dates);
   auto trimmedText = [&] { return storage::trimmed(text); };
   if (list) {
     c.pushKeys(trimmedText() + ",");
@@ -314,7 +314,8 @@ void switchViews(BrowseContext& ctx, Window& w) {
   if (w.state.horizontalActive) {
     HorizontalView& h = *w.hor;
     s.fill(h.top - 1, h.left - 1, h.bottom + 1 + (h.trace ? 2 : 0), h.right + 1, ' ', clear);
-    const std::string& value = h.columns.empty() ? std::string() : h.columns[static_cast<std::size_t>(h.colPos - 1)].value;
+    const std::string& value =
+        h.columns.empty() ? std::string() : h.columns[static_cast<std::size_t>(h.colPos - 1)].value;
     w.state.horizontalActive = false;
     for (int i = 0; i < w.vert->rowCount(); ++i)
       if (w.vert->rows[static_cast<std::size_t>(i)].value == value) w.vert->current = i + 1;
@@ -355,8 +356,10 @@ void incrementalSearch(BrowseContext& ctx, Window& w, int k) {
     }
     return;
   }
-  if (beforeEnd) a.goTo(a.lastRec() + 1);
-  else a.goTo(before);
+  if (beforeEnd)
+    a.goTo(a.lastRec() + 1);
+  else
+    a.goTo(before);
   ctx.searchBuffer.pop_back();
   refreshActive(w);
 }
@@ -477,8 +480,10 @@ int DOEDIT(BrowseContext& ctx, std::shared_ptr<Window> wp) {
     w.hor->configure();
     storage::Workspace::SelectGuard sel(rt.workspace, w.area);
     if (w.hor->skip(0) != 0) {
-      if (w.hor->goTopAction) w.hor->goTopAction();
-      else w.hor->table().goTop();
+      if (w.hor->goTopAction)
+        w.hor->goTopAction();
+      else
+        w.hor->table().goTop();
       w.hor->rowPos = 1;
     }
   }
@@ -501,8 +506,7 @@ int DOEDIT(BrowseContext& ctx, std::shared_ptr<Window> wp) {
     justMarked = false;
     static const int kColumnKeys[] = {key::Right, key::Left, key::CtrlRight, key::CtrlLeft,
                                       key::Home,  key::End,  key::CtrlHome,  key::CtrlEnd};
-    if (std::find(std::begin(kColumnKeys), std::end(kColumnKeys), lastKey) == std::end(kColumnKeys))
-      DRAWTRACE(ctx, w);
+    if (std::find(std::begin(kColumnKeys), std::end(kColumnKeys), lastKey) == std::end(kColumnKeys)) DRAWTRACE(ctx, w);
     drawMarkers(w, c, true);
     DRAWCOMMENT(ctx, w);
     if (k == 0) k = c.waitKey();

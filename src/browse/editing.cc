@@ -23,7 +23,6 @@ constexpr double kRetrySeconds = 0.5;
 
 std::string waitingText() { return "  Oczekiwanie na dostęp ... "_cp; }
 
-
 // Retries `attempt` every half second with the waiting notice up until it
 // succeeds (true) or the operator presses Esc (false).
 bool waitFor(console::Console& c, const std::function<bool()>& attempt) {
@@ -199,16 +198,20 @@ void WYMUS_ORD0(BrowseContext& ctx, Window& w) {
   if (a.order() == 0 || !w.state.unrestricted) return;
   a.setOrder(0);
   DRAWINDEX(ctx, w);
-  if (w.state.horizontalActive) w.hor->refreshAll();
-  else w.vert->refreshAll();
+  if (w.state.horizontalActive)
+    w.hor->refreshAll();
+  else
+    w.vert->refreshAll();
 }
 
 bool EDITAPPEND(BrowseContext& ctx, Window& w) {
   storage::WorkArea& a = *ctx.runtime.workspace.area(w.area);
   storage::Workspace::SelectGuard sel(ctx.runtime.workspace, w.area);
   if (!waitFor(ctx.console, [&a] { return a.append(); })) return false;
-  if (w.state.horizontalActive) w.hor->colPos = 1;
-  else w.vert->current = 1;
+  if (w.state.horizontalActive)
+    w.hor->colPos = 1;
+  else
+    w.vert->current = 1;
   ctx.console.pushKey(key::Enter);
   return true;
 }
@@ -240,11 +243,15 @@ bool APPEND(BrowseContext& ctx, Window& w) {
     if (added) return true;
     return false;
   }
-  if (atEnd) a.goTo(a.lastRec() + 1);
-  else a.goTo(recno);
+  if (atEnd)
+    a.goTo(a.lastRec() + 1);
+  else
+    a.goTo(recno);
   if (w.hor) w.hor->hitBottom = false;
-  if (st.horizontalActive) w.hor->refreshAll();
-  else w.vert->refreshAll();
+  if (st.horizontalActive)
+    w.hor->refreshAll();
+  else
+    w.vert->refreshAll();
   return false;
 }
 
@@ -394,8 +401,10 @@ void DELHOR(BrowseContext& ctx, Window& w) {
     if (!h.inScope()) a.goTo(a.lastRec() + 1);
   }
   rt.settings.deletedHidden = hidden;
-  if (w.state.horizontalActive) h.refreshAll();
-  else w.vert->refreshAll();
+  if (w.state.horizontalActive)
+    h.refreshAll();
+  else
+    w.vert->refreshAll();
 }
 
 void UPREAD(BrowseContext& ctx, Window& w) {
@@ -410,8 +419,10 @@ void UPREAD(BrowseContext& ctx, Window& w) {
   if (h.skip(-1) == 0) return;
   Value above;
   const int pos = a.fieldPos(f->name);
-  if (pos != 0) above = a.get(pos);
-  else if (const Value* v = rt.variables.find(f->name)) above = *v;
+  if (pos != 0)
+    above = a.get(pos);
+  else if (const Value* v = rt.variables.find(f->name))
+    above = *v;
   a.goTo(recno);
   if (above.isNil()) return;
   f->varPut(above);

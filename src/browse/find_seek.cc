@@ -20,7 +20,6 @@ using storage::Value;
 
 namespace {
 
-
 std::string padded(std::string s, int width) {
   if (static_cast<int>(s.size()) < width) s.resize(static_cast<std::size_t>(width), ' ');
   return s;
@@ -75,10 +74,14 @@ void showFound(Window& w) {
 
 void backTo(Window& w, std::uint32_t recno, bool atEnd) {
   storage::WorkArea& a = w.hor->table();
-  if (atEnd) a.goTo(a.lastRec() + 1);
-  else a.goTo(recno);
-  if (w.state.horizontalActive) w.hor->refreshAll();
-  else w.vert->refreshAll();
+  if (atEnd)
+    a.goTo(a.lastRec() + 1);
+  else
+    a.goTo(recno);
+  if (w.state.horizontalActive)
+    w.hor->refreshAll();
+  else
+    w.vert->refreshAll();
 }
 
 class ExactOff {
@@ -95,8 +98,8 @@ class ExactOff {
 struct FindMatcher {
   char type;
   bool prefix = false;
-  std::string text;                // upper-cased for texts
-  std::vector<std::string> words;  // backquote search
+  std::string text{};                // upper-cased for texts
+  std::vector<std::string> words{};  // backquote search
 
   bool matches(const std::string& value) const {
     if (type != 'C') return text == value;
@@ -135,7 +138,8 @@ std::optional<std::vector<std::uint32_t>> matchingRecords(storage::WorkArea& a, 
   for (std::uint32_t r = 1; r <= count; ++r) {
     if (!t.readRecord(r, record.data(), true)) break;
     const char* field = record.data() + f.offset;
-    for (int i = 0; i < f.length; ++i) value[static_cast<std::size_t>(i)] = static_cast<char>(upper[static_cast<unsigned char>(field[i])]);
+    for (int i = 0; i < f.length; ++i)
+      value[static_cast<std::size_t>(i)] = static_cast<char>(upper[static_cast<unsigned char>(field[i])]);
     if (!m.matchesUpper(value)) continue;
     if (found.size() == kMaxCandidates) return std::nullopt;
     found.push_back(r);
@@ -157,7 +161,11 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
   storage::WorkArea& a = h.table();
   if (a.eof() && a.lastRec() == 0) return;
   const Value current = columnValue(rt, *col);
-  const char type = current.isCharacter() ? 'C' : current.isNumeric() ? 'N' : current.isDate() ? 'D' : current.isLogical() ? 'L' : 0;
+  const char type = current.isCharacter() ? 'C'
+                    : current.isNumeric() ? 'N'
+                    : current.isDate()    ? 'D'
+                    : current.isLogical() ? 'L'
+                                          : 0;
   if (type == 0) return;
   ExactOff exact(rt.settings);
   const std::string prompt = type == 'C' ? std::string("SZUKAJ CIĄGU ZNAKÓW :"_cp) : "SZUKAJ :";
@@ -193,7 +201,8 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
       }
     } else if (!typed.empty() && typed[0] == '!') {
       m.prefix = true;
-      m.text = storage::cp852::upper(storage::trimmed(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
+      m.text =
+          storage::cp852::upper(storage::trimmed(shown.format(Value::character(typed.substr(1)), rt.settings.dates)));
     } else {
       m.text = storage::cp852::upper(storage::trimmed(shown.format(Value::character(typed), rt.settings.dates)));
     }
@@ -201,8 +210,10 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
     input = type == 'N' ? Value::number(ctx.findMemory.number, current.numeric().width, current.numeric().decimals)
                         : Value::logical(ctx.findMemory.logical);
     if (!askValue(ctx, prompt, width, picture, input)) return;
-    if (type == 'N') ctx.findMemory.number = input.num();
-    else ctx.findMemory.logical = input.logicalValue();
+    if (type == 'N')
+      ctx.findMemory.number = input.num();
+    else
+      ctx.findMemory.logical = input.logicalValue();
     m.text = shown.format(input, rt.settings.dates);
   } else {
     input = Value::date(ctx.findMemory.date);
@@ -266,8 +277,10 @@ void EDITFIND(BrowseContext& ctx, Window& w) {
   backTo(w, start, startAtEnd);
   if (console::QTN_2W(c, "               Nie znaleziono wiersza.          "_cp,
                       "Czy kontynuować przeszukiwanie od początku tabeli ?"_cp)) {
-    if (h.goTopAction) h.goTopAction();
-    else a.goTop();
+    if (h.goTopAction)
+      h.goTopAction();
+    else
+      a.goTop();
     if (pass(true)) {
       showFound(w);
       return;
@@ -284,7 +297,8 @@ void EDITSEEK(BrowseContext& ctx, Window& w) {
   storage::WorkArea& a = *rt.workspace.area(w.area);
   const int order = a.order();
   const auto& orders = w.state.orders;
-  if (order == 0 || order > static_cast<int>(orders.size()) || orders[static_cast<std::size_t>(order - 1)].name.empty()) {
+  if (order == 0 || order > static_cast<int>(orders.size()) ||
+      orders[static_cast<std::size_t>(order - 1)].name.empty()) {
     console::QKE(c, "WYSZUKIWANIE WYMAGA POSORTOWANIA KARTOTEKI !");
     return;
   }
@@ -315,7 +329,9 @@ void EDITSEEK(BrowseContext& ctx, Window& w) {
     if (!askValue(ctx, prompt, width, withK(picture), input)) return;
     ctx.seekMemory.text = std::string(storage::trimRightBlanks(input.text()));
     std::string k = std::string(storage::trimRightBlanks(input.text()));
-    if (w.state.unrestricted) k = std::string(storage::trimRightBlanks(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates)));
+    if (w.state.unrestricted)
+      k = std::string(
+          storage::trimRightBlanks(storage::expr::Picture(picture).format(Value::character(k), rt.settings.dates)));
     keyValue = Value::character(k);
   } else if (type == 'N') {
     input = Value::number(ctx.seekMemory.number, 13, 2);

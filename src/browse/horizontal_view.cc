@@ -159,8 +159,10 @@ long HorizontalView::skip(long n) {
 
 void HorizontalView::reposition(std::uint32_t recno, bool atEnd) {
   storage::WorkArea& a = table();
-  if (atEnd) a.goTo(a.lastRec() + 1);
-  else a.goTo(recno);
+  if (atEnd)
+    a.goTo(a.lastRec() + 1);
+  else
+    a.goTo(recno);
 }
 
 void HorizontalView::refreshAll() {
@@ -204,8 +206,10 @@ void HorizontalView::refreshAll() {
 
 console::Attr HorizontalView::cellAttr(int col, std::uint32_t recno, bool current) {
   std::pair<int, int> pair{1, 2};
-  if (recno != 0 && recno != kEndRow && isMarked && isMarked(recno)) pair = {8, 2};
-  else if (columns[static_cast<std::size_t>(col - 1)].colour) pair = columns[static_cast<std::size_t>(col - 1)].colour();
+  if (recno != 0 && recno != kEndRow && isMarked && isMarked(recno))
+    pair = {8, 2};
+  else if (columns[static_cast<std::size_t>(col - 1)].colour)
+    pair = columns[static_cast<std::size_t>(col - 1)].colour();
   const int slot = (current ? pair.second : pair.first) - 1;
   return colours_.slot(std::clamp(slot, 0, console::ColourSet::kSlots - 1));
 }
@@ -252,8 +256,10 @@ void HorizontalView::drawRow(int row, std::uint32_t recno) {
   s.fill(y, left, y, right, ' ', attr);
   const bool hasRecord = recno != 0;
   if (hasRecord) {
-    if (recno == kEndRow) a.goTo(a.lastRec() + 1);
-    else a.goTo(recno);
+    if (recno == kEndRow)
+      a.goTo(a.lastRec() + 1);
+    else
+      a.goTo(recno);
   }
   const auto shown = visibleColumns();
   int x = left;
@@ -284,15 +290,19 @@ std::string HorizontalView::currentCellText() {
 
 void HorizontalView::down() {
   hitBottom = false;
-  if (skip(1) == 0) hitBottom = true;
-  else rowPos = std::min(rowPos + 1, rowCount());
+  if (skip(1) == 0)
+    hitBottom = true;
+  else
+    rowPos = std::min(rowPos + 1, rowCount());
   refreshAll();
 }
 
 void HorizontalView::up() {
   hitTop = false;
-  if (skip(-1) == 0) hitTop = true;
-  else rowPos = std::max(rowPos - 1, 1);
+  if (skip(-1) == 0)
+    hitTop = true;
+  else
+    rowPos = std::max(rowPos - 1, 1);
   refreshAll();
 }
 
@@ -300,8 +310,10 @@ void HorizontalView::pageDown() {
   hitBottom = false;
   const long want = rowCount() - rowPos + rowCount() - 1;
   const long moved = skip(std::max(want, 1L));
-  if (moved == 0) hitBottom = true;
-  else rowPos = rowCount();
+  if (moved == 0)
+    hitBottom = true;
+  else
+    rowPos = rowCount();
   refreshAll();
 }
 
@@ -309,16 +321,20 @@ void HorizontalView::pageUp() {
   hitTop = false;
   const long want = rowPos - 1 + rowCount() - 1;
   const long moved = skip(-std::max(want, 1L));
-  if (moved == 0) hitTop = true;
-  else rowPos = 1;
+  if (moved == 0)
+    hitTop = true;
+  else
+    rowPos = 1;
   refreshAll();
 }
 
 void HorizontalView::goTop() {
   {
     storage::Workspace::SelectGuard select(rt_.workspace, area_);
-    if (goTopAction) goTopAction();
-    else table().goTop();
+    if (goTopAction)
+      goTopAction();
+    else
+      table().goTop();
   }
   rowPos = 1;
   refreshAll();
@@ -327,8 +343,10 @@ void HorizontalView::goTop() {
 void HorizontalView::goBottom() {
   {
     storage::Workspace::SelectGuard select(rt_.workspace, area_);
-    if (goBottomAction) goBottomAction();
-    else table().goBottom();
+    if (goBottomAction)
+      goBottomAction();
+    else
+      table().goBottom();
   }
   rowPos = rowCount();
   refreshAll();

@@ -31,8 +31,8 @@ class HorizontalView {
   std::string frame;                     // 12 characters, cp852
   bool insertMark = false;
   TraceCallback trace;
-  Condition scope;                       // empty: every record
-  Action goTopAction, goBottomAction;    // empty: the order's first / last
+  Condition scope;                     // empty: every record
+  Action goTopAction, goBottomAction;  // empty: the order's first / last
   // Whether a record is marked (its cells take colour pair {8, 2}).
   std::function<bool(std::uint32_t)> isMarked;
 

@@ -95,8 +95,10 @@ bool FILTERAPPEND(BrowseContext& ctx, const std::vector<Value>& values, const st
 bool DODANIE(BrowseContext& ctx) {
   console::APPE_BLOK(ctx.console, ctx.runtime);
   if (Window* w = ctx.active) {
-    if (w->state.horizontalActive) w->hor->colPos = 1;
-    else if (w->vert) w->vert->current = 1;
+    if (w->state.horizontalActive)
+      w->hor->colPos = 1;
+    else if (w->vert)
+      w->vert->current = 1;
   }
   ctx.console.pushKey(console::key::Enter);
   return true;

@@ -19,7 +19,8 @@ bool FILTERTOP(storage::Runtime& rt, const storage::Value& value);
 bool FILTERBOTTOM(storage::Runtime& rt, const storage::Value& value);
 // Appends a record (waiting while the table is busy; false on Esc) and
 // stores the values into the fields named at the same positions.
-bool FILTERAPPEND(BrowseContext& ctx, const std::vector<storage::Value>& values, const std::vector<std::string>& fields);
+bool FILTERAPPEND(BrowseContext& ctx, const std::vector<storage::Value>& values,
+                  const std::vector<std::string>& fields);
 // Appends through the locked append and starts editing the first column.
 bool DODANIE(BrowseContext& ctx);
 

@@ -17,7 +17,7 @@ class VerticalView {
   VerticalView(console::Console& c, storage::Runtime& rt, int area);
 
   int top = 0, left = 0, bottom = 0, right = 0;  // inside the frame
-  std::vector<BrowseColumn> rows;                 // label + value per row
+  std::vector<BrowseColumn> rows;                // label + value per row
   int labelWidth = 0;
   std::string frame;
   bool insertMark = false;
@@ -34,8 +34,14 @@ class VerticalView {
 
   // SKIPPERVERT: moves the current card row by up to n; the rows moved.
   int skip(int n);
-  void goTop() { current = 1; refreshAll(); }
-  void goBottom() { current = rowCount(); refreshAll(); }
+  void goTop() {
+    current = 1;
+    refreshAll();
+  }
+  void goBottom() {
+    current = rowCount();
+    refreshAll();
+  }
   void refreshAll();
   int cursorRow() const { return top + current - first; }
   // The column where values start.

@@ -99,7 +99,8 @@ void applyOptions(storage::Runtime& rt, const BrowseOptions& o, BrowseState& st)
 
 }  // namespace
 
-std::shared_ptr<Window> buildWindow(BrowseContext& ctx, const BrowseOptions& o, const ColumnOrder& order, bool insertMark);
+std::shared_ptr<Window> buildWindow(BrowseContext& ctx, const BrowseOptions& o, const ColumnOrder& order,
+                                    bool insertMark);
 
 int layoutWidthTotal(const HorizontalView& h) {
   int total = 0;
@@ -154,15 +155,22 @@ std::shared_ptr<Window> windowFromFields(BrowseContext& ctx, const BrowseOptions
     const storage::FieldLayout& f = a->field(i);
     std::string picture;
     switch (f.type) {
-      case 'C': picture = std::string(static_cast<std::size_t>(f.length), 'X'); break;
+      case 'C':
+        picture = std::string(static_cast<std::size_t>(f.length), 'X');
+        break;
       case 'N':
         picture = f.decimals > 0 ? std::string(static_cast<std::size_t>(f.length - f.decimals - 1), '9') + "." +
                                        std::string(static_cast<std::size_t>(f.decimals), '9')
                                  : std::string(static_cast<std::size_t>(f.length), '9');
         break;
-      case 'D': picture = "@D"; break;
-      case 'L': picture = "L"; break;
-      default: continue;  // memo texts are not shown in a row
+      case 'D':
+        picture = "@D";
+        break;
+      case 'L':
+        picture = "L";
+        break;
+      default:
+        continue;  // memo texts are not shown in a row
     }
     ColumnDef d;
     d.header = GETFIELD(f.name);
@@ -180,7 +188,8 @@ std::shared_ptr<Window> windowFromFields(BrowseContext& ctx, const BrowseOptions
   return buildWindow(ctx, o, order, false);
 }
 
-std::shared_ptr<Window> buildWindow(BrowseContext& ctx, const BrowseOptions& o, const ColumnOrder& order, bool insertMark) {
+std::shared_ptr<Window> buildWindow(BrowseContext& ctx, const BrowseOptions& o, const ColumnOrder& order,
+                                    bool insertMark) {
   storage::Runtime& rt = ctx.runtime;
   console::Console& c = ctx.console;
   const int callerArea = rt.workspace.selected();
@@ -280,10 +289,9 @@ std::shared_ptr<Window> buildWindow(BrowseContext& ctx, const BrowseOptions& o, 
     }
     const int vt = std::clamp(o.vTop, 0, kLastRow);
     const int rowsN = static_cast<int>(v->rows.size());
-    const int vb = std::clamp(o.vBottom.value_or(std::min(vt + rowsN + 1 + (o.verticalTrace ? 2 : 0) +
-                                                              (v->hasComments() ? 1 : 0),
-                                                          kLastRow)),
-                              vt, kLastRow);
+    const int vb = std::clamp(
+        o.vBottom.value_or(std::min(vt + rowsN + 1 + (o.verticalTrace ? 2 : 0) + (v->hasComments() ? 1 : 0), kLastRow)),
+        vt, kLastRow);
     v->labelWidth = labelWidth;
     v->top = vt + 1;
     v->left = std::clamp(vl, 0, kLastCol) + 1;
@@ -313,7 +321,8 @@ struct Rect {
 Rect activeRect(Window& w) {
   if (w.state.horizontalActive || !w.vert) {
     HorizontalView& h = *w.hor;
-    return {h.top, h.left, h.bottom, h.right, &h.frame, h.insertMark, static_cast<bool>(h.trace), h.colours().standard()};
+    return {
+        h.top, h.left, h.bottom, h.right, &h.frame, h.insertMark, static_cast<bool>(h.trace), h.colours().standard()};
   }
   VerticalView& v = *w.vert;
   return {v.top, v.left, v.bottom, v.right, &v.frame, v.insertMark, static_cast<bool>(v.trace), v.colours().standard()};
@@ -321,7 +330,7 @@ Rect activeRect(Window& w) {
 
 std::uint8_t frameChar(const std::string& frame, int i) {
   return i - 1 < static_cast<int>(frame.size()) ? static_cast<std::uint8_t>(frame[static_cast<std::size_t>(i - 1)])
-                                                 : static_cast<std::uint8_t>(' ');
+                                                : static_cast<std::uint8_t>(' ');
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ int ALERT(Console& c, std::string_view message, const std::vector<std::string>& 
       break;
     }
     if (n == 0) continue;
-    if (k == key::Left || k == key::Up) current = (current + n - 1) % n;
-    else if (k == key::Right || k == key::Down) current = (current + 1) % n;
+    if (k == key::Left || k == key::Up)
+      current = (current + n - 1) % n;
+    else if (k == key::Right || k == key::Down)
+      current = (current + 1) % n;
   }
   s.restore(saved);
   return result;

@@ -15,8 +15,8 @@ using namespace storage::literals;
 namespace {
 
 // Every word begins with the blank that separates it from the text before.
-const std::array<std::string, 10> kUnits = {
-    "", " jeden", " dwa", " trzy", " cztery", " pięć"_cp, " sześć"_cp, " siedem", " osiem", " dziewięć"_cp};
+const std::array<std::string, 10> kUnits = {"",         " jeden",    " dwa",    " trzy",  " cztery",
+                                            " pięć"_cp, " sześć"_cp, " siedem", " osiem", " dziewięć"_cp};
 const std::array<std::string, 10> kTeens = {"",
                                             " jedenaście"_cp,
                                             " dwanaście"_cp,
@@ -37,10 +37,9 @@ const std::array<std::string, 10> kTens = {"",
                                            " siedemdziesiąt"_cp,
                                            " osiemdziesiąt"_cp,
                                            " dziewięćdziesiąt"_cp};
-const std::array<std::string, 10> kHundreds = {"",          " sto",           " dwieście"_cp,
-                                               " trzysta",  " czterysta",     " pięćset"_cp,
-                                               " sześćset"_cp, " siedemset",  " osiemset",
-                                               " dziewięćset"_cp};
+const std::array<std::string, 10> kHundreds = {"",           " sto",           " dwieście"_cp, " trzysta",
+                                               " czterysta", " pięćset"_cp,    " sześćset"_cp, " siedemset",
+                                               " osiemset",  " dziewięćset"_cp};
 
 // Singular, plural for 2-4, plural for the rest.
 using Forms = std::array<std::string, 3>;

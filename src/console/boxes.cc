@@ -103,8 +103,8 @@ void drawBox(Screen& s, int top, int left, int bottom, int right, Attr attr, std
   }
 }
 
-void QKE(Console& c, std::string_view text, std::string_view text2, std::string_view colour,
-         std::string_view footer, bool allowEsc, int centreRow) {
+void QKE(Console& c, std::string_view text, std::string_view text2, std::string_view colour, std::string_view footer,
+         bool allowEsc, int centreRow) {
   ScreenDevice device(c);
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
@@ -133,9 +133,7 @@ void QK(Console& c, std::string_view text, std::string_view colour, double secon
   c.screen().restore(saved);
 }
 
-void QESC(Console& c, std::string_view text, std::string_view colour) {
-  QESC(c, text, colour, " ESC - Zaniechaj ");
-}
+void QESC(Console& c, std::string_view text, std::string_view colour) { QESC(c, text, colour, " ESC - Zaniechaj "); }
 
 void QESC(Console& c, std::string_view text, std::string_view colour, std::string_view footer) {
   ConsoleStateGuard state(c);
@@ -268,11 +266,15 @@ void INSTOGGLE(Console& c) {
   bool on = !c.insertMode();
   c.setInsertMode(on);
   if (on) {
-    if (shape == kCursorNormal) shape = kCursorInsert;
-    else if (shape == kCursorUpper) shape = kCursorBlock;
+    if (shape == kCursorNormal)
+      shape = kCursorInsert;
+    else if (shape == kCursorUpper)
+      shape = kCursorBlock;
   } else {
-    if (shape == kCursorInsert) shape = kCursorNormal;
-    else if (shape == kCursorBlock) shape = kCursorUpper;
+    if (shape == kCursorInsert)
+      shape = kCursorNormal;
+    else if (shape == kCursorBlock)
+      shape = kCursorUpper;
   }
   c.setCursorShape(shape);
 }

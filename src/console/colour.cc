@@ -15,17 +15,37 @@ bool parseSide(std::string_view side, int* colour, bool* plus, bool* star) {
   *plus = *star = false;
   for (char c : side) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-      case 'R': r = true; break;
-      case 'G': g = true; break;
-      case 'B': b = true; break;
-      case 'W': w = true; break;
-      case 'N': n = true; break;
-      case 'I': inverse = true; break;
-      case 'U': case 'X': break;  // underline / blank: not shown on a colour screen
-      case '+': *plus = true; break;
-      case '*': *star = true; break;
-      case ' ': break;
-      default: return false;
+      case 'R':
+        r = true;
+        break;
+      case 'G':
+        g = true;
+        break;
+      case 'B':
+        b = true;
+        break;
+      case 'W':
+        w = true;
+        break;
+      case 'N':
+        n = true;
+        break;
+      case 'I':
+        inverse = true;
+        break;
+      case 'U':
+      case 'X':
+        break;  // underline / blank: not shown on a colour screen
+      case '+':
+        *plus = true;
+        break;
+      case '*':
+        *star = true;
+        break;
+      case ' ':
+        break;
+      default:
+        return false;
     }
   }
   (void)n;
@@ -41,7 +61,8 @@ bool ColourSet::parsePair(std::string_view pair, Attr* out) {
   if (pair.empty()) return false;
   auto slash = pair.find('/');
   std::string_view fgText = storage::trimBlanks(pair.substr(0, slash));
-  std::string_view bgText = slash == std::string_view::npos ? std::string_view() : storage::trimBlanks(pair.substr(slash + 1));
+  std::string_view bgText =
+      slash == std::string_view::npos ? std::string_view() : storage::trimBlanks(pair.substr(slash + 1));
   int fg = 0, bg = 0;
   bool fgPlus, fgStar, bgPlus, bgStar;
   if (!parseSide(fgText, &fg, &fgPlus, &fgStar) || !parseSide(bgText, &bg, &bgPlus, &bgStar)) return false;

@@ -41,9 +41,8 @@ class ColourSet {
   bool operator==(const ColourSet&) const = default;
 
  private:
-  std::array<Attr, kSlots> slots_ = {makeAttr(7, 0), makeAttr(0, 7), makeAttr(0, 0), makeAttr(0, 0),
-                                     makeAttr(0, 7), makeAttr(7, 0), makeAttr(7, 0), makeAttr(7, 0),
-                                     makeAttr(7, 0), makeAttr(7, 0)};
+  std::array<Attr, kSlots> slots_ = {makeAttr(7, 0), makeAttr(0, 7), makeAttr(0, 0), makeAttr(0, 0), makeAttr(0, 7),
+                                     makeAttr(7, 0), makeAttr(7, 0), makeAttr(7, 0), makeAttr(7, 0), makeAttr(7, 0)};
 };
 
 // Text form of an attribute ("W+/B"), for diagnostics and colour setup.

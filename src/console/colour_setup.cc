@@ -26,14 +26,10 @@ std::pair<std::string_view, std::string_view> pairOf(std::string_view part) {
   return {storage::trimBlanks(part.substr(0, slash)), storage::trimBlanks(part.substr(slash + 1))};
 }
 
-std::array<int, 4>& positions(Console& c, ColourSetting s) {
-  return c.colourPositions[static_cast<std::size_t>(s)];
-}
+std::array<int, 4>& positions(Console& c, ColourSetting s) { return c.colourPositions[static_cast<std::size_t>(s)]; }
 
 // The attributes a setting's preview draws with.
-ColourSet previewColours(Console& c, ColourSetting s) {
-  return ColourSet::parse(settingString(s, positions(c, s)));
-}
+ColourSet previewColours(Console& c, ColourSetting s) { return ColourSet::parse(settingString(s, positions(c, s))); }
 
 void drawScreenPreview(Console& c) {
   const ColourSet colours = previewColours(c, ColourSetting::Screen);
@@ -82,9 +78,12 @@ void drawPreview(Console& c, ColourSetting s) {
 }
 
 void ensureSettings(storage::Runtime& rt) {
-  if (!rt.variables.findPublic("_EKRA_BLO")) rt.variables.setPublic("_EKRA_BLO", Value::character(std::string(kScreenDefault)));
-  if (!rt.variables.findPublic("_EDIT_BLO")) rt.variables.setPublic("_EDIT_BLO", Value::character(std::string(kTableDefault)));
-  if (!rt.variables.findPublic("_SLOW_BLO")) rt.variables.setPublic("_SLOW_BLO", Value::character(std::string(kTableDefault)));
+  if (!rt.variables.findPublic("_EKRA_BLO"))
+    rt.variables.setPublic("_EKRA_BLO", Value::character(std::string(kScreenDefault)));
+  if (!rt.variables.findPublic("_EDIT_BLO"))
+    rt.variables.setPublic("_EDIT_BLO", Value::character(std::string(kTableDefault)));
+  if (!rt.variables.findPublic("_SLOW_BLO"))
+    rt.variables.setPublic("_SLOW_BLO", Value::character(std::string(kTableDefault)));
 }
 
 constexpr ColourSetting kSettings[] = {ColourSetting::Screen, ColourSetting::Browser, ColourSetting::Pickers};
@@ -119,17 +118,20 @@ std::array<int, 4> positionsOf(std::string_view setting) {
 }
 
 std::string settingString(ColourSetting s, const std::array<int, 4>& p) {
-  std::string out = std::string(paletteName(p[0])) + "/" + paletteName(p[1]) + "," + paletteName(p[2]) + "/" +
-                    paletteName(p[3]);
+  std::string out =
+      std::string(paletteName(p[0])) + "/" + paletteName(p[1]) + "," + paletteName(p[2]) + "/" + paletteName(p[3]);
   if (s == ColourSetting::Screen) return out + ", N/N";
   return out + ",N/N,,,,,W+/" + paletteName(p[1]);
 }
 
 const char* settingVariable(ColourSetting s) {
   switch (s) {
-    case ColourSetting::Screen: return "_EKRA_BLO";
-    case ColourSetting::Browser: return "_EDIT_BLO";
-    case ColourSetting::Pickers: return "_SLOW_BLO";
+    case ColourSetting::Screen:
+      return "_EKRA_BLO";
+    case ColourSetting::Browser:
+      return "_EDIT_BLO";
+    case ColourSetting::Pickers:
+      return "_SLOW_BLO";
   }
   return "_EKRA_BLO";
 }
@@ -170,7 +172,8 @@ void drawTitles(Console& c, ColourSetting active, Attr normal) {
     ColourSetting setting;
     int col;
     const char* text;
-  } titles[] = {{ColourSetting::Screen, 13, "EKRAN"}, {ColourSetting::Browser, 36, "KARTOTEKA"},
+  } titles[] = {{ColourSetting::Screen, 13, "EKRAN"},
+                {ColourSetting::Browser, 36, "KARTOTEKA"},
                 {ColourSetting::Pickers, 60, "SŁOWNIK (F8)"}};
   for (const Title& t : titles)
     s.write(2, t.col, storage::cp852::fromUtf8(t.text), t.setting == active ? highlight : normal);
@@ -184,14 +187,27 @@ void drawLegend(Console& c, Attr normal) {
     const char* text;
     bool isKey;
   } items[] = {
-      {22, 2, "\x18", true}, {22, 4, "\x19", true}, {22, 6, "Tekst", false},
-      {22, 15, "\x1a", true}, {22, 17, "\x1b", true}, {22, 19, "Tło", false},
-      {22, 37, "Home", true}, {22, 42, "End", true}, {22, 47, "Tekst wyróżniony", false},
-      {22, 67, "Z", true}, {22, 69, "Zapis", false},
-      {24, 2, "Tab", true}, {24, 6, "Tabela", false},
-      {24, 15, "M", true}, {24, 17, "I", true}, {24, 19, "Mono (Inwersja)", false},
-      {24, 37, "PgUp", true}, {24, 42, "PgDn", true}, {24, 47, "Tło wyróżnione", false},
-      {24, 65, "Esc", true}, {24, 69, "Rezygnacja", false},
+      {22, 2, "\x18", true},
+      {22, 4, "\x19", true},
+      {22, 6, "Tekst", false},
+      {22, 15, "\x1a", true},
+      {22, 17, "\x1b", true},
+      {22, 19, "Tło", false},
+      {22, 37, "Home", true},
+      {22, 42, "End", true},
+      {22, 47, "Tekst wyróżniony", false},
+      {22, 67, "Z", true},
+      {22, 69, "Zapis", false},
+      {24, 2, "Tab", true},
+      {24, 6, "Tabela", false},
+      {24, 15, "M", true},
+      {24, 17, "I", true},
+      {24, 19, "Mono (Inwersja)", false},
+      {24, 37, "PgUp", true},
+      {24, 42, "PgDn", true},
+      {24, 47, "Tło wyróżnione", false},
+      {24, 65, "Esc", true},
+      {24, 69, "Rezygnacja", false},
   };
   for (const Item& i : items) s.write(i.row, i.col, storage::cp852::fromUtf8(i.text), i.isKey ? keyAttr : normal);
 }
@@ -229,17 +245,40 @@ void USTAW_KOLOR(Console& c, storage::Runtime& rt) {
         active = kSettings[(static_cast<int>(active) + 1) % 3];
         drawTitles(c, active, normal);
         continue;
-      case key::Up: component = kColourText, step = 1; break;
-      case key::Down: component = kColourText, step = -1; break;
-      case key::Left: component = kColourBackground, step = 1; break;
-      case key::Right: component = kColourBackground, step = -1; break;
-      case key::Home: component = kColourHighlightText, step = 1; break;
-      case key::End: component = kColourHighlightText, step = -1; break;
-      case key::PgUp: component = kColourHighlightBackground, step = 1; break;
-      case key::PgDn: component = kColourHighlightBackground, step = -1; break;
-      case 'M': case 'm': positions(c, active) = {12, 1, 1, 12}; break;  // W/N, N/W
-      case 'I': case 'i': positions(c, active) = {1, 12, 12, 1}; break;  // N/W, W/N
-      default: continue;
+      case key::Up:
+        component = kColourText, step = 1;
+        break;
+      case key::Down:
+        component = kColourText, step = -1;
+        break;
+      case key::Left:
+        component = kColourBackground, step = 1;
+        break;
+      case key::Right:
+        component = kColourBackground, step = -1;
+        break;
+      case key::Home:
+        component = kColourHighlightText, step = 1;
+        break;
+      case key::End:
+        component = kColourHighlightText, step = -1;
+        break;
+      case key::PgUp:
+        component = kColourHighlightBackground, step = 1;
+        break;
+      case key::PgDn:
+        component = kColourHighlightBackground, step = -1;
+        break;
+      case 'M':
+      case 'm':
+        positions(c, active) = {12, 1, 1, 12};
+        break;  // W/N, N/W
+      case 'I':
+      case 'i':
+        positions(c, active) = {1, 12, 12, 1};
+        break;  // N/W, W/N
+      default:
+        continue;
     }
     ZMIEN(c, rt, active, component, step);
   }

@@ -17,11 +17,16 @@ enum class ColourSetting : int { Screen = 0, Browser = 1, Pickers = 2 };
 
 // The palette in its stepping order; positions are 1-based.
 inline constexpr int kPaletteSize = 16;
-inline constexpr std::array<const char*, kPaletteSize> kPalette = {
-    "N", "B", "R", "RB", "N+", "G", "GR", "B+", "BG", "R+", "RB+", "W", "G+", "BG+", "GR+", "W+"};
+inline constexpr std::array<const char*, kPaletteSize> kPalette = {"N",  "B",  "R",   "RB", "N+", "G",   "GR",  "B+",
+                                                                   "BG", "R+", "RB+", "W",  "G+", "BG+", "GR+", "W+"};
 
 // Components of a setting, as indexes into its four positions.
-enum ColourComponent : int { kColourText = 0, kColourBackground = 1, kColourHighlightText = 2, kColourHighlightBackground = 3 };
+enum ColourComponent : int {
+  kColourText = 0,
+  kColourBackground = 1,
+  kColourHighlightText = 2,
+  kColourHighlightBackground = 3
+};
 
 // Position of a colour name (trimmed, any case); 0 when it is not one.
 int paletteIndex(std::string_view name);

@@ -306,8 +306,7 @@ class Calculator {
     if (!tapeShown_) return;
     const int n = static_cast<int>(tape_.size());
     if (n <= kTapeLines) {
-      message("liczba zapamiętanych działań: "_cp + std::to_string(n) +
-              ". Nie trzeba włączać przewijania!"_cp);
+      message("liczba zapamiętanych działań: "_cp + std::to_string(n) + ". Nie trzeba włączać przewijania!"_cp);
       return;
     }
     const Attr attr = ColourSet::parse("N/W").standard();
@@ -373,8 +372,8 @@ class Calculator {
 
   void show(double value) {
     shown_ = value;
-    s_.write(displayRow(), left() + 4, rightAligned(fits(value) ? displayText(value) : std::string(kDisplayWidth, '*'),
-                                                    kDisplayWidth),
+    s_.write(displayRow(), left() + 4,
+             rightAligned(fits(value) ? displayText(value) : std::string(kDisplayWidth, '*'), kDisplayWidth),
              displayAttr());
   }
 
@@ -480,8 +479,9 @@ class Calculator {
     }
     Field* field = GETACTIVE(c_);
     if (!field || field->type() != 'N') {
-      message("Nie można podstawić wyliczonej wartości do zmiennej. Należy zamknąć kalkulator klawiszem <ESC> "
-              "i wprowadzić wartość ręcznie."_cp);
+      message(
+          "Nie można podstawić wyliczonej wartości do zmiennej. Należy zamknąć kalkulator klawiszem <ESC> "
+          "i wprowadzić wartość ręcznie."_cp);
       return false;
     }
     close();

@@ -172,9 +172,12 @@ void ERRORSYS(ErrorSystem& es) {
   // handler; a substitute answer (zero divisor) yields 0.
   rt.errors.setHandler([&es](const storage::ErrorDescription& e) {
     switch (es.handle(e)) {
-      case ErrorAction::Retry: return storage::ErrorAnswer::retry();
-      case ErrorAction::Substitute: return storage::ErrorAnswer::substitute(storage::Value::number(0));
-      case ErrorAction::Default: break;
+      case ErrorAction::Retry:
+        return storage::ErrorAnswer::retry();
+      case ErrorAction::Substitute:
+        return storage::ErrorAnswer::substitute(storage::Value::number(0));
+      case ErrorAction::Default:
+        break;
     }
     return storage::ErrorAnswer::byDefault();
   });

@@ -40,11 +40,11 @@ enum class ErrorAction { Substitute, Default, Retry };
 // State the handler and the logs read from public variables. Workstation
 // number and priority stay 0 while nothing has set them.
 struct StationInfo {
-  std::string stationDir;   // _SC: DOS-style or native, ends with "\" (or "/"); empty = current directory
-  std::string logDir;       // directory of INFO_LOG; empty = current directory
-  int workstation = 0;      // NUMER_STAN
-  std::string operatorCode; // _OPERATOR
-  int priority = 0;         // _PRIORYTET
+  std::string stationDir;    // _SC: DOS-style or native, ends with "\" (or "/"); empty = current directory
+  std::string logDir;        // directory of INFO_LOG; empty = current directory
+  int workstation = 0;       // NUMER_STAN
+  std::string operatorCode;  // _OPERATOR
+  int priority = 0;          // _PRIORYTET
 };
 
 // Attaches index files to the table open in the selected area, so that the

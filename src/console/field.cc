@@ -51,10 +51,14 @@ namespace {
 
 char typeOf(const Value& v) {
   switch (v.type()) {
-    case ValueType::Numeric: return 'N';
-    case ValueType::Date: return 'D';
-    case ValueType::Logical: return 'L';
-    default: return 'C';
+    case ValueType::Numeric:
+      return 'N';
+    case ValueType::Date:
+      return 'D';
+    case ValueType::Logical:
+      return 'L';
+    default:
+      return 'C';
   }
 }
 
@@ -74,12 +78,17 @@ Field::Effective Field::effective(const Value& v) const {
         const storage::Number& n = v.numeric();
         const int w = n.width > 0 ? n.width : storage::expr::defaultWidth(n);
         const int d = std::min(n.decimals, std::max(0, w - 2));
-        tmpl = d > 0 ? std::string(static_cast<std::size_t>(w - d - 1), '9') + "." + std::string(static_cast<std::size_t>(d), '9')
+        tmpl = d > 0 ? std::string(static_cast<std::size_t>(w - d - 1), '9') + "." +
+                           std::string(static_cast<std::size_t>(d), '9')
                      : std::string(static_cast<std::size_t>(w), '9');
         break;
       }
-      case 'D': tmpl = dates.century ? "99.99.9999" : "99.99.99"; break;
-      case 'L': tmpl = "L"; break;
+      case 'D':
+        tmpl = dates.century ? "99.99.9999" : "99.99.99";
+        break;
+      case 'L':
+        tmpl = "L";
+        break;
       default: {
         const std::size_t len = v.type() == ValueType::Character ? v.text().size() : 0;
         tmpl = std::string(std::max<std::size_t>(len, 1), 'X');
@@ -108,7 +117,8 @@ std::string Field::format(const Effective& e, const Value& v) const {
     case 'C':
       out = e.picture.format(v.type() == ValueType::Character ? v : Value::character(""), dates);
       break;
-    default: out = e.picture.format(v, dates);
+    default:
+      out = e.picture.format(v, dates);
   }
   out.resize(e.tmpl.size(), ' ');
   return out;
@@ -147,8 +157,10 @@ double Field::bufferNumber() const {
   bool negative = minus_;
   std::string digits;
   for (char ch : s) {
-    if (ch == '-') negative = true;
-    else if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.') digits += ch;
+    if (ch == '-')
+      negative = true;
+    else if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.')
+      digits += ch;
   }
   const double v = storage::parseNumber(digits);
   return negative ? -v : v;
@@ -161,8 +173,10 @@ Value Field::bufferValue() const {
       const storage::Number& n = original_.numeric();
       return Value::number(bufferNumber(), n.width, n.decimals);
     }
-    case 'D': return Value::date(storage::Date::fromText(buffer_, dates));
-    case 'L': return Value::logical(!buffer_.empty() && std::strchr("TtYy", buffer_[0]) != nullptr && buffer_[0] != 0);
+    case 'D':
+      return Value::date(storage::Date::fromText(buffer_, dates));
+    case 'L':
+      return Value::logical(!buffer_.empty() && std::strchr("TtYy", buffer_[0]) != nullptr && buffer_[0] != 0);
     default: {
       std::string text = buffer_;
       // The variable keeps its width when the template is narrower.
@@ -341,9 +355,14 @@ bool Field::put(unsigned char c, bool insert) {
   const char t = eff_->tmpl[static_cast<std::size_t>(pos_)];
   bool ok;
   switch (type_) {
-    case 'N': ok = std::isdigit(c) || (t == '#' && (c == ' ' || c == '+')); break;
-    case 'D': ok = std::isdigit(c) != 0; break;
-    default: ok = eff_->picture.accepts(static_cast<std::size_t>(pos_), c);
+    case 'N':
+      ok = std::isdigit(c) || (t == '#' && (c == ' ' || c == '+'));
+      break;
+    case 'D':
+      ok = std::isdigit(c) != 0;
+      break;
+    default:
+      ok = eff_->picture.accepts(static_cast<std::size_t>(pos_), c);
   }
   if (!ok) return false;
   c = eff_->picture.transformTyped(static_cast<std::size_t>(pos_), c);
@@ -358,8 +377,10 @@ bool Field::put(unsigned char c, bool insert) {
   buffer_[static_cast<std::size_t>(pos_)] = static_cast<char>(c);
   edited();
   const int next = nextEditable(pos_ + 1);
-  if (next < 0) typeOut_ = true;
-  else pos_ = next;
+  if (next < 0)
+    typeOut_ = true;
+  else
+    pos_ = next;
   return true;
 }
 

@@ -31,7 +31,7 @@ enum class GetExit : int {
   Enter = 5,
   Write = 6,
   Escape = 7,
-  When = 8,      // the pre-condition refused the field
+  When = 8,  // the pre-condition refused the field
   Shortcut = 9,
   MouseHit = 10  // a click on another field of the form
 };
@@ -64,9 +64,9 @@ class Field {
   std::string name;
   int row, col;
   FieldAccess access;
-  FieldCheck preBlock;    // false skips the field
-  FieldCheck postBlock;   // false keeps the operator in the field
-  FieldReader reader;     // empty: the standard reading
+  FieldCheck preBlock;   // false skips the field
+  FieldCheck postBlock;  // false keeps the operator in the field
+  FieldReader reader;    // empty: the standard reading
   // "unselected,selected" colour pair; empty: the console's unselected and
   // enhanced colours.
   std::string colour;

@@ -44,7 +44,11 @@ struct Rendered {
 class Viewer {
  public:
   Viewer(Console& c, const std::string& path, const FileBrowseOptions& o)
-      : c_(c), o_(o), file_(openReadOnly(path)), lines_(file_), rows_(std::max(0, o.bottom - o.top - 1)),
+      : c_(c),
+        o_(o),
+        file_(openReadOnly(path)),
+        lines_(file_),
+        rows_(std::max(0, o.bottom - o.top - 1)),
         width_(std::max(0, o.right - o.left - 2)) {
     textAttr_ = attrOf(o.textColour, c.standard());
     frameAttr_ = attrOf(o.frameColour, c.standard());
@@ -119,7 +123,8 @@ class Viewer {
       Rendered r = render(line);
       if (hit_ && *hit_ >= line.start && *hit_ < line.end) {
         for (std::uint64_t b = *hit_ - line.start; b < *hit_ - line.start + hitLength_ && b < r.cellOfByte.size(); ++b)
-          if (int cell = r.cellOfByte[b]; cell >= 0) r.cells[static_cast<std::size_t>(cell)].attr = reversed(r.cells[static_cast<std::size_t>(cell)].attr);
+          if (int cell = r.cellOfByte[b]; cell >= 0)
+            r.cells[static_cast<std::size_t>(cell)].attr = reversed(r.cells[static_cast<std::size_t>(cell)].attr);
       }
       for (int col = 0; col < width_; ++col) {
         const std::size_t at = static_cast<std::size_t>(hoffset_ + col);
@@ -142,7 +147,8 @@ class Viewer {
       if (visible_.back().end + 1 >= size) {
         thumb = last;
       } else {
-        const double middle = (static_cast<double>(visible_.front().start) + static_cast<double>(visible_.back().end)) / 2;
+        const double middle =
+            (static_cast<double>(visible_.front().start) + static_cast<double>(visible_.back().end)) / 2;
         thumb = first + static_cast<int>(rows_ * (middle / static_cast<double>(size)));
       }
     }
@@ -185,8 +191,12 @@ class Viewer {
   void handle(int k) {
     const int page = std::max(1, rows_);
     switch (k) {
-      case key::Down: down(); break;
-      case key::Up: up(); break;
+      case key::Down:
+        down();
+        break;
+      case key::Up:
+        up();
+        break;
       case key::PgDn:
         for (int i = 0; i < page && down(); ++i) {
         }
@@ -195,14 +205,30 @@ class Viewer {
         for (int i = 0; i < page && up(); ++i) {
         }
         break;
-      case key::CtrlPgUp: top_ = 0; break;
-      case key::CtrlPgDn: toEnd(); break;
-      case key::Left: hoffset_ = std::max(0, hoffset_ - 1); break;
-      case key::Right: hoffset_ = std::min(rightLimit(), hoffset_ + 1); break;
-      case key::Home: hoffset_ = 0; break;
-      case key::End: hoffset_ = rightLimit(); break;
-      case key::Tab: hoffset_ = std::min(rightLimit(), hoffset_ + 5); break;
-      case key::ShiftTab: hoffset_ = std::max(0, hoffset_ - 5); break;
+      case key::CtrlPgUp:
+        top_ = 0;
+        break;
+      case key::CtrlPgDn:
+        toEnd();
+        break;
+      case key::Left:
+        hoffset_ = std::max(0, hoffset_ - 1);
+        break;
+      case key::Right:
+        hoffset_ = std::min(rightLimit(), hoffset_ + 1);
+        break;
+      case key::Home:
+        hoffset_ = 0;
+        break;
+      case key::End:
+        hoffset_ = rightLimit();
+        break;
+      case key::Tab:
+        hoffset_ = std::min(rightLimit(), hoffset_ + 5);
+        break;
+      case key::ShiftTab:
+        hoffset_ = std::max(0, hoffset_ - 5);
+        break;
       default:
         if (k == key::alt('F')) {
           if (askText()) search(true);
@@ -322,8 +348,7 @@ class Viewer {
 std::string searchPrompt() { return "Podaj szukany tekst:"; }
 
 std::string searchEndMessage(int count) {
-  return " Razem liczba wystąpień: "_cp + std::to_string(count) +
-         " - Koniec szukania (naciśnij dowolny klawisz) "_cp;
+  return " Razem liczba wystąpień: "_cp + std::to_string(count) + " - Koniec szukania (naciśnij dowolny klawisz) "_cp;
 }
 
 void FILEBROWSE(Console& c, const std::string& path, const FileBrowseOptions& options) {

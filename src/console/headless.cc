@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -36,7 +36,8 @@ std::vector<KeyEvent> parseKeyEvents(std::string_view s) {
         continue;
       }
       auto close = s.find('}', i + 1);
-      if (close == std::string_view::npos) throw ScriptError("unclosed '{' in key script at offset " + std::to_string(i));
+      if (close == std::string_view::npos)
+        throw ScriptError("unclosed '{' in key script at offset " + std::to_string(i));
       std::string_view name = s.substr(i + 1, close - i - 1);
       // A mouse event at a cell: "{LeftDown@ROW,COL}" (0-based).
       if (auto at = name.find('@'); at != std::string_view::npos) {
@@ -76,7 +77,8 @@ std::string frameText(const Screen& screen) {
   return text;
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<int> keys, const std::string& framesPath) : HeadlessBackend(std::vector<KeyEvent>(), framesPath) {
+HeadlessBackend::HeadlessBackend(std::vector<int> keys, const std::string& framesPath)
+    : HeadlessBackend(std::vector<KeyEvent>(), framesPath) {
   for (int k : keys) keys_.push_back(KeyEvent{k});
 }
 

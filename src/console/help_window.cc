@@ -133,8 +133,8 @@ void HELP(Console& c, storage::Runtime& rt, std::string_view topic, HelpOpenedBy
   s.box(top, 0, Screen::kRows - 1, Screen::kCols - 1, "╔═╗║╝═╚║"_cp, c.standard(), true);
   const std::string title = "SUFLER";
   s.write(top, (Screen::kCols - static_cast<int>(title.size())) / 2, title, c.standard());
-  const std::string footer = " Esc - wyjście"_cp + "   " + std::string(1, char(25)) + " " + std::string(1, char(24)) +
-                             " - przeglądanie "_cp;
+  const std::string footer =
+      " Esc - wyjście"_cp + "   " + std::string(1, char(25)) + " " + std::string(1, char(24)) + " - przeglądanie "_cp;
   s.write(Screen::kRows - 1, (Screen::kCols - static_cast<int>(footer.size())) / 2, footer, c.standard());
 
   const int rows = Screen::kRows - 2 - top;
@@ -144,12 +144,18 @@ void HELP(Console& c, storage::Runtime& rt, std::string_view topic, HelpOpenedBy
     show(c, lines, top, first);
     const int k = c.waitKey();
     if (k == key::Esc) break;
-    if (k == key::Down) first = std::min(last, first + 1);
-    else if (k == key::Up) first = std::max(0, first - 1);
-    else if (k == key::PgDn) first = std::min(last, first + rows);
-    else if (k == key::PgUp) first = std::max(0, first - rows);
-    else if (k == key::CtrlPgUp || k == key::Home) first = 0;
-    else if (k == key::CtrlPgDn || k == key::End) first = last;
+    if (k == key::Down)
+      first = std::min(last, first + 1);
+    else if (k == key::Up)
+      first = std::max(0, first - 1);
+    else if (k == key::PgDn)
+      first = std::min(last, first + rows);
+    else if (k == key::PgUp)
+      first = std::max(0, first - rows);
+    else if (k == key::CtrlPgUp || k == key::Home)
+      first = 0;
+    else if (k == key::CtrlPgDn || k == key::End)
+      first = last;
   }
   s.restore(saved);
 }

@@ -18,12 +18,12 @@ struct PackedTables {
 };
 
 struct SortRequest {
-  std::string table;          // directory and name, ".DBF" implied
-  std::string indexFile;      // ".NTX" implied
-  std::string key;            // key expression
-  std::string relationKey;    // with relationAlias: a relation into that open alias
+  std::string table;        // directory and name, ".DBF" implied
+  std::string indexFile;    // ".NTX" implied
+  std::string key;          // key expression
+  std::string relationKey;  // with relationAlias: a relation into that open alias
   std::string relationAlias;
-  std::string condition;      // empty: every record
+  std::string condition;  // empty: every record
   bool pack = true;
 };
 

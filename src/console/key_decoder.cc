@@ -53,39 +53,81 @@ KeyEvent ev(int code, unsigned mods = 0) { return KeyEvent{code, mods, -1, -1}; 
 // Final letter of CSI/SS3 sequences.
 std::optional<KeyEvent> letterKey(char c, unsigned mods) {
   switch (c) {
-    case 'A': return ev(navKey(kUp, mods), mods);
-    case 'B': return ev(navKey(kDown, mods), mods);
-    case 'C': return ev(navKey(kRight, mods), mods);
-    case 'D': return ev(navKey(kLeft, mods), mods);
-    case 'H': return ev(navKey(kHome, mods), mods);
-    case 'F': return ev(navKey(kEnd, mods), mods);
-    case 'P': return ev(functionKey(1, mods), mods);
-    case 'Q': return ev(functionKey(2, mods), mods);
-    case 'R': return ev(functionKey(3, mods), mods);
-    case 'S': return ev(functionKey(4, mods), mods);
-    case 'Z': return ev(key::ShiftTab, mods | kShift);
-    case 'M': return ev(mods & kCtrl ? key::CtrlEnter : key::Enter, mods);  // keypad Enter
-    default: return std::nullopt;
+    case 'A':
+      return ev(navKey(kUp, mods), mods);
+    case 'B':
+      return ev(navKey(kDown, mods), mods);
+    case 'C':
+      return ev(navKey(kRight, mods), mods);
+    case 'D':
+      return ev(navKey(kLeft, mods), mods);
+    case 'H':
+      return ev(navKey(kHome, mods), mods);
+    case 'F':
+      return ev(navKey(kEnd, mods), mods);
+    case 'P':
+      return ev(functionKey(1, mods), mods);
+    case 'Q':
+      return ev(functionKey(2, mods), mods);
+    case 'R':
+      return ev(functionKey(3, mods), mods);
+    case 'S':
+      return ev(functionKey(4, mods), mods);
+    case 'Z':
+      return ev(key::ShiftTab, mods | kShift);
+    case 'M':
+      return ev(mods & kCtrl ? key::CtrlEnter : key::Enter, mods);  // keypad Enter
+    default:
+      return std::nullopt;
   }
 }
 
 // "CSI n ~" keys.
 std::optional<KeyEvent> tildeKey(int n, unsigned mods) {
   switch (n) {
-    case 1: case 7: return ev(navKey(kHome, mods), mods);
-    case 2: return ev(navKey(kIns, mods), mods);
-    case 3: return ev(navKey(kDel, mods), mods);
-    case 4: case 8: return ev(navKey(kEnd, mods), mods);
-    case 5: return ev(navKey(kPgUp, mods), mods);
-    case 6: return ev(navKey(kPgDn, mods), mods);
-    case 11: case 12: case 13: case 14: case 15: return ev(functionKey(n - 10, mods), mods);
-    case 17: case 18: case 19: case 20: case 21: return ev(functionKey(n - 11, mods), mods);
-    case 23: case 24: return ev(functionKey(n - 12, mods), mods);
+    case 1:
+    case 7:
+      return ev(navKey(kHome, mods), mods);
+    case 2:
+      return ev(navKey(kIns, mods), mods);
+    case 3:
+      return ev(navKey(kDel, mods), mods);
+    case 4:
+    case 8:
+      return ev(navKey(kEnd, mods), mods);
+    case 5:
+      return ev(navKey(kPgUp, mods), mods);
+    case 6:
+      return ev(navKey(kPgDn, mods), mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return ev(functionKey(n - 10, mods), mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return ev(functionKey(n - 11, mods), mods);
+    case 23:
+    case 24:
+      return ev(functionKey(n - 12, mods), mods);
     // rxvt and the Linux console send shifted F keys as F11 .. F20.
-    case 25: case 26: return ev(key::ShiftF(n - 22), kShift);
-    case 28: case 29: return ev(key::ShiftF(n - 23), kShift);
-    case 31: case 32: case 33: case 34: return ev(key::ShiftF(n - 24), kShift);
-    default: return std::nullopt;
+    case 25:
+    case 26:
+      return ev(key::ShiftF(n - 22), kShift);
+    case 28:
+    case 29:
+      return ev(key::ShiftF(n - 23), kShift);
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      return ev(key::ShiftF(n - 24), kShift);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -220,12 +262,16 @@ DecodeResult decodeKeys(std::string_view bytes, bool final) {
       if (cpByte >= 0x80) out.keys.push_back(ev(cpByte));
       continue;
     }
-    if (b == 0x7f) out.keys.push_back(ev(key::Backspace));
-    else if (b == '\r') out.keys.push_back(ev(key::Enter));
+    if (b == 0x7f)
+      out.keys.push_back(ev(key::Backspace));
+    else if (b == '\r')
+      out.keys.push_back(ev(key::Enter));
     // Control bytes carry Ctrl, so Ctrl-C/X/V stay apart from PgDn/Down/Ins
     // that share their codes.
-    else if (b < 0x20 && b != 0x08 && b != '\t' && b != '\n') out.keys.push_back(ev(b, kCtrl));
-    else if (b != 0) out.keys.push_back(ev(b));
+    else if (b < 0x20 && b != 0x08 && b != '\t' && b != '\n')
+      out.keys.push_back(ev(b, kCtrl));
+    else if (b != 0)
+      out.keys.push_back(ev(b));
     ++i;
   }
   out.consumed = i;

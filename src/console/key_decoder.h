@@ -14,8 +14,8 @@ namespace console {
 
 struct KeyEvent {
   int code = 0;
-  unsigned shift = 0;       // ShiftBits of the modifiers the terminal reported
-  int mouseRow = -1;        // for mouse events: 0-based cell
+  unsigned shift = 0;  // ShiftBits of the modifiers the terminal reported
+  int mouseRow = -1;   // for mouse events: 0-based cell
   int mouseCol = -1;
   bool operator==(const KeyEvent&) const = default;
 };

@@ -10,10 +10,9 @@
 
 namespace console::key {
 
-inline constexpr int Home = 1, CtrlRight = 2, PgDn = 3, Right = 4, Up = 5, End = 6, Del = 7,
-                     Backspace = 8, Tab = 9, CtrlEnter = 10, Enter = 13, Left = 19, PgUp = 18,
-                     Ins = 22, CtrlEnd = 23, Down = 24, CtrlLeft = 26, Esc = 27, F1 = 28,
-                     CtrlHome = 29, CtrlPgDn = 30, CtrlPgUp = 31, Space = 32;
+inline constexpr int Home = 1, CtrlRight = 2, PgDn = 3, Right = 4, Up = 5, End = 6, Del = 7, Backspace = 8, Tab = 9,
+                     CtrlEnter = 10, Enter = 13, Left = 19, PgUp = 18, Ins = 22, CtrlEnd = 23, Down = 24, CtrlLeft = 26,
+                     Esc = 27, F1 = 28, CtrlHome = 29, CtrlPgDn = 30, CtrlPgUp = 31, Space = 32;
 
 // F2 .. F10 are -1 .. -9; F1 is 28.
 constexpr int F(int n) { return n == 1 ? F1 : n <= 10 ? -(n - 1) : n == 11 ? -40 : -41; }
@@ -28,13 +27,12 @@ inline constexpr int CtrlBackspace = 127;
 
 inline constexpr int ShiftTab = 271, AltEsc = 257, AltBackspace = 270, AltEnter = 284;
 inline constexpr int CtrlUp = 397, CtrlDown = 401, CtrlIns = 402, CtrlDel = 403, CtrlTab = 404;
-inline constexpr int AltHome = 407, AltUp = 408, AltPgUp = 409, AltLeft = 411, AltRight = 413,
-                     AltEnd = 415, AltDown = 416, AltPgDn = 417, AltIns = 418, AltDel = 419,
-                     AltTab = 421;
+inline constexpr int AltHome = 407, AltUp = 408, AltPgUp = 409, AltLeft = 411, AltRight = 413, AltEnd = 415,
+                     AltDown = 416, AltPgDn = 417, AltIns = 418, AltDel = 419, AltTab = 421;
 
 // Mouse events.
-inline constexpr int MouseMove = 1001, LeftDown = 1002, LeftUp = 1003, RightDown = 1004,
-                     RightUp = 1005, LeftDouble = 1006, RightDouble = 1007;
+inline constexpr int MouseMove = 1001, LeftDown = 1002, LeftUp = 1003, RightDown = 1004, RightUp = 1005,
+                     LeftDouble = 1006, RightDouble = 1007;
 
 // Alt + a letter (either case) or a digit; 0 for anything else.
 int alt(char c);

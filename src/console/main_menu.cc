@@ -76,10 +76,14 @@ int chooseOption(Console& c, const std::vector<MenuOption>& options, int firstRo
       if (row >= 1 && row <= n && c.mouseCol() >= col && c.mouseCol() < col + 36) return row;
       continue;
     }
-    if (k == key::Down) next = current < n ? current + 1 : 1;
-    else if (k == key::Up) next = current > 1 ? current - 1 : n;
-    else if (k == key::Home) next = 1;
-    else if (k == key::End) next = n;
+    if (k == key::Down)
+      next = current < n ? current + 1 : 1;
+    else if (k == key::Up)
+      next = current > 1 ? current - 1 : n;
+    else if (k == key::Home)
+      next = 1;
+    else if (k == key::End)
+      next = n;
     else if (k > ' ' && k < 256) {
       for (int step = 1; step <= n; ++step) {
         const int i = (current - 1 + step) % n + 1;
@@ -125,8 +129,10 @@ class HelpBinding {
  public:
   HelpBinding(MenuSession& m, std::string topic) : c_(m.console) {
     previous_ = c_.bindKey(key::F1, [&m, topic](Console&) {
-      if (m.help) m.help(topic);
-      else HELP(m.console, m.runtime, topic, HelpOpenedBy::Key);
+      if (m.help)
+        m.help(topic);
+      else
+        HELP(m.console, m.runtime, topic, HelpOpenedBy::Key);
     });
   }
   ~HelpBinding() { c_.bindKey(key::F1, previous_); }
@@ -149,8 +155,10 @@ void runOption(MenuSession& m, const MenuOption& o) {
     return;
   }
   if (o.threshold == 9 && priority < 10 && c.activityLog) c.activityLog(storage::trimmed(o.title));
-  if (o.procedure.empty()) RET(c);
-  else storage::expr::evaluate(rt, o.procedure);
+  if (o.procedure.empty())
+    RET(c);
+  else
+    storage::expr::evaluate(rt, o.procedure);
   c.bindKey(key::F(8), {});
   c.bindKey(key::ctrl('t'), {});
   rt.workspace.closeAll();
@@ -187,8 +195,8 @@ void MENU(MenuSession& m, int level) {
     const int firstRow = depth == 0 ? 8 : 7 + 2 * depth;
     int choice;
     {
-      auto previousF11 = c.bindKey(key::F11, m.changeOperator ? Console::KeyHandler(m.changeOperator)
-                                                               : Console::KeyHandler());
+      auto previousF11 =
+          c.bindKey(key::F11, m.changeOperator ? Console::KeyHandler(m.changeOperator) : Console::KeyHandler());
       try {
         choice = chooseOption(c, options, firstRow, 4 + 2 * depth, m.remembered[level] ? m.remembered[level] : 1);
       } catch (const OperationAbandoned&) {
@@ -244,7 +252,9 @@ void registerMenuFunctions(MenuSession& m) {
     return Value();
   });
   t.add("PUSH", [&m](storage::Runtime&, storage::Args args) {
-    auto text = [&](std::size_t i) { return i < args.size() && args[i].isCharacter() ? args[i].text() : std::string(); };
+    auto text = [&](std::size_t i) {
+      return i < args.size() && args[i].isCharacter() ? args[i].text() : std::string();
+    };
     PUSH(m, text(0), text(1));
     return Value();
   });
@@ -257,46 +267,58 @@ void registerMenuFunctions(MenuSession& m) {
     return Value();
   });
   t.add("PASEK", [&m](storage::Runtime& rt, storage::Args args) {
-    if (!args.empty() && args[0].isNumeric()) PASEK(m.console, rt, static_cast<int>(args[0].num()));
-    else PASEK(m.console, rt);
+    if (!args.empty() && args[0].isNumeric())
+      PASEK(m.console, rt, static_cast<int>(args[0].num()));
+    else
+      PASEK(m.console, rt);
     return Value();
   });
   // SORTUJ(table, index, key [, relation key, alias [, condition [, pack]]]).
-  t.add("SORTUJ", [&m](storage::Runtime& rt, storage::Args a) {
-    if (a.empty()) {
-      m.packed.files.clear();
-      return Value();
-    }
-    SortRequest r;
-    r.table = args::requiredText(a, 0, "SORTUJ");
-    r.indexFile = args::requiredText(a, 1, "SORTUJ");
-    r.key = args::requiredText(a, 2, "SORTUJ");
-    r.relationKey = args::text(a, 3, "SORTUJ");
-    r.relationAlias = args::text(a, 4, "SORTUJ");
-    r.condition = args::text(a, 5, "SORTUJ");
-    if (const Value* pack = args::given(a, 6)) {
-      if (!pack->isLogical()) args::argumentError("SORTUJ");
-      r.pack = pack->logicalValue();
-    }
-    SORTUJ(m.console, rt, m.packed, r);
-    return Value();
-  }, 0, 7);
+  t.add(
+      "SORTUJ",
+      [&m](storage::Runtime& rt, storage::Args a) {
+        if (a.empty()) {
+          m.packed.files.clear();
+          return Value();
+        }
+        SortRequest r;
+        r.table = args::requiredText(a, 0, "SORTUJ");
+        r.indexFile = args::requiredText(a, 1, "SORTUJ");
+        r.key = args::requiredText(a, 2, "SORTUJ");
+        r.relationKey = args::text(a, 3, "SORTUJ");
+        r.relationAlias = args::text(a, 4, "SORTUJ");
+        r.condition = args::text(a, 5, "SORTUJ");
+        if (const Value* pack = args::given(a, 6)) {
+          if (!pack->isLogical()) args::argumentError("SORTUJ");
+          r.pack = pack->logicalValue();
+        }
+        SORTUJ(m.console, rt, m.packed, r);
+        return Value();
+      },
+      0, 7);
   // ATRYB(top, left, bottom, right, attribute) and CIEN(top, left, bottom, right).
   auto coordinates = [](storage::Args args, std::size_t n) {
     std::vector<int> out;
-    for (std::size_t i = 0; i < n; ++i) out.push_back(i < args.size() && args[i].isNumeric() ? static_cast<int>(args[i].num()) : 0);
+    for (std::size_t i = 0; i < n; ++i)
+      out.push_back(i < args.size() && args[i].isNumeric() ? static_cast<int>(args[i].num()) : 0);
     return out;
   };
-  t.add("ATRYB", [&m, coordinates](storage::Runtime&, storage::Args args) {
-    const std::vector<int> v = coordinates(args, 5);
-    ATRYB(m.console.screen(), v[0], v[1], v[2], v[3], static_cast<Attr>(v[4]));
-    return Value();
-  }, 5, 5);
-  t.add("CIEN", [&m, coordinates](storage::Runtime&, storage::Args args) {
-    const std::vector<int> v = coordinates(args, 4);
-    CIEN(m.console.screen(), v[0], v[1], v[2], v[3]);
-    return Value();
-  }, 4, 4);
+  t.add(
+      "ATRYB",
+      [&m, coordinates](storage::Runtime&, storage::Args args) {
+        const std::vector<int> v = coordinates(args, 5);
+        ATRYB(m.console.screen(), v[0], v[1], v[2], v[3], static_cast<Attr>(v[4]));
+        return Value();
+      },
+      5, 5);
+  t.add(
+      "CIEN",
+      [&m, coordinates](storage::Runtime&, storage::Args args) {
+        const std::vector<int> v = coordinates(args, 4);
+        CIEN(m.console.screen(), v[0], v[1], v[2], v[3]);
+        return Value();
+      },
+      4, 4);
 }
 
 }  // namespace console

@@ -30,8 +30,8 @@ class MenuSession {
   Console& console;
   storage::Runtime& runtime;
   std::string programName;
-  std::string info;            // the frame's information line
-  int station = 0;             // the workstation number
+  std::string info;  // the frame's information line
+  int station = 0;   // the workstation number
   // Runs on F11 while a level's list is shown (the change of operator).
   std::function<void(Console&)> changeOperator;
   // Shows the help of a topic (F1); HELP of the help table by default.

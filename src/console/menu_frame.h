@@ -22,7 +22,7 @@ struct MenuFrame {
   // Titles of the stacked levels, outermost (the program) first; the
   // innermost is the level shown. REQUIRES: at least one.
   std::vector<std::string> titles;
-  int optionCount = 0;       // rows of the innermost list
+  int optionCount = 0;  // rows of the innermost list
 };
 
 // Row of the first option of the innermost level, and its left column

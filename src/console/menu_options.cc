@@ -78,21 +78,26 @@ std::vector<MenuOption> menuLevelOptions(Console& c, storage::Runtime& rt, int l
 MenuAccess menuAccess(const MenuOption& option, std::string_view operatorCode, int priority) {
   if (!option.enabled) return MenuAccess::Disabled;
   const std::string code = storage::trimmed(operatorCode);
-  const bool listed = option.operators.empty() || listNames(option.operators, code) ||
-                      (code == "(C)" && priority >= 10);
+  const bool listed =
+      option.operators.empty() || listNames(option.operators, code) || (code == "(C)" && priority >= 10);
   return option.threshold <= priority && listed ? MenuAccess::Allowed : MenuAccess::NotForOperator;
 }
 
 std::string refusalMessage(MenuAccess access, std::string_view operatorCode) {
   switch (access) {
-    case MenuAccess::Allowed: return {};
-    case MenuAccess::Disabled: return "Opcja niedostępna"_cp;
-    case MenuAccess::NotForOperator: return "Opcja niedostępna dla operatora "_cp + std::string(operatorCode);
+    case MenuAccess::Allowed:
+      return {};
+    case MenuAccess::Disabled:
+      return "Opcja niedostępna"_cp;
+    case MenuAccess::NotForOperator:
+      return "Opcja niedostępna dla operatora "_cp + std::string(operatorCode);
   }
   return {};
 }
 
-void ATRYB(Screen& s, int top, int left, int bottom, int right, Attr attr) { s.recolour(top, left, bottom, right, attr); }
+void ATRYB(Screen& s, int top, int left, int bottom, int right, Attr attr) {
+  s.recolour(top, left, bottom, right, attr);
+}
 
 void CIEN(Screen& s, int top, int left, int bottom, int right, bool colourScreen) {
   if (right >= Screen::kCols - 1 || bottom >= Screen::kRows - 1) return;

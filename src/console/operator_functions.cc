@@ -26,6 +26,13 @@ int intArg(ToolkitCall& call, std::size_t i, const char* routine) {
   return static_cast<int>(std::lround(v->num()));
 }
 
+// A routine called for what it does; the call gives NIL.
+template <auto Routine>
+Value procedure(ToolkitCall& call) {
+  Routine(call.console, call.runtime);
+  return Value();
+}
+
 Value haslo(ToolkitCall& call) { return Value::logical(HASLO(call.console, call.runtime, intArg(call, 0, "HASLO"))); }
 
 // HP(expected [, column value]): without the value, the field being read.
@@ -33,48 +40,20 @@ Value hp(ToolkitCall& call) {
   const Value* expected = arg(call, 0);
   if (!expected || !expected->isCharacter()) argumentError("HP");
   Value column;
-  if (const Value* v = arg(call, 1)) column = *v;
-  else if (call.variable) column = Value::character(call.variable->get());
+  if (const Value* v = arg(call, 1))
+    column = *v;
+  else if (call.variable)
+    column = Value::character(call.variable->get());
   return Value::logical(HP(call.console, expected->text(), column));
 }
 
 Value operatorFn(ToolkitCall& call) { return Value::logical(OPERATOR(call.console, call.runtime)); }
 Value nowyOpe(ToolkitCall& call) { return Value::logical(NOWY_OPE(call.console, call.runtime)); }
 
-Value zmianaOpe(ToolkitCall& call) {
-  ZMIANA_OPE(call.console, call.runtime);
-  return Value();
-}
-
-Value dajope(ToolkitCall& call) {
-  DAJOPE(call.console, call.runtime);
-  return Value();
-}
-
-Value zmianaHasla(ToolkitCall& call) {
-  ZMIANA_HASLA(call.console, call.runtime);
-  return Value();
-}
-
-Value hasloOpe(ToolkitCall& call) {
-  HASLO_OPE(call.console, call.runtime);
-  return Value();
-}
-
 // SZYFR(0) verifies, SZYFR(1) signs, SZYFR() is the signing service.
 Value szyfr(ToolkitCall& call) {
   if (!arg(call, 0)) return Value::logical(SZYFR(call.console, call.runtime));
   return Value::logical(SZYFR(call.console, call.runtime, intArg(call, 0, "SZYFR")));
-}
-
-Value uni(ToolkitCall& call) {
-  UNI(call.console, call.runtime);
-  return Value();
-}
-
-Value ustawKolor(ToolkitCall& call) {
-  USTAW_KOLOR(call.console, call.runtime);
-  return Value();
 }
 
 // ZMIEN() reloads the palette positions; ZMIEN(1, 2) builds, saves and
@@ -95,10 +74,17 @@ Value zmien(ToolkitCall& call) {
   if (!first->isCharacter() || first->text().empty()) argumentError("ZMIEN");
   ColourSetting setting;
   switch (first->text()[0] & ~0x20) {
-    case 'E': setting = ColourSetting::Screen; break;
-    case 'K': setting = ColourSetting::Browser; break;
-    case 'S': setting = ColourSetting::Pickers; break;
-    default: argumentError("ZMIEN");
+    case 'E':
+      setting = ColourSetting::Screen;
+      break;
+    case 'K':
+      setting = ColourSetting::Browser;
+      break;
+    case 'S':
+      setting = ColourSetting::Pickers;
+      break;
+    default:
+      argumentError("ZMIEN");
   }
   const int component = arg(call, 1) ? intArg(call, 1, "ZMIEN") : 0;
   if (component < 0 || component > 4) argumentError("ZMIEN");
@@ -108,9 +94,18 @@ Value zmien(ToolkitCall& call) {
 }
 
 constexpr ToolkitEntry kEntries[] = {
-    {"HASLO", haslo},        {"HP", hp},         {"OPERATOR", operatorFn}, {"NOWY_OPE", nowyOpe},
-    {"ZMIANA_OPE", zmianaOpe}, {"DAJOPE", dajope}, {"ZMIANA_HASLA", zmianaHasla}, {"HASLO_OPE", hasloOpe},
-    {"SZYFR", szyfr},        {"UNI", uni},       {"USTAW_KOLOR", ustawKolor}, {"ZMIEN", zmien},
+    {"HASLO", haslo},
+    {"HP", hp},
+    {"OPERATOR", operatorFn},
+    {"NOWY_OPE", nowyOpe},
+    {"ZMIANA_OPE", procedure<ZMIANA_OPE>},
+    {"DAJOPE", procedure<DAJOPE>},
+    {"ZMIANA_HASLA", procedure<ZMIANA_HASLA>},
+    {"HASLO_OPE", procedure<HASLO_OPE>},
+    {"SZYFR", szyfr},
+    {"UNI", procedure<UNI>},
+    {"USTAW_KOLOR", procedure<USTAW_KOLOR>},
+    {"ZMIEN", zmien},
 };
 
 }  // namespace

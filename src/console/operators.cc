@@ -108,10 +108,9 @@ bool HP(Console& c, std::string_view expected, const Value& columnValue) {
     c.tone(880, 0.5);
     return true;
   }
-  const bool empty = columnValue.isNil() ||
-                     (columnValue.isCharacter() && storage::trimmedRight(columnValue.text()).empty()) ||
-                     (columnValue.isNumeric() && columnValue.num() == 0) ||
-                     (columnValue.isDate() && columnValue.dateValue().empty());
+  const bool empty =
+      columnValue.isNil() || (columnValue.isCharacter() && storage::trimmedRight(columnValue.text()).empty()) ||
+      (columnValue.isNumeric() && columnValue.num() == 0) || (columnValue.isDate() && columnValue.dateValue().empty());
   if (empty) return true;
   return HA(c, expected);
 }

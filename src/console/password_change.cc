@@ -48,8 +48,8 @@ bool passwordTaken(storage::WorkArea& a, const std::string& stored, std::uint32_
   return taken;
 }
 
-void storeLocked(Console& c, storage::Runtime& rt, storage::WorkArea& a, std::uint32_t recno,
-                 const std::string& stored, bool dated) {
+void storeLocked(Console& c, storage::Runtime& rt, storage::WorkArea& a, std::uint32_t recno, const std::string& stored,
+                 bool dated) {
   a.goTo(recno);
   RBLOK(c, rt);
   a.put("HASLO", Value::character(stored));

@@ -14,7 +14,8 @@ struct PolishKey {
   char lower, upper;  // code page 852
 };
 
-#define POLISH(letter, pair) PolishKey{letter, pair##_cp.bytes[0], pair##_cp.bytes[1]}
+#define POLISH(letter, pair) \
+  PolishKey { letter, pair##_cp.bytes[0], pair##_cp.bytes[1] }
 constexpr PolishKey kPolishKeys[] = {
     POLISH('a', "ąĄ"), POLISH('c', "ćĆ"), POLISH('e', "ęĘ"), POLISH('l', "łŁ"), POLISH('n', "ńŃ"),
     POLISH('o', "óÓ"), POLISH('s', "śŚ"), POLISH('z', "żŻ"), POLISH('x', "źŹ"),

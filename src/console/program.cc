@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "console/headless.h"
 #include "console/terminal.h"
@@ -45,7 +45,7 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
   if (!options.keysPath) return std::make_unique<TerminalBackend>();
   // A named pipe is typed into while the program runs (a test playing a
   // second operator); a file is the whole script.
-  struct stat st{};
+  struct stat st {};
   if (::stat(options.keysPath->c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
     const int fd = ::open(options.keysPath->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw UsageError("cannot read key script " + *options.keysPath);

@@ -50,16 +50,31 @@ bool READMODAL(Console& c, std::vector<Field>& fields, int start, std::source_lo
     state.mouseTarget = -1;
     Field& f = fields[static_cast<std::size_t>(pos)];
     f.exitState = GetExit::None;
-    if (f.reader) f.reader(c, f);
-    else GETREADER(c, f);
+    if (f.reader)
+      f.reader(c, f);
+    else
+      GETREADER(c, f);
     if (state.kill) break;
     switch (f.exitState) {
-      case GetExit::Up: --pos; direction = -1; break;
-      case GetExit::Top: pos = 0; direction = 1; break;
-      case GetExit::Bottom: pos = n - 1; direction = -1; break;
+      case GetExit::Up:
+        --pos;
+        direction = -1;
+        break;
+      case GetExit::Top:
+        pos = 0;
+        direction = 1;
+        break;
+      case GetExit::Bottom:
+        pos = n - 1;
+        direction = -1;
+        break;
       case GetExit::Write:
-      case GetExit::Escape: pos = n; break;
-      case GetExit::When: pos += direction; break;
+      case GetExit::Escape:
+        pos = n;
+        break;
+      case GetExit::When:
+        pos += direction;
+        break;
       case GetExit::MouseHit:
         if (state.mouseTarget >= 0 && state.mouseTarget < n) {
           direction = state.mouseTarget < pos ? -1 : 1;
@@ -68,8 +83,12 @@ bool READMODAL(Console& c, std::vector<Field>& fields, int start, std::source_lo
           ++pos;
         }
         break;
-      case GetExit::Shortcut: break;
-      default: ++pos; direction = 1; break;  // down, enter, or a reader that set nothing
+      case GetExit::Shortcut:
+        break;
+      default:
+        ++pos;
+        direction = 1;
+        break;  // down, enter, or a reader that set nothing
     }
     // Nothing above the first field: the read turns back down, so a form
     // whose fields all refuse runs off its end instead of circling.
@@ -124,8 +143,10 @@ bool UPDATED(Console& c) { return c.activeRead ? c.activeRead->updated : c.readU
 bool READUPDATED(Console& c, std::optional<bool> value) {
   const bool previous = UPDATED(c);
   if (value) {
-    if (c.activeRead) c.activeRead->updated = *value;
-    else c.readUpdated = *value;
+    if (c.activeRead)
+      c.activeRead->updated = *value;
+    else
+      c.readUpdated = *value;
   }
   return previous;
 }

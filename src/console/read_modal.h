@@ -17,8 +17,8 @@ namespace console {
 // one restores the outer one when it ends.
 struct ReadState {
   std::vector<Field>* fields = nullptr;
-  int active = -1;          // index of the field being read
-  int mouseTarget = -1;     // field clicked on (exit state MouseHit)
+  int active = -1;       // index of the field being read
+  int mouseTarget = -1;  // field clicked on (exit state MouseHit)
   bool updated = false;
   bool kill = false;
   Caller caller;

@@ -33,8 +33,10 @@ void CPGETREADER(Console& c, Field& f) {
           c.mouseCol() == f.col)
         c.pushKey(key::F(8));
       if (f.type() == 'N' && !decimalTyped) {
-        if (k == '.' || k == ',') decimalTyped = true;
-        else f.blankGrouping();
+        if (k == '.' || k == ',')
+          decimalTyped = true;
+        else
+          f.blankGrouping();
       }
       f.display(c);
     }
@@ -119,8 +121,10 @@ std::optional<int> compare(const storage::Value& a, const storage::Value& b) {
       const int r = a.text().compare(b.text());
       return r < 0 ? -1 : r > 0 ? 1 : 0;
     }
-    case ValueType::Logical: return int(a.logicalValue()) - int(b.logicalValue());
-    default: return std::nullopt;
+    case ValueType::Logical:
+      return int(a.logicalValue()) - int(b.logicalValue());
+    default:
+      return std::nullopt;
   }
 }
 
@@ -132,10 +136,14 @@ std::string shown(const storage::Value& v, const Field& f) {
       s.erase(0, s.find_first_not_of(' '));
       return s;
     }
-    case ValueType::Date: return v.dateValue().toText(f.dates);
-    case ValueType::Character: return v.text();
-    case ValueType::Logical: return v.logicalValue() ? ".T." : ".F.";
-    default: return "NIL";
+    case ValueType::Date:
+      return v.dateValue().toText(f.dates);
+    case ValueType::Character:
+      return v.text();
+    case ValueType::Logical:
+      return v.logicalValue() ? ".T." : ".F.";
+    default:
+      return "NIL";
   }
 }
 

@@ -45,8 +45,10 @@ void Screen::box(int top, int left, int bottom, int right, std::string_view fram
   set(top, right, f(2), attr);
   set(bottom, right, f(4), attr);
   set(bottom, left, f(6), attr);
-  if (fillInterior) fill(top + 1, left + 1, bottom - 1, right - 1, ' ', attr);
-  else changed();
+  if (fillInterior)
+    fill(top + 1, left + 1, bottom - 1, right - 1, ' ', attr);
+  else
+    changed();
 }
 
 void Screen::recolour(int top, int left, int bottom, int right, Attr attr) {

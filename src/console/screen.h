@@ -14,11 +14,12 @@
 namespace console {
 
 struct Cell {
-  std::uint8_t ch = ' ';   // code page 852 byte
+  std::uint8_t ch = ' ';  // code page 852 byte
   Attr attr = makeAttr(7, 0);
   bool operator==(const Cell&) const = default;
 };
-static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>, "a cell is a character byte and an attribute byte");
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>,
+              "a cell is a character byte and an attribute byte");
 
 // Cursor shapes: 0 hidden, 1 underline, 2 lower half block (insert),
 // 3 full block, 4 upper half block (3 and 4 mark a field with a picker).
@@ -73,7 +74,10 @@ class Screen {
   // Cursor position and shape.
   int row() const { return row_; }
   int col() const { return col_; }
-  void setCursor(int row, int col) { row_ = row; col_ = col; }
+  void setCursor(int row, int col) {
+    row_ = row;
+    col_ = col;
+  }
   int cursorShape() const { return shape_; }
   void setCursorShape(int shape) { shape_ = shape; }
 

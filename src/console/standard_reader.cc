@@ -22,8 +22,10 @@ void typeCharacter(Console& c, Field& f, unsigned char ch) {
   }
   f.put(ch, c.insertMode());
   if (f.typeOut()) {
-    if (c.confirm) f.clearTypeOut();
-    else f.exitState = GetExit::Enter;
+    if (c.confirm)
+      f.clearTypeOut();
+    else
+      f.exitState = GetExit::Enter;
   }
 }
 
@@ -69,10 +71,16 @@ void GETAPPLYKEY(Console& c, Field& f, int k) {
   }
   switch (k) {
     case key::Up:
-    case key::ShiftTab: f.exitState = GetExit::Up; return;
+    case key::ShiftTab:
+      f.exitState = GetExit::Up;
+      return;
     case key::Down:
-    case key::Tab: f.exitState = GetExit::Down; return;
-    case key::Enter: f.exitState = GetExit::Enter; return;
+    case key::Tab:
+      f.exitState = GetExit::Down;
+      return;
+    case key::Enter:
+      f.exitState = GetExit::Enter;
+      return;
     case key::Esc:
       if (c.escapeEnabled) {
         f.undo();
@@ -81,23 +89,55 @@ void GETAPPLYKEY(Console& c, Field& f, int k) {
       return;
     case key::PgUp:
     case key::PgDn:
-    case key::CtrlEnd: f.exitState = GetExit::Write; return;  // Ctrl-End is Ctrl-W
-    case key::CtrlHome: f.exitState = GetExit::Top; return;
-    case key::Ins: INSTOGGLE(c); return;
-    case key::Home: f.home(); return;
-    case key::End: f.end(); return;
-    case key::Left: f.left(); return;
-    case key::Right: f.right(); return;
-    case key::CtrlLeft: f.wordLeft(); return;
-    case key::CtrlRight: f.wordRight(); return;
-    case key::Backspace: f.backspace(); return;
-    case key::Del: f.del(); return;
-    case key::ctrl('T'): f.delWordRight(); return;
-    case key::ctrl('Y'): f.delEnd(); return;
-    case key::CtrlBackspace: f.delWordLeft(); return;
-    case key::ctrl('U'): f.undo(); return;
+    case key::CtrlEnd:
+      f.exitState = GetExit::Write;
+      return;  // Ctrl-End is Ctrl-W
+    case key::CtrlHome:
+      f.exitState = GetExit::Top;
+      return;
+    case key::Ins:
+      INSTOGGLE(c);
+      return;
+    case key::Home:
+      f.home();
+      return;
+    case key::End:
+      f.end();
+      return;
+    case key::Left:
+      f.left();
+      return;
+    case key::Right:
+      f.right();
+      return;
+    case key::CtrlLeft:
+      f.wordLeft();
+      return;
+    case key::CtrlRight:
+      f.wordRight();
+      return;
+    case key::Backspace:
+      f.backspace();
+      return;
+    case key::Del:
+      f.del();
+      return;
+    case key::ctrl('T'):
+      f.delWordRight();
+      return;
+    case key::ctrl('Y'):
+      f.delEnd();
+      return;
+    case key::CtrlBackspace:
+      f.delWordLeft();
+      return;
+    case key::ctrl('U'):
+      f.undo();
+      return;
     case key::LeftDown:
-    case key::LeftDouble: mouseClick(c, f); return;
+    case key::LeftDouble:
+      mouseClick(c, f);
+      return;
     default:
       if (k >= 32 && k <= 255) typeCharacter(c, f, static_cast<unsigned char>(k));
   }

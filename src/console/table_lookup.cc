@@ -42,12 +42,18 @@ class PositionGuard {
 
 bool isEmpty(const storage::Value& v) {
   switch (v.type()) {
-    case storage::ValueType::Character: return v.text().find_first_not_of(" \t\r\n") == std::string::npos;
-    case storage::ValueType::Numeric: return v.num() == 0;
-    case storage::ValueType::Date: return v.dateValue().empty();
-    case storage::ValueType::Logical: return !v.logicalValue();
-    case storage::ValueType::Nil: return true;
-    default: return false;
+    case storage::ValueType::Character:
+      return v.text().find_first_not_of(" \t\r\n") == std::string::npos;
+    case storage::ValueType::Numeric:
+      return v.num() == 0;
+    case storage::ValueType::Date:
+      return v.dateValue().empty();
+    case storage::ValueType::Logical:
+      return !v.logicalValue();
+    case storage::ValueType::Nil:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -30,11 +30,15 @@ Attempt tryOpen(storage::Runtime& rt, std::string_view file, char mode, std::str
   options.readOnly = mode == 'R';
   auto& ws = rt.workspace;
   switch (ws.use(file, options, alias)) {
-    case storage::OpenStatus::Ok: break;
-    case storage::OpenStatus::SharingViolation: return Attempt::Busy;
-    case storage::OpenStatus::AccessDenied: return Attempt::Refused;
+    case storage::OpenStatus::Ok:
+      break;
+    case storage::OpenStatus::SharingViolation:
+      return Attempt::Busy;
+    case storage::OpenStatus::AccessDenied:
+      return Attempt::Refused;
     case storage::OpenStatus::NotFound:
-    case storage::OpenStatus::OtherError: return Attempt::Missing;
+    case storage::OpenStatus::OtherError:
+      return Attempt::Missing;
   }
   if (mode == 'F' && !ws.current()->lockFile()) {
     ws.close();
@@ -120,14 +124,17 @@ bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_v
   c.setColour("N/W");
   file = trim(file);
   const bool cancellable = mode.find('!') == std::string_view::npos;
-  const char first = mode.empty() ? 'E' : static_cast<char>(storage::cp852::toUpper(static_cast<unsigned char>(mode[0])));
+  const char first =
+      mode.empty() ? 'E' : static_cast<char>(storage::cp852::toUpper(static_cast<unsigned char>(mode[0])));
 
   auto attempt = [&]() -> bool {
     for (;;) {
       const Attempt result = tryOpen(rt, file, first, alias);
       switch (result) {
-        case Attempt::Open: return true;
-        case Attempt::Busy: return false;
+        case Attempt::Open:
+          return true;
+        case Attempt::Busy:
+          return false;
         case Attempt::Missing:
         case Attempt::Refused:
           if (!askErrorHandler(c, rt, file, result == Attempt::Refused)) throw ErrorAnswer::Default;
@@ -143,7 +150,7 @@ bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_v
 }
 
 bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, bool cancellable,
-                 const std::function<bool()>& attempt, std::source_location where) {
+                    const std::function<bool()>& attempt, std::source_location where) {
   ConsoleStateGuard state(c);
   file = trim(file);
   const std::string line1 = waitingLine(cancellable);

@@ -3,8 +3,8 @@
 // code page 852; paths may be DOS-style (resolved through the drive map).
 #pragma once
 
-#include <source_location>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,16 +26,15 @@ namespace console {
 // closes every table, logs the blocked file
 // through Console::emergencyLog with `where` as the requesting routine and
 // ends the program (ProgramExit, status 1).
-bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode,
-          std::string_view alias = {}, std::source_location where = std::source_location::current());
+bool USE_(Console& c, storage::Runtime& rt, std::string_view file, std::string_view mode, std::string_view alias = {},
+          std::source_location where = std::source_location::current());
 
 // The wait of USE_ for any attempt on a table another station holds: tries
 // `attempt`, and while it fails shows the two-line notice naming `file` and
 // tries again once a second, with USE_'s Esc handling (false when a
 // cancellable wait is given up).
 bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, bool cancellable,
-                    const std::function<bool()>& attempt,
-                    std::source_location where = std::source_location::current());
+                    const std::function<bool()>& attempt, std::source_location where = std::source_location::current());
 
 // Return only once the current record / the current table is locked, or a
 // blank record has been appended (current and locked), showing a notice

@@ -176,7 +176,9 @@ void TerminalBackend::present(const Screen& screen) {
 }
 
 TerminalBackend::Input TerminalBackend::fillBytes(int timeoutMs) {
-  struct pollfd p {STDIN_FILENO, POLLIN, 0};
+  struct pollfd p {
+    STDIN_FILENO, POLLIN, 0
+  };
   int rc = ::poll(&p, 1, timeoutMs);
   if (rc < 0 && errno == EINTR) return Input::Interrupted;
   if (rc <= 0) return Input::None;
@@ -200,7 +202,8 @@ std::optional<KeyEvent> TerminalBackend::readKey(int timeoutMs) {
       if (ev.code == key::LeftDown) {
         // Two presses on one cell within half a second: a double click.
         auto now = Clock::now();
-        if (ev.mouseRow == lastLeftRow_ && ev.mouseCol == lastLeftCol_ && now - lastLeftDown_ < std::chrono::milliseconds(500)) {
+        if (ev.mouseRow == lastLeftRow_ && ev.mouseCol == lastLeftCol_ &&
+            now - lastLeftDown_ < std::chrono::milliseconds(500)) {
           ev.code = key::LeftDouble;
           lastLeftRow_ = -1;
         } else {
@@ -218,8 +221,10 @@ std::optional<KeyEvent> TerminalBackend::readKey(int timeoutMs) {
         // An unfinished sequence: more bytes follow at once or never.
         Input more = fillBytes(30);
         while (more == Input::Interrupted) more = fillBytes(30);
-        if (more == Input::None) d = decodeKeys(pending_, true);
-        else continue;
+        if (more == Input::None)
+          d = decodeKeys(pending_, true);
+        else
+          continue;
       }
       pending_.erase(0, d.consumed);
       decoded_.insert(decoded_.end(), d.keys.begin(), d.keys.end());

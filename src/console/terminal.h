@@ -39,7 +39,7 @@ class TerminalBackend : public Backend {
   // reported; true when there was one.
   bool catchUp();
 
-  std::string pending_;  // input bytes not yet decoded
+  std::string pending_;           // input bytes not yet decoded
   std::deque<KeyEvent> decoded_;  // keys that arrived together
   bool linux_ = false;
   TerminalView view_{false};

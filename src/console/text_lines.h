@@ -54,7 +54,6 @@ inline bool isLineEnd(unsigned char b) { return b == '\n' || b == 12; }
 // Offset of the first occurrence of `text` at or after `from`, ignoring
 // letter case (code page 852 letters included); nullopt when there is none.
 // Reads 4096-byte blocks overlapping by the text's length less one.
-std::optional<std::uint64_t> findInFile(const storage::platform::File& file, std::string_view text,
-                                        std::uint64_t from);
+std::optional<std::uint64_t> findInFile(const storage::platform::File& file, std::string_view text, std::uint64_t from);
 
 }  // namespace console

@@ -111,8 +111,8 @@ Value verticMenu(ToolkitCall& call) {
   const Value* title = arg(call, 0);
   if (title && !title->isCharacter()) argumentError("VERTICMENU");
   const std::vector<std::string> options = optionsArg(call, 1, "VERTICMENU");
-  return Value::number(VERTICMENU(call.console, title ? title->text() : std::string(), options,
-                                  intArg(call, 2, 1, "VERTICMENU")));
+  return Value::number(
+      VERTICMENU(call.console, title ? title->text() : std::string(), options, intArg(call, 2, 1, "VERTICMENU")));
 }
 
 double numArg(ToolkitCall& call, std::size_t i, const char* routine) {
@@ -128,8 +128,8 @@ Value slownie(ToolkitCall& call) {
 
 // SLOW_ZL_GR(amount, width, format)
 Value slowZlGr(ToolkitCall& call) {
-  return Value::character(SLOW_ZL_GR(numArg(call, 0, "SLOW_ZL_GR"), intArg(call, 1, 0, "SLOW_ZL_GR"),
-                                     intArg(call, 2, 2, "SLOW_ZL_GR")));
+  return Value::character(
+      SLOW_ZL_GR(numArg(call, 0, "SLOW_ZL_GR"), intArg(call, 1, 0, "SLOW_ZL_GR"), intArg(call, 2, 2, "SLOW_ZL_GR")));
 }
 
 Value ftAdder(ToolkitCall& call) {
@@ -138,9 +138,17 @@ Value ftAdder(ToolkitCall& call) {
 }
 
 constexpr ToolkitEntry kEntries[] = {
-    {"MAZ_LAT", mazLat}, {"LAT_MAZ", latMaz}, {"LICZBA", liczba},         {"SZ", sz},
-    {"SP", sp},          {"KEY", keyFn},      {"FILEBROWSE", fileBrowse}, {"HORIZMENU", horizMenu},
-    {"VERTICMENU", verticMenu}, {"SLOWNIE", slownie}, {"SLOW_ZL_GR", slowZlGr},
+    {"MAZ_LAT", mazLat},
+    {"LAT_MAZ", latMaz},
+    {"LICZBA", liczba},
+    {"SZ", sz},
+    {"SP", sp},
+    {"KEY", keyFn},
+    {"FILEBROWSE", fileBrowse},
+    {"HORIZMENU", horizMenu},
+    {"VERTICMENU", verticMenu},
+    {"SLOWNIE", slownie},
+    {"SLOW_ZL_GR", slowZlGr},
     {"FT_ADDER", ftAdder},
 };
 

@@ -13,23 +13,47 @@ namespace {
 // The Polish letters in a fixed order (ą ć ę ł ń ó ś ź ż Ą Ć Ę Ł Ń Ó Ś Ź Ż),
 // one column per code page: MAZ, LAT, STD, ISO, WIN.
 constexpr std::array<std::array<unsigned char, 5>, 18> kLetters = {{
-    {134, 165, 97, 177, 185},  {141, 134, 99, 230, 230},  {145, 169, 101, 234, 234}, {146, 136, 108, 179, 179},
-    {164, 228, 110, 241, 241}, {162, 162, 111, 243, 243}, {158, 152, 115, 182, 156}, {166, 171, 122, 188, 159},
-    {167, 190, 122, 191, 191}, {143, 164, 65, 161, 165},  {149, 143, 67, 198, 198},  {144, 168, 69, 202, 202},
-    {156, 157, 76, 163, 163},  {165, 227, 78, 209, 209},  {163, 224, 79, 211, 211},  {152, 151, 83, 166, 140},
-    {160, 141, 90, 172, 143},  {161, 189, 90, 175, 175},
+    {134, 165, 97, 177, 185},
+    {141, 134, 99, 230, 230},
+    {145, 169, 101, 234, 234},
+    {146, 136, 108, 179, 179},
+    {164, 228, 110, 241, 241},
+    {162, 162, 111, 243, 243},
+    {158, 152, 115, 182, 156},
+    {166, 171, 122, 188, 159},
+    {167, 190, 122, 191, 191},
+    {143, 164, 65, 161, 165},
+    {149, 143, 67, 198, 198},
+    {144, 168, 69, 202, 202},
+    {156, 157, 76, 163, 163},
+    {165, 227, 78, 209, 209},
+    {163, 224, 79, 211, 211},
+    {152, 151, 83, 166, 140},
+    {160, 141, 90, 172, 143},
+    {161, 189, 90, 175, 175},
 }};
 
 // Column of a code page name by its first letter; -1 when unknown.
 int columnOf(std::string_view name) {
   if (name.empty()) return -1;
   switch (name[0]) {
-    case 'M': case 'm': return 0;
-    case 'L': case 'l': return 1;
-    case 'S': case 's': return 2;
-    case 'I': case 'i': return 3;
-    case 'W': case 'w': return 4;
-    default: return -1;
+    case 'M':
+    case 'm':
+      return 0;
+    case 'L':
+    case 'l':
+      return 1;
+    case 'S':
+    case 's':
+      return 2;
+    case 'I':
+    case 'i':
+      return 3;
+    case 'W':
+    case 'w':
+      return 4;
+    default:
+      return -1;
   }
 }
 
@@ -61,9 +85,7 @@ std::string LetterRecoder::apply(std::string_view text) const {
   return out;
 }
 
-std::string nativeEncoding() {
-  return storage::cp852::toUpper(169) == 168 ? "LAT" : "MAZ";
-}
+std::string nativeEncoding() { return storage::cp852::toUpper(169) == 168 ? "LAT" : "MAZ"; }
 
 bool convertFile(const std::string& input, const std::string& output, std::string_view source,
                  std::string_view target) {

@@ -33,8 +33,7 @@ std::string nativeEncoding();
 // TXT_KONWERS: `input` (native path) re-coded into `output`. False, with
 // nothing written, when either file cannot be opened. Reads and writes in
 // blocks of 1024 bytes.
-bool convertFile(const std::string& input, const std::string& output, std::string_view source,
-                 std::string_view target);
+bool convertFile(const std::string& input, const std::string& output, std::string_view source, std::string_view target);
 
 // TXT_OBROBKA: the report `input` written to `output` line by line without
 // the printer codes the report generator uses, each line shifted right by

@@ -134,7 +134,8 @@ std::vector<ReportColumn> exportColumns(console::Console& c, storage::Runtime& r
   const bool layout = view.field == "VL" || view.field == "VR";
   std::vector<std::string> apolavr;
   if (const Value* v = rt.variables.find("APOLAVR"); v && v->isArray())
-    for (const Value& e : *v->arrayValue()) apolavr.push_back(e.isCharacter() ? storage::trimmed(e.text()) : std::string());
+    for (const Value& e : *v->arrayValue())
+      apolavr.push_back(e.isCharacter() ? storage::trimmed(e.text()) : std::string());
 
   bool found = false;
   int running = 0;
@@ -209,8 +210,7 @@ storage::Structure exportFields(const std::vector<ReportColumn>& columns, const 
   return out;
 }
 
-void DO_DBF(console::Console& c, storage::Runtime& rt, const std::string& set, const std::string& view,
-            const Value&) {
+void DO_DBF(console::Console& c, storage::Runtime& rt, const std::string& set, const std::string& view, const Value&) {
   const int sourceArea = rt.workspace.selected();
   storage::WorkArea* source = rt.workspace.current();
   if (!source || source->lastRec() == 0) return;
@@ -251,7 +251,8 @@ void DO_DBF(console::Console& c, storage::Runtime& rt, const std::string& set, c
   std::set<std::string> used;
   for (const ReportColumn& col : columns) {
     const std::string expr = upperAscii(col.expression);
-    const bool isSource = std::any_of(sourceFields.begin(), sourceFields.end(), [&](const auto& s) { return s.name == expr; });
+    const bool isSource =
+        std::any_of(sourceFields.begin(), sourceFields.end(), [&](const auto& s) { return s.name == expr; });
     if (expr == "LPORZ()") ordinal = true;
     if (!isSource && expr != "LPORZ()" && k < fields.size()) {
       // The field this column got (columns and fields line up, duplicates
@@ -284,7 +285,8 @@ void DO_DBF(console::Console& c, storage::Runtime& rt, const std::string& set, c
     for (const Computed& comp : computed) {
       Value v = comp.value->eval(rt);
       if (comp.type == 'D' && !v.isDate()) continue;
-      if (comp.type == 'C' && v.isNumeric()) v = Value::character(storage::trimmed(storage::expr::str(v.numeric(), 17, 3)));
+      if (comp.type == 'C' && v.isNumeric())
+        v = Value::character(storage::trimmed(storage::expr::str(v.numeric(), 17, 3)));
       if (comp.type == 'N' && !v.isNumeric()) continue;
       if (comp.type == 'C' && !v.isCharacter()) continue;
       values.emplace_back(comp.field, v);

@@ -1,8 +1,8 @@
 #include "report/page_delivery.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 #include "console/alert.h"
 #include "console/boxes.h"

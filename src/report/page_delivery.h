@@ -19,10 +19,10 @@ namespace report {
 
 // What the print variant says about the destination.
 struct PageDestination {
-  std::string port;         // trimmed PORT, upper case: begins "WIN" or "PDF"
-  char orientation = ' ';   // ORIENTACJA: 'E' landscape, anything else portrait
-  std::string fontName;     // trimmed FONT_PS (code page 852); empty: "Courier New"
-  int printer = 0;          // 0 the default printer, n the n-th of PSGETPRINTERS
+  std::string port;        // trimmed PORT, upper case: begins "WIN" or "PDF"
+  char orientation = ' ';  // ORIENTACJA: 'E' landscape, anything else portrait
+  std::string fontName;    // trimmed FONT_PS (code page 852); empty: "Courier New"
+  int printer = 0;         // 0 the default printer, n the n-th of PSGETPRINTERS
   int copies = 1;
 };
 

@@ -2,11 +2,11 @@
 
 #include <hpdf.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace report {
 
@@ -33,8 +33,7 @@ void PdfDocument::recordError(unsigned long status, unsigned long detail) {
 
 PdfDocument::PdfDocument(const FontFaces& faces, PageOrientation orientation)
     : orientation_(orientation), faces_(faces) {
-  pdf_ = HPDF_New(
-      [](HPDF_STATUS status, HPDF_STATUS detail, void* self) { onError(status, detail, self); }, this);
+  pdf_ = HPDF_New([](HPDF_STATUS status, HPDF_STATUS detail, void* self) { onError(status, detail, self); }, this);
   if (!pdf_) {
     error_ = "PDF library cannot start";
     return;

@@ -2,9 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace report {
 
@@ -71,8 +71,7 @@ std::optional<FontFaces> familyFaces(FcConfig* fc, std::string_view family) {
     // Asked by the family found, so that a missing face never brings in
     // another family's letters.
     const auto face = match(fc, faces.family, weights[i], slants[i]);
-    faces.files[static_cast<std::size_t>(i)] =
-        face && face->family == faces.family ? face->file : regular->file;
+    faces.files[static_cast<std::size_t>(i)] = face && face->family == faces.family ? face->file : regular->file;
   }
   return faces;
 }

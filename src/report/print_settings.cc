@@ -55,9 +55,9 @@ struct Expected {
   const char* name;
   char type;
 };
-constexpr Expected kTypes[] = {{"WARIANT", 'N'},    {"GESTOSC", 'N'},   {"LEWY_MARG", 'N'}, {"PRAWY_MARG", 'N'},
-                               {"GORNY_MARG", 'N'}, {"DLUGOSC", 'N'},   {"WYSUW_KON", 'N'}, {"RESET", 'C'},
-                               {"KARTKI", 'C'},     {"RAMKI", 'N'},     {"KODY", 'C'},      {"PORT", 'C'},
+constexpr Expected kTypes[] = {{"WARIANT", 'N'},    {"GESTOSC", 'N'},   {"LEWY_MARG", 'N'},  {"PRAWY_MARG", 'N'},
+                               {"GORNY_MARG", 'N'}, {"DLUGOSC", 'N'},   {"WYSUW_KON", 'N'},  {"RESET", 'C'},
+                               {"KARTKI", 'C'},     {"RAMKI", 'N'},     {"KODY", 'C'},       {"PORT", 'C'},
                                {"TRYB", 'C'},       {"KONWERSJA", 'C'}, {"ORIENTACJA", 'C'}, {"FONT_PS", 'C'}};
 
 // The first field the code relies on that has another type; empty when
@@ -205,20 +205,16 @@ bool openSettings(console::Console& c, storage::Runtime& rt, std::string_view mo
 }  // namespace
 
 storage::Structure printSettingsStructure() {
-  return {{"WARIANT", 'N', 3, 0},    {"GESTOSC", 'N', 1, 0},    {"LEWY_MARG", 'N', 3, 0}, {"PRAWY_MARG", 'N', 1, 0},
-          {"GORNY_MARG", 'N', 2, 0}, {"DLUGOSC", 'N', 5, 0},    {"WYSUW_KON", 'N', 2, 0}, {"RESET", 'C', 1, 0},
-          {"KARTKI", 'C', 1, 0},     {"RAMKI", 'N', 1, 0},      {"KODY", 'C', 30, 0},     {"PORT", 'C', 31, 0},
-          {"TRYB", 'C', 5, 0},       {"KONWERSJA", 'C', 6, 0},  {"ORIENTACJA", 'C', 1, 0}, {"FONT_PS", 'C', 30, 0}};
+  return {{"WARIANT", 'N', 3, 0},    {"GESTOSC", 'N', 1, 0},   {"LEWY_MARG", 'N', 3, 0},  {"PRAWY_MARG", 'N', 1, 0},
+          {"GORNY_MARG", 'N', 2, 0}, {"DLUGOSC", 'N', 5, 0},   {"WYSUW_KON", 'N', 2, 0},  {"RESET", 'C', 1, 0},
+          {"KARTKI", 'C', 1, 0},     {"RAMKI", 'N', 1, 0},     {"KODY", 'C', 30, 0},      {"PORT", 'C', 31, 0},
+          {"TRYB", 'C', 5, 0},       {"KONWERSJA", 'C', 6, 0}, {"ORIENTACJA", 'C', 1, 0}, {"FONT_PS", 'C', 30, 0}};
 }
 
 std::optional<PrintVariant> readPrintVariant(console::Console& c, storage::Runtime& rt, int number) {
   number = std::clamp(number, 0, 999);
-  const int previous = rt.workspace.selected();
-  struct Reselect {
-    storage::Runtime& rt;
-    int area;
-    ~Reselect() { rt.workspace.select(area); }
-  } reselect{rt, previous};
+  // Whatever happens, the caller's area is selected again.
+  storage::Workspace::SelectGuard reselect(rt.workspace, rt.workspace.selected());
   CloseOnExit closer{rt};
 
   const std::string table = stationFile(rt, "PARADRUK");
@@ -235,8 +231,7 @@ std::optional<PrintVariant> readPrintVariant(console::Console& c, storage::Runti
                  "Ustawienia wydruku nie zostały zmienione."_cp);
     return std::nullopt;
   }
-  if (!hasField(s, "KONWERSJA") || !hasField(s, "ORIENTACJA") || !hasField(s, "FONT_PS") ||
-      portWidth(s) < kPortWidth) {
+  if (!hasField(s, "KONWERSJA") || !hasField(s, "ORIENTACJA") || !hasField(s, "FONT_PS") || portWidth(s) < kPortWidth) {
     rt.workspace.close();
     rt.workspace.select(0);
     if (!console::USE_(c, rt, table, "E", "PARADRUK")) return std::nullopt;
@@ -258,12 +253,8 @@ std::optional<PrintVariant> readPrintVariant(console::Console& c, storage::Runti
 }
 
 bool savePrintVariant(console::Console& c, storage::Runtime& rt, const PrintVariant& v) {
-  const int previous = rt.workspace.selected();
-  struct Reselect {
-    storage::Runtime& rt;
-    int area;
-    ~Reselect() { rt.workspace.select(area); }
-  } reselect{rt, previous};
+  // Whatever happens, the caller's area is selected again.
+  storage::Workspace::SelectGuard reselect(rt.workspace, rt.workspace.selected());
   CloseOnExit closer{rt};
   if (!openSettings(c, rt, "S")) return false;
   storage::WorkArea& a = *rt.workspace.current();

@@ -9,23 +9,23 @@ namespace report {
 enum class PrinterLanguage { EscP, Ibm, Hppcl };
 
 struct PrintVariant {
-  int number = 0;           // WARIANT
-  int density = 4;          // GESTOSC 1..4
-  int leftMargin = 0;       // LEWY_MARG
-  bool underline = false;   // PRAWY_MARG not 0
-  int topMargin = 0;        // GORNY_MARG
-  int pageLength = 50;      // DLUGOSC
-  int feedLines = 0;        // WYSUW_KON; 0 means form feed
-  bool reset = true;        // RESET "T"
-  bool continuous = true;   // KARTKI "T"
-  int frame = 0;            // RAMKI 0 or 1
-  std::string codes;        // KODY: "27,15/27,71" before and after the "/"
-  std::string port = "LPT1";  // PORT, trimmed
-  bool append = false;      // PORT position 31 "T"
-  std::string language = "ESC/P";  // TRYB
+  int number = 0;                      // WARIANT
+  int density = 4;                     // GESTOSC 1..4
+  int leftMargin = 0;                  // LEWY_MARG
+  bool underline = false;              // PRAWY_MARG not 0
+  int topMargin = 0;                   // GORNY_MARG
+  int pageLength = 50;                 // DLUGOSC
+  int feedLines = 0;                   // WYSUW_KON; 0 means form feed
+  bool reset = true;                   // RESET "T"
+  bool continuous = true;              // KARTKI "T"
+  int frame = 0;                       // RAMKI 0 or 1
+  std::string codes;                   // KODY: "27,15/27,71" before and after the "/"
+  std::string port = "LPT1";           // PORT, trimmed
+  bool append = false;                 // PORT position 31 "T"
+  std::string language = "ESC/P";      // TRYB
   std::string convertFrom, convertTo;  // KONWERSJA, 3 + 3 letters
-  char orientation = ' ';   // ORIENTACJA " ", "P" or "E"
-  std::string font;         // FONT_PS
+  char orientation = ' ';              // ORIENTACJA " ", "P" or "E"
+  std::string font;                    // FONT_PS
 
   PrinterLanguage printerLanguage() const;
 };

@@ -28,8 +28,8 @@ void drawFrame(console::Console& c, int top, int left, int bottom, int right) {
   auto& s = c.screen();
   const console::Attr a = c.standard();
   s.fill(top, left, bottom, right, ' ', a);
-  s.fill(top, left, top, right, 0xDC, a);        // ▄
-  s.fill(bottom, left, bottom, right, 0xDF, a);  // ▀
+  s.fill(top, left, top, right, 0xDC, a);              // ▄
+  s.fill(bottom, left, bottom, right, 0xDF, a);        // ▀
   s.fill(top + 1, left, bottom - 1, left, 0xDB, a);    // █
   s.fill(top + 1, right, bottom - 1, right, 0xDB, a);  // █
 }

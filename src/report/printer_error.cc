@@ -19,7 +19,8 @@ constexpr int kTop = (console::Screen::kRows - 4) / 2;
 class TwoLineBox {
  public:
   TwoLineBox(console::Console& c, std::string_view line1, std::string_view line2)
-      : c_(c), left_(console::centredColumn(kInner)),
+      : c_(c),
+        left_(console::centredColumn(kInner)),
         saved_(c.screen().save(kTop, left_, kTop + 3, left_ + kInner + 1)) {
     const console::Attr a = c.standard();
     console::drawBox(c.screen(), kTop, left_, kTop + 3, left_ + kInner + 1, a);
@@ -38,8 +39,7 @@ class TwoLineBox {
 
 }  // namespace
 
-bool printerErrorBoxes(console::Console& c, const std::function<bool()>& ready,
-                       const std::function<bool()>& resend) {
+bool printerErrorBoxes(console::Console& c, const std::function<bool()>& ready, const std::function<bool()>& resend) {
   console::ConsoleStateGuard state(c);
   c.setColour("N/W");
   for (;;) {
@@ -58,8 +58,7 @@ bool printerErrorBoxes(console::Console& c, const std::function<bool()>& ready,
         if (c.waitKey(0.5) != 0) return false;
       }
     }
-    TwoLineBox box(c, "           Drukarka jest sprawna !          ",
-                   "   Kontynuacja przerwanego wydruku ? (T/N)  ");
+    TwoLineBox box(c, "           Drukarka jest sprawna !          ", "   Kontynuacja przerwanego wydruku ? (T/N)  ");
     const int k = c.waitKey();
     if (k != 'T' && k != 't') return false;
     if (resend()) return true;

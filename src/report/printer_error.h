@@ -13,7 +13,6 @@ namespace report {
 
 // `ready` looks at the printer; `resend` sends the report again. True when
 // a sending after the question succeeded.
-bool printerErrorBoxes(console::Console& c, const std::function<bool()>& ready,
-                       const std::function<bool()>& resend);
+bool printerErrorBoxes(console::Console& c, const std::function<bool()>& ready, const std::function<bool()>& resend);
 
 }  // namespace report

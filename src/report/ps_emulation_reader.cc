@@ -60,18 +60,47 @@ void EmulationReader::byte(unsigned char b) {
 
 void EmulationReader::code(unsigned char b) {
   switch (b) {
-    case 'B': styleOn(kBold); break;
-    case 'b': styleOff(kBold); break;
-    case 'I': styleOn(kItalic); break;
-    case 'i': styleOff(kItalic); break;
-    case 'U': styleOn(kUnderline); break;
-    case 'u': styleOff(kUnderline); break;
-    case 'S': styleOn(kStrikeOut); break;
-    case 's': styleOff(kStrikeOut); break;
-    case 7: target_.setCpi(8); break;
-    case 10: case 12: case 15: case 17: case 18: case 20: target_.setCpi(b); break;
-    case 6: case 8: target_.setLpi(b); break;
-    default: break;  // not an emulation code: dropped
+    case 'B':
+      styleOn(kBold);
+      break;
+    case 'b':
+      styleOff(kBold);
+      break;
+    case 'I':
+      styleOn(kItalic);
+      break;
+    case 'i':
+      styleOff(kItalic);
+      break;
+    case 'U':
+      styleOn(kUnderline);
+      break;
+    case 'u':
+      styleOff(kUnderline);
+      break;
+    case 'S':
+      styleOn(kStrikeOut);
+      break;
+    case 's':
+      styleOff(kStrikeOut);
+      break;
+    case 7:
+      target_.setCpi(8);
+      break;
+    case 10:
+    case 12:
+    case 15:
+    case 17:
+    case 18:
+    case 20:
+      target_.setCpi(b);
+      break;
+    case 6:
+    case 8:
+      target_.setLpi(b);
+      break;
+    default:
+      break;  // not an emulation code: dropped
   }
 }
 

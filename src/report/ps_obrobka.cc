@@ -43,26 +43,37 @@ std::string withoutLoneCRs(std::string_view line) {
 
 std::string PS8(int density) {
   switch (density) {
-    case 1: return esc('B');
-    case 2: return esc(10) + esc('B');
-    default: return esc(12) + esc('B') + esc('B');
+    case 1:
+      return esc('B');
+    case 2:
+      return esc(10) + esc('B');
+    default:
+      return esc(12) + esc('B') + esc('B');
   }
 }
 
 std::string PS9(int density) {
   switch (density) {
-    case 1: return esc('B');
-    case 2: return esc('B') + esc(12) + esc('B');
-    case 3: return esc('B') + esc(17);
-    default: return esc('B') + esc(20);
+    case 1:
+      return esc('B');
+    case 2:
+      return esc('B') + esc(12) + esc('B');
+    case 3:
+      return esc('B') + esc(17);
+    default:
+      return esc('B') + esc(20);
   }
 }
 
 PsLineRewriter::PsLineRewriter(std::string_view firstLine) {
-  if (contains(firstLine, std::string{DC2, ESC, 'P'})) density_ = 1;
-  else if (contains(firstLine, std::string{DC2, ESC, 'M'})) density_ = 2;
-  else if (contains(firstLine, std::string{SI, ESC, 'P'})) density_ = 3;
-  else density_ = 4;
+  if (contains(firstLine, std::string{DC2, ESC, 'P'}))
+    density_ = 1;
+  else if (contains(firstLine, std::string{DC2, ESC, 'M'}))
+    density_ = 2;
+  else if (contains(firstLine, std::string{SI, ESC, 'P'}))
+    density_ = 3;
+  else
+    density_ = 4;
   const std::size_t at = firstLine.find(esc('l'));
   if (at != std::string_view::npos && at + 2 < firstLine.size()) {
     margin_ = static_cast<unsigned char>(firstLine[at + 2]);

@@ -1,8 +1,8 @@
 #include "report/ps_operations.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "report/ps_emulation_reader.h"
 
@@ -14,7 +14,9 @@ namespace {
 class WrapperTarget : public EmulationTarget {
  public:
   explicit WrapperTarget(TPageScript& ps) : ps_(ps) {}
-  void textOut(int row, int column, std::string_view text, int style) override { ps_.TextOutEx(row, column, text, style); }
+  void textOut(int row, int column, std::string_view text, int style) override {
+    ps_.TextOutEx(row, column, text, style);
+  }
   void setCpi(int cpi) override { ps_.SetCPI(cpi); }
   void setLpi(int lpi) override { ps_.SetLPI(lpi); }
   void newPage() override { ps_.NewPage(); }

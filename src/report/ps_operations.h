@@ -15,10 +15,10 @@ namespace report {
 int PSINIT(TPageScript& ps);
 
 struct PrintFileOptions {
-  bool erase = true;       // erase the file after printing
-  int printer = 0;         // 0 the default printer, n the n-th of PSGETPRINTERS
+  bool erase = true;  // erase the file after printing
+  int printer = 0;    // 0 the default printer, n the n-th of PSGETPRINTERS
   std::string title;
-  int orientation = 1;     // 1 portrait, 2 landscape
+  int orientation = 1;  // 1 portrait, 2 landscape
   int copies = 1;
   std::string fontName = "Courier New";
 };

@@ -30,8 +30,10 @@ int submitPdf(const std::string& printer, const std::string& pdfPath, const std:
   std::string name = printer;
   if (name.empty()) {
     Destinations dests;
-    if (cups_dest_t* d = cupsGetDest(nullptr, nullptr, dests.count, dests.list)) name = d->name;
-    else if (dests.count > 0) name = dests.list[0].name;
+    if (cups_dest_t* d = cupsGetDest(nullptr, nullptr, dests.count, dests.list))
+      name = d->name;
+    else if (dests.count > 0)
+      name = dests.list[0].name;
     if (name.empty()) {
       error = "no printer";
       return 0;

@@ -1,7 +1,7 @@
 #include "report/ps_wrapper.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "report/ps_printers.h"
 #include "storage/codepage.h"
@@ -87,8 +87,10 @@ void TPageScript::SetLPI(double lpi) {
 void TPageScript::TextOutEx(double row, double column, std::string_view text, int style) {
   if (!document_) return;
   const int s = style < 0 ? style_ : style;
-  if (nUnit == 0) document_->text(column * document_->cellWidth(), row * document_->lineHeight(), text, s);
-  else document_->text(column * kPointsPerMm, row * kPointsPerMm, text, s);
+  if (nUnit == 0)
+    document_->text(column * document_->cellWidth(), row * document_->lineHeight(), text, s);
+  else
+    document_->text(column * kPointsPerMm, row * kPointsPerMm, text, s);
 }
 
 void TPageScript::NewPage() {

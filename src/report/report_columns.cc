@@ -104,11 +104,13 @@ std::vector<EditRow> layoutRows(console::Console& c, storage::Runtime& rt, const
       const int pos = layoutView.empty() ? 0 : edit.fieldPos(layoutView);
       if (pos == 0) continue;
       const Value mark = edit.get(pos);
-      const bool empty = mark.isNumeric() ? mark.num() == 0 : mark.isCharacter() ? storage::trimmed(mark.text()).empty() : true;
+      const bool empty = mark.isNumeric()     ? mark.num() == 0
+                         : mark.isCharacter() ? storage::trimmed(mark.text()).empty()
+                                              : true;
       if (empty) continue;
       const double index = static_cast<double>(k + 1);
-      rows.push_back({set, storage::trimmed(textField(edit, "POLE")), textField(edit, "FORMAT"), textField(edit, "NAG1"),
-                      view == "VL" ? index + 1 : index});
+      rows.push_back({set, storage::trimmed(textField(edit, "POLE")), textField(edit, "FORMAT"),
+                      textField(edit, "NAG1"), view == "VL" ? index + 1 : index});
       break;
     }
   }
@@ -246,7 +248,8 @@ std::optional<std::vector<ReportColumn>> readReportColumns(console::Console& c, 
 
   std::vector<ReportColumn> columns;
   for (const EditRow& row : rows)
-    if (row.position != 0) columns.push_back(makeColumn(rt, static_cast<int>(row.position), row.pole, row.format, row.nag1));
+    if (row.position != 0)
+      columns.push_back(makeColumn(rt, static_cast<int>(row.position), row.pole, row.format, row.nag1));
   std::stable_sort(columns.begin(), columns.end(),
                    [](const ReportColumn& a, const ReportColumn& b) { return a.position < b.position; });
   layoutColumns(columns);

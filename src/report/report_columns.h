@@ -20,7 +20,7 @@ struct ReportColumn {
   std::string picture;     // FORMAT trimmed at the right, "&" evaluated
   std::string header1, header2;
   int width = 0;
-  int start = 0;           // print column; its separator stands one to the left
+  int start = 0;  // print column; its separator stands one to the left
 };
 
 // Width of a picture as reports measure it: the length after its last

@@ -21,15 +21,15 @@ using storage::Value;
 namespace {
 
 // Box-drawing characters of code page 852.
-constexpr char kVert = '\xB3';       // │
-constexpr char kHoriz = '\xC4';      // ─
-constexpr char kTopLeft = '\xDA';    // ┌
-constexpr char kTopTee = '\xC2';     // ┬
-constexpr char kTopRight = '\xBF';   // ┐
-constexpr char kBottomLeft = '\xC0'; // └
-constexpr char kBottomTee = '\xC1';  // ┴
-constexpr char kBottomRight = '\xD9';// ┘
-constexpr char kDouble = '\xCD';     // ═
+constexpr char kVert = '\xB3';         // │
+constexpr char kHoriz = '\xC4';        // ─
+constexpr char kTopLeft = '\xDA';      // ┌
+constexpr char kTopTee = '\xC2';       // ┬
+constexpr char kTopRight = '\xBF';     // ┐
+constexpr char kBottomLeft = '\xC0';   // └
+constexpr char kBottomTee = '\xC1';    // ┴
+constexpr char kBottomRight = '\xD9';  // ┘
+constexpr char kDouble = '\xCD';       // ═
 
 bool truthy(const Value& v) { return v.isLogical() && v.logicalValue(); }
 
@@ -60,9 +60,9 @@ class Printer {
     const bool seesPurchasePrices = varLogical(rt, "_UDOCEZAK");
     for (const ReportColumn& col : job.columns) {
       const std::string expr = upperAscii(col.expression);
-      const bool hidden = !seesPurchasePrices && (expr.find("WART_ZAK") != std::string::npos ||
-                                                  expr.find("CENA_ZAK") != std::string::npos ||
-                                                  expr.find("MARZA") != std::string::npos);
+      const bool hidden = !seesPurchasePrices &&
+                          (expr.find("WART_ZAK") != std::string::npos || expr.find("CENA_ZAK") != std::string::npos ||
+                           expr.find("MARZA") != std::string::npos);
       columns_.push_back({&col, storage::expr::compile(rt, col.expression.empty() ? "\"\"" : col.expression),
                           storage::expr::Picture(col.picture), hidden});
     }
@@ -102,6 +102,9 @@ class Printer {
   void addTotals();
   void totalsLine(std::string_view label);
   void closePage(bool last);
+  // Ends a full page with the totals carried over and "cd.->" under them;
+  // the next page number follows.
+  void carryOver();
   void feed(bool last);
   std::string formatted(RunColumn& col);
   bool anyTotals() const { return !totals_.empty(); }
@@ -223,9 +226,11 @@ bool Printer::startPage(bool firstPrinted) {
     return false;
   }
   if (!job_.variant.continuous && job_.parallelPort) {
-    std::string text = job_.pages == 1 ? std::string("Przygotuj drukarkę !"_cp)
-                                       : "Strona nr"_cp + std::string(3 - std::min<std::size_t>(3, std::to_string(page_).size()), ' ') +
-                                             std::to_string(page_) + "    Przygotuj drukarkę !"_cp;
+    std::string text = job_.pages == 1
+                           ? std::string("Przygotuj drukarkę !"_cp)
+                           : "Strona nr"_cp +
+                                 std::string(3 - std::min<std::size_t>(3, std::to_string(page_).size()), ' ') +
+                                 std::to_string(page_) + "    Przygotuj drukarkę !"_cp;
     console::QKE(c_, text, {}, "N/W", "ENTER", true);
     if (c_.lastKey() == console::key::Esc) {
       outcome_.aborted = outcome_.stoppedByEsc = true;
@@ -249,6 +254,17 @@ bool Printer::startPage(bool firstPrinted) {
   return !escWaiting();
 }
 
+void Printer::carryOver() {
+  closePage(false);
+  if (anyTotals()) totalsLine("Do przeniesienia");
+  carried_ = anyTotals();
+  d_.at(row() + 2, job_.pageDescription ? 0 : std::max(0, job_.width - 10));
+  const SwitchCodes wide = doubleWidthCodes(lang_);
+  d_.out(wide.on + "cd.->" + wide.off);
+  feed(false);
+  ++page_;
+}
+
 void Printer::closePage(bool last) {
   newLine();
   if (!endCodes_.empty()) sendCodes(setup_);
@@ -256,8 +272,8 @@ void Printer::closePage(bool last) {
     std::string line = border(kBottomLeft, kBottomTee, kBottomRight, kHoriz);
     if (last && line.size() > 1) {
       // "└<operator>" and five "─" fewer in the first cell.
-      const std::size_t firstSep = job_.columns.size() > 1 ? static_cast<std::size_t>(job_.columns[1].start - 1)
-                                                           : line.size() - 1;
+      const std::size_t firstSep =
+          job_.columns.size() > 1 ? static_cast<std::size_t>(job_.columns[1].start - 1) : line.size() - 1;
       const std::size_t cut = std::min<std::size_t>(5, firstSep > 1 ? firstSep - 1 : 0);
       line = std::string(1, kBottomLeft) + "<" + job_.operatorName + ">" + line.substr(1 + cut);
     }
@@ -353,14 +369,7 @@ ReportOutcome Printer::run() {
   const bool footer = hasCallback(job_.footer);
   while (area && !area->eof()) {
     if (row() >= job_.pageLength) {
-      closePage(false);
-      if (anyTotals()) totalsLine("Do przeniesienia");
-      carried_ = anyTotals();
-      d_.at(row() + 2, job_.pageDescription ? 0 : std::max(0, job_.width - 10));
-      const SwitchCodes wide = doubleWidthCodes(lang_);
-      d_.out(wide.on + "cd.->" + wide.off);
-      feed(false);
-      ++page_;
+      carryOver();
       if (!startPage(false)) return outcome_;
     }
     printRow();
@@ -374,14 +383,7 @@ ReportOutcome Printer::run() {
 
   if (footer && job_.footerLines > job_.pageLength - row()) {
     // The footer goes to a page of its own, after the page head.
-    closePage(false);
-    if (anyTotals()) totalsLine("Do przeniesienia");
-    carried_ = anyTotals();
-    d_.at(row() + 2, job_.pageDescription ? 0 : std::max(0, job_.width - 10));
-    const SwitchCodes wide = doubleWidthCodes(lang_);
-    d_.out(wide.on + "cd.->" + wide.off);
-    feed(false);
-    ++page_;
+    carryOver();
     d_.at(0, 0);
     sendCodes(setup_);
     d_.at(job_.variant.topMargin, 0);

@@ -43,9 +43,9 @@ struct ReportJob {
 };
 
 struct ReportOutcome {
-  bool aborted = false;        // stopped by the operator or past the last page asked for
-  bool stoppedByEsc = false;   // the operator pressed Esc
-  bool writeFailed = false;    // the raw file could not be written
+  bool aborted = false;       // stopped by the operator or past the last page asked for
+  bool stoppedByEsc = false;  // the operator pressed Esc
+  bool writeFailed = false;   // the raw file could not be written
   long rowsPrinted = 0;
 };
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace report {
 
 namespace {

@@ -26,8 +26,7 @@ PrinterTarget printerTargetFor(std::string_view port);
 // Sends the file as it is (a raw job: printer codes untouched). False with
 // a reason (UTF-8, for logs and tests) when the queue, the scheduler or the
 // device refused it.
-bool sendToPrinter(const PrinterTarget& target, const std::string& file, const std::string& title,
-                   std::string* reason);
+bool sendToPrinter(const PrinterTarget& target, const std::string& file, const std::string& title, std::string* reason);
 
 // Whether the printer would take a job now: the device opens, the queue is
 // known to the scheduler (the default one: there is a default).

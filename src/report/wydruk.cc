@@ -217,8 +217,8 @@ bool printOnce(console::Console& c, storage::Runtime& rt, const WydrukRequest& r
   if (extra.result.isNumeric() && extra.result.num() != 0) job.extraLines = static_cast<int>(extra.result.num());
   job.extraUnderlined = extra.result.isCharacter() && storage::trimmed(extra.result.text()) == "P";
 
-  job.pages = countPages(rows, hasCallback(r.extra) ? job.extraLines : 0, job.headerLines, job.footerLines,
-                         job.pageLength);
+  job.pages =
+      countPages(rows, hasCallback(r.extra) ? job.extraLines : 0, job.headerLines, job.footerLines, job.pageLength);
   job.fromPage = 1;
   job.toPage = job.pages;
   if (r.mode == 2 && job.pages > 1) {
@@ -258,8 +258,7 @@ bool printOnce(console::Console& c, storage::Runtime& rt, const WydrukRequest& r
   }
   ++state.reprintCounter;
   if (outcome.writeFailed) {
-    console::QKE(c, "Błąd zapisu pliku wydruku "_cp + stationFile(rt, "PLIK.TXT") + " !",
-                 "Brak miejsca na dysku ?"_cp);
+    console::QKE(c, "Błąd zapisu pliku wydruku "_cp + stationFile(rt, "PLIK.TXT") + " !", "Brak miejsca na dysku ?"_cp);
     aborted = true;
     return false;
   }

@@ -19,13 +19,13 @@ namespace report {
 // true), 3 return at once, 4 PDF export.
 struct WydrukRequest {
   std::string set;
-  std::string view;       // view field, optionally "|" + a row condition
+  std::string view;  // view field, optionally "|" + a row condition
   int variant = 0;
   std::string title;
   storage::Value header;  // callbacks: code blocks or expression texts
   storage::Value footer;
-  storage::Value extra;   // may return its line count, or "P"
-  storage::Value option;  // adds "OPCJA" to the menu
+  storage::Value extra;                     // may return its line count, or "P"
+  storage::Value option;                    // adds "OPCJA" to the menu
   std::optional<std::string> operatorName;  // default _OPERATOR
   storage::Value filter;
   int mode = 2;

@@ -12,14 +12,14 @@ namespace storage {
 // Why a typed name was refused; None when it was accepted.
 enum class NameProblem {
   None,
-  Empty,           // nothing but blanks
-  TooLong,         // more than 255 bytes
-  Separator,       // '/' or '\': the name would name another directory
-  Drive,           // ':' (a drive letter, or a stream on some systems)
-  DotName,         // "." or "..", or only dots
-  ControlChar,     // a byte below 32 or DEL
-  Device,          // CON, PRN, AUX, NUL, COM1-9, LPT1-9 (with any extension)
-  NotAPlainFile,   // an entry of that name exists and is a link, a directory, ...
+  Empty,          // nothing but blanks
+  TooLong,        // more than 255 bytes
+  Separator,      // '/' or '\': the name would name another directory
+  Drive,          // ':' (a drive letter, or a stream on some systems)
+  DotName,        // "." or "..", or only dots
+  ControlChar,    // a byte below 32 or DEL
+  Device,         // CON, PRN, AUX, NUL, COM1-9, LPT1-9 (with any extension)
+  NotAPlainFile,  // an entry of that name exists and is a link, a directory, ...
 };
 
 struct ConfinedName {

@@ -25,7 +25,10 @@ Date Date::fromYmd(int y, int m, int d) {
 }
 
 void Date::ymd(int& y, int& m, int& d) const {
-  if (jd_ == 0) { y = m = d = 0; return; }
+  if (jd_ == 0) {
+    y = m = d = 0;
+    return;
+  }
   std::int64_t a = jd_ + 32044;
   std::int64_t b = (4 * a + 3) / 146097;
   std::int64_t c = a - 146097 * b / 4;
@@ -37,9 +40,21 @@ void Date::ymd(int& y, int& m, int& d) const {
   y = static_cast<int>(100 * b + dd - 4800 + mm / 10);
 }
 
-int Date::year() const { int y, m, d; ymd(y, m, d); return y; }
-int Date::month() const { int y, m, d; ymd(y, m, d); return m; }
-int Date::day() const { int y, m, d; ymd(y, m, d); return d; }
+int Date::year() const {
+  int y, m, d;
+  ymd(y, m, d);
+  return y;
+}
+int Date::month() const {
+  int y, m, d;
+  ymd(y, m, d);
+  return m;
+}
+int Date::day() const {
+  int y, m, d;
+  ymd(y, m, d);
+  return d;
+}
 int Date::dayOfWeek() const { return jd_ == 0 ? 0 : static_cast<int>((jd_ + 1) % 7) + 1; }
 
 namespace {
@@ -104,8 +119,7 @@ Date Date::today() {
   if (const char* now = std::getenv("POBRANIE_NOW"); now && *now) {
     std::string_view s(now);
     int y, m, d;
-    if (s.size() >= 10 && digits(s, 0, 4, y) && digits(s, 5, 2, m) && digits(s, 8, 2, d))
-      return fromYmd(y, m, d);
+    if (s.size() >= 10 && digits(s, 0, 4, y) && digits(s, 5, 2, m) && digits(s, 8, 2, d)) return fromYmd(y, m, d);
   }
   std::time_t t = std::time(nullptr);
   std::tm tm{};

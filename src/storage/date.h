@@ -16,7 +16,11 @@ struct DateSettings {
 class Date {
  public:
   constexpr Date() = default;
-  static constexpr Date fromJulian(std::int32_t jd) { Date d; d.jd_ = jd < 0 ? 0 : jd; return d; }
+  static constexpr Date fromJulian(std::int32_t jd) {
+    Date d;
+    d.jd_ = jd < 0 ? 0 : jd;
+    return d;
+  }
   // The empty date when the day does not exist.
   static Date fromYmd(int year, int month, int day);
   // "YYYYMMDD"; blanks or an impossible date give the empty date.
@@ -33,7 +37,7 @@ class Date {
   int day() const;
   int dayOfWeek() const;  // 1 = Sunday ... 7 = Saturday; 0 for the empty date
 
-  std::string dtos() const;  // "YYYYMMDD", eight blanks when empty
+  std::string dtos() const;                                // "YYYYMMDD", eight blanks when empty
   std::string toText(const DateSettings& settings) const;  // blank-filled when empty
 
   constexpr auto operator<=>(const Date&) const = default;

@@ -9,8 +9,14 @@
 namespace storage {
 
 namespace {
-void put16(std::uint8_t* p, std::uint32_t v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; }
-void put32(std::uint8_t* p, std::uint32_t v) { put16(p, v); put16(p + 2, v >> 16); }
+void put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = v & 0xFF;
+  p[1] = (v >> 8) & 0xFF;
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+  put16(p, v);
+  put16(p + 2, v >> 16);
+}
 std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t get32(const std::uint8_t* p) { return get16(p) | (static_cast<std::uint32_t>(get16(p + 2)) << 16); }
 }  // namespace
@@ -146,7 +152,12 @@ std::string decodeFieldDescriptors(const std::uint8_t* bytes, std::size_t size, 
     }
     if (f.name.empty()) return "field " + std::to_string(fields->size() + 1) + " has no name";
     switch (type) {
-      case 'C': case 'N': case 'D': case 'L': case 'M': break;
+      case 'C':
+      case 'N':
+      case 'D':
+      case 'L':
+      case 'M':
+        break;
       default:
         return "field " + f.name + " has unknown type '" + std::string(1, static_cast<char>(d[11])) + "'";
     }

@@ -32,9 +32,15 @@ constexpr auto kAppendLockPause = std::chrono::milliseconds(10);
 
 OpenStatus statusOf(int err) {
   switch (err) {
-    case ENOENT: case ENOTDIR: return OpenStatus::NotFound;
-    case EACCES: case EPERM: case EROFS: return OpenStatus::AccessDenied;
-    default: return OpenStatus::OtherError;
+    case ENOENT:
+    case ENOTDIR:
+      return OpenStatus::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return OpenStatus::AccessDenied;
+    default:
+      return OpenStatus::OtherError;
   }
 }
 
@@ -44,7 +50,8 @@ std::string memoPathFor(const std::string& tablePath) {
   // is found.
   auto [dir, name] = splitPath(tablePath);
   std::size_t dot = name.rfind('.');
-  bool lowerExt = dot != std::string::npos && dot + 1 < name.size() && std::islower(static_cast<unsigned char>(name[dot + 1]));
+  bool lowerExt =
+      dot != std::string::npos && dot + 1 < name.size() && std::islower(static_cast<unsigned char>(name[dot + 1]));
   std::string wanted = replaceExtension(name, lowerExt ? ".dbt" : ".DBT");
   std::string folded = cp852::upper(wanted);
   for (const auto& entry : platform::listDirectory(dir.empty() ? "." : dir))
@@ -71,8 +78,8 @@ OpenStatus DbfTable::open(const std::string& path, const OpenOptions& options, s
   std::unique_ptr<DbfTable> t(new DbfTable);
   t->options_ = options;
   // An exclusive open needs write access for its lock even when read-only.
-  auto access = (options.readOnly && !options.exclusive) ? platform::File::Access::ReadOnly
-                                                         : platform::File::Access::ReadWrite;
+  auto access =
+      (options.readOnly && !options.exclusive) ? platform::File::Access::ReadOnly : platform::File::Access::ReadWrite;
   int err = platform::File::open(path, access, &t->file_);
   if (err && options.readOnly && access == platform::File::Access::ReadWrite)
     err = platform::File::open(path, platform::File::Access::ReadOnly, &t->file_);
@@ -95,7 +102,8 @@ OpenStatus DbfTable::open(const std::string& path, const OpenOptions& options, s
   // healthy table as cut short.
   std::int64_t size = t->file_.size();
   t->header_ = DbfHeader::decode(head);
-  if ((t->header_.version & 0x07) != 0x03) corrupt(path, "not a dBase table (version byte " + std::to_string(head[0]) + ")");
+  if ((t->header_.version & 0x07) != 0x03)
+    corrupt(path, "not a dBase table (version byte " + std::to_string(head[0]) + ")");
   if (t->header_.headerLength < kDbfHeaderSize + kDbfFieldDescriptorSize + 1)
     corrupt(path, "header length " + std::to_string(t->header_.headerLength) + " is too small");
   if (t->header_.headerLength > size)
@@ -110,8 +118,8 @@ OpenStatus DbfTable::open(const std::string& path, const OpenOptions& options, s
   int sum = 1;
   for (const auto& f : t->fields_) sum += f.length;
   if (sum != t->header_.recordLength)
-    corrupt(path, "record length " + std::to_string(t->header_.recordLength) + " in the header disagrees with the fields (" +
-                      std::to_string(sum) + ")");
+    corrupt(path, "record length " + std::to_string(t->header_.recordLength) +
+                      " in the header disagrees with the fields (" + std::to_string(sum) + ")");
   std::uint64_t wholeRecords = (static_cast<std::uint64_t>(size) - t->header_.headerLength) / t->header_.recordLength;
   if (wholeRecords < t->header_.recordCount)
     corrupt(path, "header counts " + std::to_string(t->header_.recordCount) + " records but the file holds only " +
@@ -247,8 +255,7 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
 }
 
 void DbfTable::requireWritable(std::string_view operation) const {
-  if (options_.readOnly)
-    raise(GenCode::ReadOnly, "Write to a table opened read-only", path(), std::string(operation));
+  if (options_.readOnly) raise(GenCode::ReadOnly, "Write to a table opened read-only", path(), std::string(operation));
 }
 
 void DbfTable::checkWrite(int err, std::string_view operation) const {
@@ -314,7 +321,9 @@ std::uint32_t DbfTable::appendRecord(const char* buf, bool lockNew) {
   struct Release {
     DbfTable* t;
     bool own;
-    ~Release() { if (own) t->file_.unlock(kAppendLockOffset, 1); }
+    ~Release() {
+      if (own) t->file_.unlock(kAppendLockOffset, 1);
+    }
   } release{this, ownLock};
 
   std::uint8_t head[kDbfHeaderSize];
@@ -419,7 +428,8 @@ bool DbfTable::lockForReading() {
 
 void DbfTable::unlockAll() {
   if (!options_.exclusive) {
-    if (fileLocked_ || readLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
+    if (fileLocked_ || readLocked_)
+      file_.unlock(kFileLockOffset, kFileLockLength);
     else
       for (auto r : lockedRecords_) file_.unlock(recordLockOffset(r), 1);
   }

@@ -19,8 +19,7 @@ DriveMap DriveMap::parse(std::string_view spec) {
     std::size_t eq = entry.find('=');
     if (eq != std::string_view::npos && eq >= 1 && std::isalpha(static_cast<unsigned char>(entry[0]))) {
       std::string_view key = entry.substr(0, eq);
-      if (key.size() == 1 || (key.size() == 2 && key[1] == ':'))
-        map.set(entry[0], std::string(entry.substr(eq + 1)));
+      if (key.size() == 1 || (key.size() == 2 && key[1] == ':')) map.set(entry[0], std::string(entry.substr(eq + 1)));
     }
     pos = end + 1;
   }
@@ -85,8 +84,10 @@ std::optional<std::string> resolvePath(std::string_view cp852Path, const DriveMa
     if (end == std::string::npos) end = path.size();
     std::string part = path.substr(pos, end - pos);
     if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") parts.pop_back();
-      else if (root.empty()) parts.push_back(part);
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (root.empty())
+        parts.push_back(part);
     } else if (!part.empty() && part != ".") {
       parts.push_back(part);
     }

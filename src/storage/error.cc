@@ -15,8 +15,7 @@ std::string Error::summarize(const ErrorDescription& d) {
   return s;
 }
 
-void raise(GenCode code, std::string description, std::string fileName, std::string operation,
-           int osCode) {
+void raise(GenCode code, std::string description, std::string fileName, std::string operation, int osCode) {
   ErrorDescription d;
   d.genCode = code;
   d.subsystem = "DBFNTX";
@@ -31,8 +30,13 @@ void raise(GenCode code, std::string description, std::string fileName, std::str
   // the file system may be retried or passed over, damaged data may not.
   d.subCode = 1000 + static_cast<int>(code);
   switch (code) {
-    case GenCode::Open: case GenCode::Create: case GenCode::Read: case GenCode::Write:
-    case GenCode::AppendLock: case GenCode::Lock: case GenCode::Shared:
+    case GenCode::Open:
+    case GenCode::Create:
+    case GenCode::Read:
+    case GenCode::Write:
+    case GenCode::AppendLock:
+    case GenCode::Lock:
+    case GenCode::Shared:
       d.canRetry = true;
       d.canDefault = true;
       break;
@@ -44,37 +48,70 @@ void raise(GenCode code, std::string description, std::string fileName, std::str
 
 int dosErrorCode(int err) {
   switch (err) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EEXIST: return 80;
-    case EAGAIN: case EBUSY: case ETXTBSY: return 32;  // held by another process: sharing violation
-    case ENOSPC: return 39;
-    case EIO: return 29;
-    default: return 21;  // "drive not ready" stands for any other device failure
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOMEM:
+      return 8;
+    case EEXIST:
+      return 80;
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+      return 32;  // held by another process: sharing violation
+    case ENOSPC:
+      return 39;
+    case EIO:
+      return 29;
+    default:
+      return 21;  // "drive not ready" stands for any other device failure
   }
 }
 
 std::string dosErrorText(int dosCode) {
   using namespace literals;
   switch (dosCode) {
-    case 2: return "nie ma takiego pliku"_cp;
-    case 3: return "nie ma takiej ścieżki"_cp;
-    case 4: return "za dużo otwartych plików"_cp;
-    case 5: return "brak dostępu (uprawnienia lub zapis zabroniony)"_cp;
-    case 6: return "błędny uchwyt pliku"_cp;
-    case 8: return "brak pamięci"_cp;
-    case 21: return "urządzenie nie jest gotowe"_cp;
-    case 29: return "błąd zapisu lub odczytu urządzenia"_cp;
-    case 32: return "plik używany przez inny proces"_cp;
-    case 33: return "część pliku zablokowana przez inny proces"_cp;
-    case 39: return "brak miejsca na dysku"_cp;
-    case 80: return "plik już istnieje"_cp;
-    default: return {};
+    case 2:
+      return "nie ma takiego pliku"_cp;
+    case 3:
+      return "nie ma takiej ścieżki"_cp;
+    case 4:
+      return "za dużo otwartych plików"_cp;
+    case 5:
+      return "brak dostępu (uprawnienia lub zapis zabroniony)"_cp;
+    case 6:
+      return "błędny uchwyt pliku"_cp;
+    case 8:
+      return "brak pamięci"_cp;
+    case 21:
+      return "urządzenie nie jest gotowe"_cp;
+    case 29:
+      return "błąd zapisu lub odczytu urządzenia"_cp;
+    case 32:
+      return "plik używany przez inny proces"_cp;
+    case 33:
+      return "część pliku zablokowana przez inny proces"_cp;
+    case 39:
+      return "brak miejsca na dysku"_cp;
+    case 80:
+      return "plik już istnieje"_cp;
+    default:
+      return {};
   }
 }
 

@@ -51,10 +51,10 @@ enum class Severity : int { Warning = 0, Error = 2, Catastrophic = 3 };
 
 struct ErrorDescription {
   GenCode genCode = GenCode::None;
-  int osCode = 0;                 // operating-system error in the handler's numbering (2, 5, 32, ...)
-  std::string subsystem = "BASE"; // "BASE", "DBFNTX", "TERM", ...
+  int osCode = 0;                  // operating-system error in the handler's numbering (2, 5, 32, ...)
+  std::string subsystem = "BASE";  // "BASE", "DBFNTX", "TERM", ...
   int subCode = 0;
-  std::string description;        // code page 852 text
+  std::string description;  // code page 852 text
   std::string fileName;
   std::string operation;
   Severity severity = Severity::Error;
@@ -77,8 +77,8 @@ class Error : public std::runtime_error {
 };
 
 // Shorthand for the common case of a storage failure tied to one file.
-[[noreturn]] void raise(GenCode code, std::string description, std::string fileName,
-                        std::string operation = {}, int osCode = 0);
+[[noreturn]] void raise(GenCode code, std::string description, std::string fileName, std::string operation = {},
+                        int osCode = 0);
 
 // Maps an errno value from a file operation to the handler's DOS-style code.
 int dosErrorCode(int err);

@@ -19,10 +19,10 @@ using Args = std::span<const Value>;
 using NativeFunction = std::function<Value(Runtime&, Args)>;
 
 struct FunctionEntry {
-  std::string name;       // as registered, for messages
+  std::string name;  // as registered, for messages
   NativeFunction function;
   int minArgs = 0;
-  int maxArgs = 255;      // calls outside the range are argument errors
+  int maxArgs = 255;  // calls outside the range are argument errors
 };
 
 // One row of a registration table.

@@ -60,8 +60,9 @@ std::vector<KeyedRecord> expectedKeys(Workspace& ws, int area, const ntx::NtxHea
   if (h.unique) {
     // A unique index holds the first record of each key.
     std::stable_sort(out.begin(), out.end(), [](const KeyedRecord& x, const KeyedRecord& y) { return x.key < y.key; });
-    out.erase(std::unique(out.begin(), out.end(), [](const KeyedRecord& x, const KeyedRecord& y) { return x.key == y.key; }),
-              out.end());
+    out.erase(
+        std::unique(out.begin(), out.end(), [](const KeyedRecord& x, const KeyedRecord& y) { return x.key == y.key; }),
+        out.end());
     std::sort(out.begin(), out.end(), byRecno);
   }
   return out;

@@ -14,7 +14,8 @@ namespace {
 std::optional<std::string> storedText(const std::uint8_t* p) {
   const void* end = std::memchr(p, 0, ntx::kExpressionSize);
   if (!end) return std::nullopt;
-  std::string text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - p));
+  std::string text(reinterpret_cast<const char*>(p),
+                   static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - p));
   for (unsigned char c : text)
     if (c < 0x20) return std::nullopt;
   return text;

@@ -35,9 +35,14 @@ bool NaturalCursor::next() {
   std::uint32_t count = table_.recordCount(false);
   std::uint32_t want = 0;
   switch (status_) {
-    case CursorStatus::BeforeFirst: want = 1; break;
-    case CursorStatus::AfterLast: return false;
-    case CursorStatus::Positioned: want = recno_ + 1; break;
+    case CursorStatus::BeforeFirst:
+      want = 1;
+      break;
+    case CursorStatus::AfterLast:
+      return false;
+    case CursorStatus::Positioned:
+      want = recno_ + 1;
+      break;
   }
   if (want > count) count = table_.recordCount(true);
   return settle(want, count);
@@ -46,9 +51,12 @@ bool NaturalCursor::next() {
 bool NaturalCursor::prev() {
   std::uint32_t count = status_ == CursorStatus::AfterLast ? table_.recordCount(true) : table_.recordCount(false);
   switch (status_) {
-    case CursorStatus::BeforeFirst: return false;
-    case CursorStatus::AfterLast: return count ? settle(count, count) : settle(0, count);
-    case CursorStatus::Positioned: return settle(recno_ > count ? count : recno_ - 1, count);
+    case CursorStatus::BeforeFirst:
+      return false;
+    case CursorStatus::AfterLast:
+      return count ? settle(count, count) : settle(0, count);
+    case CursorStatus::Positioned:
+      return settle(recno_ > count ? count : recno_ - 1, count);
   }
   return false;
 }

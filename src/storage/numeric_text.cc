@@ -10,13 +10,27 @@
 namespace storage {
 
 namespace {
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-                             1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-constexpr std::uint64_t kPow10Int[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                       10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                       100000000000ull, 1000000000000ull, 10000000000000ull,
-                                       100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-                                       100000000000000000ull, 1000000000000000000ull};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr std::uint64_t kPow10Int[] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull,
+                                       10000000000000000ull,
+                                       100000000000000000ull,
+                                       1000000000000000000ull};
 
 // A value already multiplied by 10^decimals, rounded half away from zero to
 // a whole number. Nudged by a few ulps so that 1.005 (stored as
@@ -43,7 +57,7 @@ double roundHalfAway(double value, int decimals) {
   double scale = kPow10[decimals];
   double scaled = value * scale;
   if (std::fabs(scaled) >= 9e15) return value;  // already beyond double's integer precision
-  return roundScaled(scaled) / scale + 0.0;  // +0.0 turns -0 into 0
+  return roundScaled(scaled) / scale + 0.0;     // +0.0 turns -0 into 0
 }
 
 std::optional<std::string> formatFixed(double value, int width, int decimals) {

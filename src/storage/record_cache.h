@@ -26,8 +26,7 @@ class RecordCache {
   // Holds the whole record area of a million postings (about 123 MB).
   static constexpr std::size_t kDefaultCapacityBytes = 128 * 1024 * 1024;
 
-  explicit RecordCache(std::size_t blockBytes = kDefaultBlockBytes,
-                       std::size_t capacityBytes = kDefaultCapacityBytes)
+  explicit RecordCache(std::size_t blockBytes = kDefaultBlockBytes, std::size_t capacityBytes = kDefaultCapacityBytes)
       : blockBytes_(blockBytes), capacityBytes_(capacityBytes) {}
 
   // Sets the record length; forgets everything.

@@ -6,10 +6,10 @@
 namespace storage {
 
 struct Settings {
-  DateSettings dates;          // dd.mm.yy, epoch 1950
-  bool deletedHidden = true;   // records marked deleted are skipped everywhere
-  bool softSeek = false;       // a failed seek lands on the next higher key
-  bool exact = false;          // "=" on texts compares exactly when on
+  DateSettings dates;         // dd.mm.yy, epoch 1950
+  bool deletedHidden = true;  // records marked deleted are skipped everywhere
+  bool softSeek = false;      // a failed seek lands on the next higher key
+  bool exact = false;         // "=" on texts compares exactly when on
 };
 
 }  // namespace storage

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
-#include <new>
 #include <variant>  // std::bad_variant_access, what a wrong-kind access raises
 #include <vector>
 
@@ -141,9 +141,7 @@ class Value {
   // Values are copied and dropped at every step of an evaluation: the kinds
   // that own nothing (NIL, numbers, dates, logicals) copy as plain bytes,
   // without a dispatch on the kind.
-  bool plain() const {
-    return type_ != ValueType::Character && type_ != ValueType::Array && type_ != ValueType::Block;
-  }
+  bool plain() const { return type_ != ValueType::Character && type_ != ValueType::Array && type_ != ValueType::Block; }
   // Only arrays and blocks can hold other values.
   bool ownsValues() const { return type_ == ValueType::Array || type_ == ValueType::Block; }
   void expect(ValueType t) const {
@@ -155,29 +153,52 @@ class Value {
   }
   void copyFrom(const Value& other) {
     switch (other.type_) {
-      case ValueType::Character: new (&text_) std::string(other.text_); break;
-      case ValueType::Array: new (&array_) ArrayPtr(other.array_); break;
-      case ValueType::Block: new (&block_) BlockPtr(other.block_); break;
-      default: number_ = other.number_; break;
+      case ValueType::Character:
+        new (&text_) std::string(other.text_);
+        break;
+      case ValueType::Array:
+        new (&array_) ArrayPtr(other.array_);
+        break;
+      case ValueType::Block:
+        new (&block_) BlockPtr(other.block_);
+        break;
+      default:
+        number_ = other.number_;
+        break;
     }
     type_ = other.type_;
   }
   // Leaves `other` of the same kind, emptied.
   void moveFrom(Value& other) noexcept {
     switch (other.type_) {
-      case ValueType::Character: new (&text_) std::string(std::move(other.text_)); break;
-      case ValueType::Array: new (&array_) ArrayPtr(std::move(other.array_)); break;
-      case ValueType::Block: new (&block_) BlockPtr(std::move(other.block_)); break;
-      default: number_ = other.number_; break;
+      case ValueType::Character:
+        new (&text_) std::string(std::move(other.text_));
+        break;
+      case ValueType::Array:
+        new (&array_) ArrayPtr(std::move(other.array_));
+        break;
+      case ValueType::Block:
+        new (&block_) BlockPtr(std::move(other.block_));
+        break;
+      default:
+        number_ = other.number_;
+        break;
     }
     type_ = other.type_;
   }
   void destroy() noexcept {
     switch (type_) {
-      case ValueType::Character: text_.~basic_string(); break;
-      case ValueType::Array: array_.~ArrayPtr(); break;
-      case ValueType::Block: block_.~BlockPtr(); break;
-      default: break;
+      case ValueType::Character:
+        text_.~basic_string();
+        break;
+      case ValueType::Array:
+        array_.~ArrayPtr();
+        break;
+      case ValueType::Block:
+        block_.~BlockPtr();
+        break;
+      default:
+        break;
     }
   }
   void reset() noexcept {

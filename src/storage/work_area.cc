@@ -129,8 +129,10 @@ void WorkArea::afterMove() {
       continue;
     }
     Value key = r.key();
-    if (child.controlling_ != 0) child.seek(key, false);
-    else child.goTo(key.isNumeric() && key.num() >= 1 ? static_cast<std::uint32_t>(key.num()) : 0);
+    if (child.controlling_ != 0)
+      child.seek(key, false);
+    else
+      child.goTo(key.isNumeric() && key.num() >= 1 ? static_cast<std::uint32_t>(key.num()) : 0);
   }
 }
 
@@ -202,7 +204,8 @@ bool WorkArea::skipToWanted(const std::function<bool(std::uint32_t)>& wanted) {
   if (eof_) return false;
   bof_ = false;
   RecordCursor& c = cursor();
-  ntx::NtxIndex* index = controlling_ == 0 ? nullptr : &orders_[static_cast<std::size_t>(controlling_ - 1)].order->index();
+  ntx::NtxIndex* index =
+      controlling_ == 0 ? nullptr : &orders_[static_cast<std::size_t>(controlling_ - 1)].order->index();
   std::optional<ntx::NtxIndex::ReadHold> hold;
   if (index) hold.emplace(*index);
   syncCursor();
@@ -251,7 +254,8 @@ Value WorkArea::get(int pos) {
     std::optional<std::uint32_t> block = parseMemoBlock(bytes);
     if (!block)
       raise(GenCode::Corruption,
-            "Corruption detected: memo field " + f.name + " of record " + std::to_string(recno_) + " holds no block number",
+            "Corruption detected: memo field " + f.name + " of record " + std::to_string(recno_) +
+                " holds no block number",
             table_->path(), "read");
     return Value::character(table_->readMemo(*block));
   }
@@ -284,8 +288,7 @@ void WorkArea::put(int pos, const Value& value) {
   captureKeysBeforeChange();
   char* out = buffer_.data() + f.offset;
   if (f.type == 'M') {
-    if (!value.isCharacter())
-      raise(GenCode::DataType, "Data type error: memo field " + f.name, table_->path(), f.name);
+    if (!value.isCharacter()) raise(GenCode::DataType, "Data type error: memo field " + f.name, table_->path(), f.name);
     // A damaged reference to the old text only costs its blocks' reuse.
     std::uint32_t oldBlock = parseMemoBlock(std::string_view(out, 10)).value_or(0);
     writeMemoBlock(out, table_->writeMemo(value.text(), oldBlock));
@@ -303,8 +306,9 @@ void WorkArea::encodeInto(int pos, const Value& value, char* record) const {
     case EncodeProblem::None:
       return;
     case EncodeProblem::TypeMismatch:
-      raise(GenCode::DataType, "Data type error: field " + f.name + " (" + std::string(1, f.type) + ") cannot take a " +
-                                   std::string(1, typeLetter(value.type())) + " value",
+      raise(GenCode::DataType,
+            "Data type error: field " + f.name + " (" + std::string(1, f.type) + ") cannot take a " +
+                std::string(1, typeLetter(value.type())) + " value",
             table_->path(), f.name);
     case EncodeProblem::NumberTooWide:
       raise(GenCode::DataWidth,
@@ -462,8 +466,10 @@ void WorkArea::flush() {
   if (!eof_) {
     table_->writeRecord(recno_, buffer_.data());
     for (std::size_t i = 0; i < orders_.size(); ++i) {
-      if (appendPending_) orders_[i].order->appended(recno_);
-      else if (!keysBefore_.empty()) orders_[i].order->changed(recno_, keysBefore_[i]);
+      if (appendPending_)
+        orders_[i].order->appended(recno_);
+      else if (!keysBefore_.empty())
+        orders_[i].order->changed(recno_, keysBefore_[i]);
     }
     if (!orders_.empty()) cursorOnRecord_ = false;  // the controlling key may have changed
   }
@@ -595,10 +601,14 @@ void WorkArea::clearRelations() { relations_.clear(); }
 
 std::string keyBytes(const Value& value, int keyLength, int decimals) {
   switch (value.type()) {
-    case ValueType::Character: return ntx::characterKey(value.text(), keyLength);
-    case ValueType::Numeric: return ntx::numericKey(value.num(), keyLength, decimals);
-    case ValueType::Date: return ntx::dateKey(value.dateValue());
-    case ValueType::Logical: return ntx::logicalKey(value.logicalValue());
+    case ValueType::Character:
+      return ntx::characterKey(value.text(), keyLength);
+    case ValueType::Numeric:
+      return ntx::numericKey(value.num(), keyLength, decimals);
+    case ValueType::Date:
+      return ntx::dateKey(value.dateValue());
+    case ValueType::Logical:
+      return ntx::logicalKey(value.logicalValue());
     default:
       raise(GenCode::DataType, std::string("Data type error: a ") + typeLetter(value.type()) + " value cannot be a key",
             {}, "index key");

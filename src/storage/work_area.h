@@ -162,14 +162,14 @@ class WorkArea {
   std::uint32_t copyTo(const std::string& path, const RecordCondition& condition);
   void copyStructure(const std::string& path);
 
-  bool lockRecord();          // the current record
+  bool lockRecord();  // the current record
   bool lockRecord(std::uint32_t recno);
   bool lockFile();
-  bool lockForReading();      // see DbfTable::lockForReading
-  void unlock();              // every lock of the area
+  bool lockForReading();  // see DbfTable::lockForReading
+  void unlock();          // every lock of the area
 
-  void flush();               // write the record buffer when changed
-  void commit();              // flush and force to disk
+  void flush();   // write the record buffer when changed
+  void commit();  // flush and force to disk
   // Writes everything pending (record, table header, index pages) without
   // forcing it to disk; closing calls it so that write errors surface.
   void flushAll();
@@ -218,8 +218,8 @@ class WorkArea {
   NaturalCursor natural_;
   std::vector<IndexOrder> orders_;
   int controlling_ = 0;
-  bool cursorOnRecord_ = false;          // the cursor stands on recno_
-  bool appendPending_ = false;           // the buffer is a new record whose keys are not indexed yet
+  bool cursorOnRecord_ = false;            // the cursor stands on recno_
+  bool appendPending_ = false;             // the buffer is a new record whose keys are not indexed yet
   std::vector<ntx::OrderKey> keysBefore_;  // keys of the buffer before its first change
   std::vector<Relation> relations_;
 };

@@ -71,8 +71,7 @@ OpenStatus Workspace::use(std::string_view path, const OpenOptions& options, std
     return OpenStatus::NotFound;
   }
   std::string name = alias.empty() ? baseNameUpper(*native) : cp852::upper(alias);
-  if (int other = areaOf(name); other != 0)
-    raise(GenCode::DupAlias, "Alias already in use: " + name, *native, "use");
+  if (int other = areaOf(name); other != 0) raise(GenCode::DupAlias, "Alias already in use: " + name, *native, "use");
   std::unique_ptr<DbfTable> table;
   int osError = 0;
   OpenStatus status = DbfTable::open(*native, options, &table, &osError);
@@ -152,11 +151,12 @@ std::uint32_t Workspace::appendFrom(std::string_view sourcePath, const RecordCon
       bool textual = targetType == 'C' || targetType == 'M';
       bool compatible = textual ? (sourceType == 'C' || sourceType == 'M') : sourceType == targetType;
       if (!compatible) continue;
-      if (targetType == 'M') memos.emplace_back(t, source->get(s));
-      else target->encodeInto(t, source->get(s), record.data());
+      if (targetType == 'M')
+        memos.emplace_back(t, source->get(s));
+      else
+        target->encodeInto(t, source->get(s), record.data());
     }
-    if (!target->append())
-      raise(GenCode::AppendLock, "Append lock failed", target->table().path(), "append from", 32);
+    if (!target->append()) raise(GenCode::AppendLock, "Append lock failed", target->table().path(), "append from", 32);
     target->setRecordBytes(record.data());
     for (const auto& [t, v] : memos) target->put(t, v);
     ++appended;

@@ -85,8 +85,8 @@ class Workspace {
   // area's relations are followed on every record read, so a key may name
   // fields of related areas. `progress`, when given, is called per record;
   // the file written is the same with or without it.
-  void createIndex(std::string_view path, std::string_view key, std::string_view condition = {},
-                   bool unique = false, const IndexProgress& progress = {});
+  void createIndex(std::string_view path, std::string_view key, std::string_view condition = {}, bool unique = false,
+                   const IndexProgress& progress = {});
   // Adds an existing index file of any origin; its key and condition come
   // from its header. A key that does not compile or does not fit the key
   // length raises an error naming the file.

@@ -23,7 +23,8 @@ constexpr int kMaxKeyLength = 250;  // a key, its record number and child pointe
 
 KeyShape shapeOf(const Value& v, const std::string& file) {
   switch (v.type()) {
-    case ValueType::Character: return {'C', static_cast<int>(v.text().size()), 0};
+    case ValueType::Character:
+      return {'C', static_cast<int>(v.text().size()), 0};
     case ValueType::Numeric: {
       const Number& n = v.numeric();
       // A number without a fixed width (a computed value) takes the default
@@ -31,8 +32,10 @@ KeyShape shapeOf(const Value& v, const std::string& file) {
       int width = n.width > 0 ? n.width : (n.decimals > 0 ? 11 + n.decimals : 10);
       return {'N', width, n.decimals};
     }
-    case ValueType::Date: return {'D', 8, 0};
-    case ValueType::Logical: return {'L', 1, 0};
+    case ValueType::Date:
+      return {'D', 8, 0};
+    case ValueType::Logical:
+      return {'L', 1, 0};
     default:
       raise(GenCode::DataType, "Data type error: the key expression gives no key value", file, "index key");
   }

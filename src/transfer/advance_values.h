@@ -12,9 +12,9 @@ namespace transfer {
 
 // One "|ZAL" line of SPR_T.LINIA taken apart (columns 5–66).
 struct AdvanceLine {
-  std::string invoice;      // columns 5–20
-  std::string dateText;     // columns 21–28, dd.mm.yy
-  std::string rate;         // columns 29–30
+  std::string invoice;   // columns 5–20
+  std::string dateText;  // columns 21–28, dd.mm.yy
+  std::string rate;      // columns 29–30
   double net = 0, vat = 0, paid = 0;
 };
 AdvanceLine parseAdvanceLine(std::string_view line);

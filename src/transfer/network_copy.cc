@@ -122,15 +122,19 @@ class Copier {
 
 void contractors(Copier& k) {
   k.progress("KONTRAHENCI");
-  if (k.exists("KON")) k.copy("KON");
-  else k.missing("Brak zbioru dot. KONTRAHENTÓW ("_cp + k.source_ + "KON.dbf) !");
+  if (k.exists("KON"))
+    k.copy("KON");
+  else
+    k.missing("Brak zbioru dot. KONTRAHENTÓW ("_cp + k.source_ + "KON.dbf) !");
 }
 
 void advanceInvoices(Copier& k) {
   k.progress("FAKTURY ZALICZKOWE");
   const std::string dir = varText(k.rt_, "_SCIE_ZAL");
-  if (fileExists(k.rt_, dir + "SPR_N")) k.copy("SPR_N", dir, "FAK_ZAL");
-  else k.missing("Brak zbioru dot. FAKTUR ZALICZKOWYCH SPRZEDAŻY !"_cp);
+  if (fileExists(k.rt_, dir + "SPR_N"))
+    k.copy("SPR_N", dir, "FAK_ZAL");
+  else
+    k.missing("Brak zbioru dot. FAKTUR ZALICZKOWYCH SPRZEDAŻY !"_cp);
 }
 
 void sales(Copier& k) {
@@ -146,8 +150,10 @@ void sales(Copier& k) {
   k.copy("SPR_N");
   k.copy("SPR_P");
   if (varIs(k.rt_, "_SPR_Z_ZAL", "T")) {
-    if (k.exists("SPR_T")) k.copy("SPR_T");
-    else k.missing("Brak zbioru dot. rozliczeń ZALICZEK SPRZEDAŻY - SPR_T !"_cp);
+    if (k.exists("SPR_T"))
+      k.copy("SPR_T");
+    else
+      k.missing("Brak zbioru dot. rozliczeń ZALICZEK SPRZEDAŻY - SPR_T !"_cp);
   }
 }
 
@@ -181,8 +187,10 @@ void warehouses(Copier& k) {
     k.c_.refresh();
     for (const char* part : {"N", "P"}) {
       const std::string name = "DOK" + storage::trimmed(nr) + part;
-      if (k.exists(name)) k.copy(name);
-      else k.missing("Brak zbioru " + name + ".DBF !");
+      if (k.exists(name))
+        k.copy(name);
+      else
+        k.missing("Brak zbioru " + name + ".DBF !");
     }
     rt.workspace.select(sl);
   }
@@ -201,8 +209,7 @@ void cashRegisters(Copier& k) {
   k.salesAndPurchases();
   for (int n = 1; n <= count; ++n) {
     const std::string nr = varText(rt, "_NRN_KAS" + std::to_string(n));
-    const std::string names[] = {"KP" + nr + "_N", "KP" + nr + "_P", "KW" + nr + "_N", "KW" + nr + "_P",
-                                 "RAPKAS" + nr};
+    const std::string names[] = {"KP" + nr + "_N", "KP" + nr + "_P", "KW" + nr + "_N", "KW" + nr + "_P", "RAPKAS" + nr};
     bool all = true;
     for (const auto& name : names) all = all && k.exists(name);
     if (!all) {
@@ -257,8 +264,7 @@ bool copySourceTables(console::Console& c, storage::Runtime& rt, std::vector<std
     if (Copier::oneOf(varText(rt, "_ZAL"), "12")) advanceInvoices(k);
     if (k.salesOn()) sales(k);
     if (k.purchasesOn()) purchases(k);
-    if (on("_PZ_POZ", "T") || on("_DOK_PZ", "T") || on("_DOK1_MM", "T") || on("_DOK2_DOK", "T") ||
-        on("_DOK3_DOK", "T"))
+    if (on("_PZ_POZ", "T") || on("_DOK_PZ", "T") || on("_DOK1_MM", "T") || on("_DOK2_DOK", "T") || on("_DOK3_DOK", "T"))
       warehouses(k);
     if (on("_KASA", "T") && on("_WIELE_KAS", "T")) cashRegisters(k);
     if (on("_KASA", "T") && !on("_WIELE_KAS", "T")) oneRegister(k);

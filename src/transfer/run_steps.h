@@ -46,7 +46,6 @@ std::string registerCode(int n);
 // Offers every step in order (clearing rows 4 to 24 before each); a refusal,
 // failed pre-check or failed generator never stops the later steps. Every
 // table is closed after each step.
-void runSteps(console::Console& c, storage::Runtime& rt, const std::vector<Step>& steps,
-              const GeneratorPeriod& period);
+void runSteps(console::Console& c, storage::Runtime& rt, const std::vector<Step>& steps, const GeneratorPeriod& period);
 
 }  // namespace transfer

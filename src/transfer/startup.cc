@@ -87,9 +87,7 @@ StartupResult refuse(console::Console& c, storage::Runtime& rt, std::string mess
   return {false, std::move(message)};
 }
 
-std::string cannotOpen(std::string_view table) {
-  return "Nie można otworzyć zbioru "_cp + std::string(table) + " !";
-}
+std::string cannotOpen(std::string_view table) { return "Nie można otworzyć zbioru "_cp + std::string(table) + " !"; }
 
 }  // namespace
 

@@ -14,8 +14,7 @@ using namespace storage::literals;
 using storage::Value;
 
 std::string titleLine(std::string_view label) {
-  return "█▓▓▒▒░░ POBRANIE DEKRETÓW z fakturo-u "_cp + std::string(label) +
-         " do FK LEDGO  ░░▒▒▓▓█"_cp;
+  return "█▓▓▒▒░░ POBRANIE DEKRETÓW z fakturo-u "_cp + std::string(label) + " do FK LEDGO  ░░▒▒▓▓█"_cp;
 }
 
 void transferRun(console::Console& c, storage::Runtime& rt, std::string_view label, const RunOptions& options) {

@@ -3,8 +3,8 @@
 // key range of the order.
 #include <gtest/gtest.h>
 
-#include "browse_fixture.h"
 #include "browse/scope_kit.h"
+#include "browse_fixture.h"
 #include "storage/expr/evaluator.h"
 
 namespace {
@@ -26,7 +26,8 @@ class BrowseExpressions : public BrowseTest {
 
 TEST_F(BrowseExpressions, ClasseditAndDoeditDrawTheSameWindowAsFromCode) {
   const Run fromCode = browse("{Down}{Esc}", editable());
-  const Run stored = evaluate("{Down}{Esc}", {"CLASSEDIT(2,,14,,'KL',,,,,,,,,,,,{||.T.},,,,,{'NAZWA'},,,,,,,,1)", "DOEDIT()"});
+  const Run stored =
+      evaluate("{Down}{Esc}", {"CLASSEDIT(2,,14,,'KL',,,,,,,,,,,,{||.T.},,,,,{'NAZWA'},,,,,,,,1)", "DOEDIT()"});
   ASSERT_EQ(stored.frames.size(), fromCode.frames.size());
   for (std::size_t i = 0; i < stored.frames.size(); ++i) EXPECT_EQ(stored.frames[i], fromCode.frames[i]) << i;
   EXPECT_EQ(stored.result, 0);
@@ -34,8 +35,8 @@ TEST_F(BrowseExpressions, ClasseditAndDoeditDrawTheSameWindowAsFromCode) {
 
 TEST_F(BrowseExpressions, StoredConditionsAndTheKeyHookAreBlocks) {
   // Edit allowed, Del allowed; the hook turns "q" into Esc (27).
-  const Run r = evaluate("{Down}{Del}Tq", {"CLASSEDIT(2,,14,,'KL',,,,,,,,,,,,{||.T.},,{||.T.},{|k| IIF(k==113, 27, NIL)})",
-                                           "DOEDIT()"});
+  const Run r = evaluate("{Down}{Del}Tq",
+                         {"CLASSEDIT(2,,14,,'KL',,,,,,,,,,,,{||.T.},,{||.T.},{|k| IIF(k==113, 27, NIL)})", "DOEDIT()"});
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.deleted, std::vector<std::string>{"ALFA                "});
 }
@@ -48,9 +49,8 @@ TEST_F(BrowseExpressions, AMissingSetLeavesWithMinusOne) {
 
 TEST_F(BrowseExpressions, AKeptWindowIsFoundByCpzach) {
   // Slot 2: the first window is kept, left on ALFA; CPZACH2(2) hands it on.
-  const Run r = evaluate("{Down}{Esc}{Esc}",
-                         {"CLASSEDIT(2,,14,,'KL',,,,,,,,,,,,{||.T.},,,,,,,,,,,,1,2)", "DOEDIT()",
-                          "IIF(CPZACH2(2), DOEDIT(), -5)"});
+  const Run r = evaluate("{Down}{Esc}{Esc}", {"CLASSEDIT(2,,14,,'KL',,,,,,,,,,,,{||.T.},,,,,,,,,,,,1,2)", "DOEDIT()",
+                                              "IIF(CPZACH2(2), DOEDIT(), -5)"});
   EXPECT_EQ(r.result, 0);
   ASSERT_GE(r.frames.size(), 3u);
   EXPECT_EQ(row(r.frames[2], 7).rfind("►ALFA", 0), 0u) << r.frames[2];
@@ -80,9 +80,7 @@ TEST_P(BrowseScope, TheWindowShowsOneKeyRange) {
     o.goTop = [&rt, a] { browse::FILTERTOP(rt, a); };
     o.goBottom = [&rt, a] { browse::FILTERBOTTOM(rt, a); };
     if (c.appendable) o.appendAllowed = [] { return true; };
-    o.appendAction = [&ctx] {
-      return browse::FILTERAPPEND(ctx, {Value::character("AXE")}, {"NAZWA"});
-    };
+    o.appendAction = [&ctx] { return browse::FILTERAPPEND(ctx, {Value::character("AXE")}, {"NAZWA"}); };
     o.confirmNewRow = [] { return true; };
     browse::FILTERTOP(rt, a);
     auto w = browse::CLASSEDIT(ctx, o);
@@ -104,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScopeCase{"CtrlPgDnGoesToTheLastOfTheRange", "{CtrlPgDn}{Esc}", {"║ABC", "►ALFA"}},
                       ScopeCase{"CtrlPgUpComesBack", "{CtrlPgDn}{CtrlPgUp}{Esc}", {"►ABC", "║ALFA"}},
                       ScopeCase{"AppendStoresTheKeyOfTheRange", "{F7}{Esc}{Esc}{Esc}", {"ABC", "ALFA", "AXE"}, true},
-                      ScopeCase{"DownPastTheLastAppendsInTheRange", "{Down}{Down}{Esc}", {"ABC", "ALFA", "►AXE"}, true}),
+                      ScopeCase{
+                          "DownPastTheLastAppendsInTheRange", "{Down}{Down}{Esc}", {"ABC", "ALFA", "►AXE"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScopeKit, KeyComparisons) {

@@ -38,8 +38,7 @@ TEST_P(BrowseFindScan, SkipsWhatTheOrderHides) {
       }
     }
     const std::string hidden = c.filteredName;
-    if (!hidden.empty())
-      a.setFilter([&a, hidden] { return a.get("NAZWA").text().rfind(hidden, 0) != 0; });
+    if (!hidden.empty()) a.setFilter([&a, hidden] { return a.get("NAZWA").text().rfind(hidden, 0) != 0; });
     a.goTop();
     auto w = browse::CLASSEDIT(ctx, editable());
     return browse::DOEDIT(ctx, w);

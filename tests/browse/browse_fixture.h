@@ -91,17 +91,19 @@ class BrowseTest : public ::testing::Test {
     std::string last;  // the screen when the loop ended
     int result = -2;
     std::vector<std::vector<std::string>> table;  // NAZWA, KWOTA after the run
-    std::vector<std::string> deleted;               // NAZWA of the rows marked deleted
+    std::vector<std::string> deleted;             // NAZWA of the rows marked deleted
   };
 
   // Browses KLIENCI (index KL_NAZ controlling) with `options` and `keys`.
-  Run browse(const std::string& keys, browse::BrowseOptions options,
-             const std::vector<Person>& rows = defaultRows(), std::vector<EditRow> edit = {},
-             const std::function<void(storage::Runtime&)>& prepare = {}) {
-    return session(keys, [&](browse::BrowseContext& ctx) {
-      auto w = browse::CLASSEDIT(ctx, options);
-      return browse::DOEDIT(ctx, w);
-    }, rows, std::move(edit), prepare);
+  Run browse(const std::string& keys, browse::BrowseOptions options, const std::vector<Person>& rows = defaultRows(),
+             std::vector<EditRow> edit = {}, const std::function<void(storage::Runtime&)>& prepare = {}) {
+    return session(
+        keys,
+        [&](browse::BrowseContext& ctx) {
+          auto w = browse::CLASSEDIT(ctx, options);
+          return browse::DOEDIT(ctx, w);
+        },
+        rows, std::move(edit), prepare);
   }
 
   // The same set-up with the caller's own calls in `body`, which returns
@@ -143,7 +145,9 @@ class BrowseTest : public ::testing::Test {
   }
 
   // Whether any frame shows `text` (UTF-8).
-  static bool anyFrameShows(const Run& r, const std::string& text) { return testing_support::anyFrameHas(r.frames, text); }
+  static bool anyFrameShows(const Run& r, const std::string& text) {
+    return testing_support::anyFrameHas(r.frames, text);
+  }
 
   // NAZWA (trimmed) -> KWOTA after a run.
   static std::string amountOf(const Run& r, const std::string& name) {

@@ -124,8 +124,8 @@ TEST_P(BrowseSelection, TheChosenValueIsTypedIntoTheField) {
       auto w = browse::CLASSEDIT(ctx, o);
       result = browse::DOEDIT(ctx, w);
     };
-    storage::Value v = c.fieldType == 'N' ? storage::Value::number(std::atof(c.initial), 10, 2)
-                                          : storage::Value::character(c.initial);
+    storage::Value v =
+        c.fieldType == 'N' ? storage::Value::number(std::atof(c.initial), 10, 2) : storage::Value::character(c.initial);
     std::vector<console::Field> fields;
     fields.emplace_back("POLE", 20, 2, console::valueAccess(v), c.fieldType == 'N' ? "9999999.99" : "");
     if (c.fieldType) {
@@ -143,12 +143,11 @@ TEST_P(BrowseSelection, TheChosenValueIsTypedIntoTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseSelection,
-    ::testing::Values(
-        SelectionCase{"TextFieldGetsThePaddedValue", 1, 'C', "XYZXYZXYZX", "{Enter}", "ALFA      "},
-        SelectionCase{"NumberFieldIsEmptiedFirst", 2, 'N', "99.5", "{Enter}", "1234.50"},
-        SelectionCase{"NoFieldTypesTheTrimmedValue", 1, 0, "          ", "{Enter}", "ALFA      "},
-        SelectionCase{"NegativeColumnPressesEnter", -1, 'C', "XYZXYZXYZX", "", "ALFA      "},
-        SelectionCase{"ListColumnAddsAComma", 1001, 'C', "          ", "{Enter}", "ALFA,     "}),
+    ::testing::Values(SelectionCase{"TextFieldGetsThePaddedValue", 1, 'C', "XYZXYZXYZX", "{Enter}", "ALFA      "},
+                      SelectionCase{"NumberFieldIsEmptiedFirst", 2, 'N', "99.5", "{Enter}", "1234.50"},
+                      SelectionCase{"NoFieldTypesTheTrimmedValue", 1, 0, "          ", "{Enter}", "ALFA      "},
+                      SelectionCase{"NegativeColumnPressesEnter", -1, 'C', "XYZXYZXYZX", "", "ALFA      "},
+                      SelectionCase{"ListColumnAddsAComma", 1001, 'C', "          ", "{Enter}", "ALFA,     "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TabCase {

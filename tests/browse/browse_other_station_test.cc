@@ -12,8 +12,8 @@ using namespace browse_test;
 
 struct HeldCase {
   const char* name;
-  bool wholeTable;    // the other station locks the table, else ABC's record
-  const char* keys;   // what our operator does
+  bool wholeTable;   // the other station locks the table, else ABC's record
+  const char* keys;  // what our operator does
   bool appendable;
   bool deletable;
   std::size_t rowsAfter;
@@ -51,7 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"DeleteOfALockedRecord", false, "{Del}T{Esc}{Esc}", false, true, 6},
                       HeldCase{"AppendToABusyTable", true, "{F7}T{Esc}{Esc}", true, false, 6}),
     [](const auto& info) { return std::string(info.param.name); });
-
 
 // The other station appends, changes and deletes while the window is open
 // (at the operator's "x"): the next refresh shows the table as it is now.

@@ -17,7 +17,12 @@ TEST_F(BrowseWindow, FrameHeadersRowsOrderLineAndComment) {
   ASSERT_FALSE(r.frames.empty());
   const std::string& f = r.frames.front();
   // Widths 20 and 10, one separator and 2: the frame spans columns 0 to 33.
-  EXPECT_EQ(row(f, 2), "╔" + std::string() + [] { std::string s; for (int i = 0; i < 32; ++i) s += "═"; return s; }() + "╗");
+  EXPECT_EQ(
+      row(f, 2), "╔" + std::string() + [] {
+        std::string s;
+        for (int i = 0; i < 32; ++i) s += "═";
+        return s;
+      }() + "╗");
   EXPECT_EQ(row(f, 3), "║Nazwa               │Kwota      ║");
   EXPECT_EQ(row(f, 4), "║klienta             │           ║");
   EXPECT_EQ(row(f, 5).substr(0, 3 * 3), "║══");
@@ -132,12 +137,11 @@ TEST_P(BrowseFind, FindsInTheCurrentColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseFind,
-    ::testing::Values(
-        FindCase{"PrefixFindsAbcNotXabc", "{Down}{Down}{Down}{F4}!AB{Enter}T", "►ABC ", false},
-        FindCase{"PlainFindsXabcAfterGamma", "{Down}{Down}{Down}{F4}AB{Enter}", "►XABC", false},
-        FindCase{"BackquoteWordsInAnyOrder", "{F4}kow`jan{Enter}", "►JAN KOWALSKI", false},
-        FindCase{"DeclinedWrapStaysAndSays", "{Down}{Down}{Down}{F4}!AB{Enter}N{Enter}", "║ABC ", true},
-        FindCase{"SeekByTheOrderKey", "{F3}GA{Enter}", "►GAMMA", false}),
+    ::testing::Values(FindCase{"PrefixFindsAbcNotXabc", "{Down}{Down}{Down}{F4}!AB{Enter}T", "►ABC ", false},
+                      FindCase{"PlainFindsXabcAfterGamma", "{Down}{Down}{Down}{F4}AB{Enter}", "►XABC", false},
+                      FindCase{"BackquoteWordsInAnyOrder", "{F4}kow`jan{Enter}", "►JAN KOWALSKI", false},
+                      FindCase{"DeclinedWrapStaysAndSays", "{Down}{Down}{Down}{F4}!AB{Enter}N{Enter}", "║ABC ", true},
+                      FindCase{"SeekByTheOrderKey", "{F3}GA{Enter}", "►GAMMA", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrowseWindow, SeekInNaturalOrderAsksForAnOrder) {

@@ -30,7 +30,9 @@ class DbtoolBrowse : public BrowseTest {
     testing_support::writeFile(tmp.file("keys"), keys);
     return testing_support::runProgram(command(), "--keys keys --frames frames browse " + args, tmp.path());
   }
-  std::vector<std::string> frames() const { return testing_support::framesOf(testing_support::readFile(tmp.file("frames"))); }
+  std::vector<std::string> frames() const {
+    return testing_support::framesOf(testing_support::readFile(tmp.file("frames")));
+  }
   // KWOTA of a name as an independent reader sees the file.
   std::string amountSeenByDbfread(const std::string& name) {
     std::string out;
@@ -39,8 +41,8 @@ class DbtoolBrowse : public BrowseTest {
         "for r in dbfread.DBF(sys.argv[1], encoding='cp852'):\n"
         "    if r['NAZWA'].strip() == sys.argv[2]: print('%.2f' % r['KWOTA'])\n";
     testing_support::writeFile(tmp.file("read.py"), script);
-    testing_support::runCommand(std::string(testing_support::kPeerPython) + " " + shellQuoted(tmp.file("read.py")) + " " + shellQuoted(tmp.file("KLIENCI.DBF")) +
-                                    " " + shellQuoted(name),
+    testing_support::runCommand(std::string(testing_support::kPeerPython) + " " + shellQuoted(tmp.file("read.py")) +
+                                    " " + shellQuoted(tmp.file("KLIENCI.DBF")) + " " + shellQuoted(name),
                                 &out);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
@@ -122,17 +124,19 @@ TEST_P(DbtoolBrowseStations, AnEditWaitsForTheOtherStationsLock) {
   station::Keyboard keys(fifo);
   keys.type("{Right}{Enter}");
   const std::string framesPath = tmp.file("frames");
-  ASSERT_TRUE(station::eventually([&] {
-    return testing_support::readFile(framesPath).find("Oczekiwanie na dostęp ...") != std::string::npos;
-  }, 20)) << testing_support::readFile(framesPath);
+  ASSERT_TRUE(station::eventually(
+      [&] { return testing_support::readFile(framesPath).find("Oczekiwanie na dostęp ...") != std::string::npos; }, 20))
+      << testing_support::readFile(framesPath);
   if (c.released) {
     held.unlock();
     // Keys typed while it waits are taken by the wait: type once the cell
     // is being read.
-    ASSERT_TRUE(station::eventually([&] {
-      const auto f = testing_support::framesOf(testing_support::readFile(framesPath));
-      return !f.empty() && f.back().find("Oczekiwanie") == std::string::npos;
-    }, 20));
+    ASSERT_TRUE(station::eventually(
+        [&] {
+          const auto f = testing_support::framesOf(testing_support::readFile(framesPath));
+          return !f.empty() && f.back().find("Oczekiwanie") == std::string::npos;
+        },
+        20));
     keys.type("42{Enter}{Esc}{Esc}");
   } else {
     keys.type("{Esc}{Esc}");
@@ -154,7 +158,8 @@ TEST_F(DbtoolBrowse, InARealTerminalBoxColoursAndAMouseClick) {
   if (!testing_support::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TmuxSession t("dbtool_browse_" + std::to_string(::getpid()));
   ASSERT_EQ(t.run("-f /dev/null new-session -d -s b -x 80 -y 25 " +
-                  shellQuoted("TERM=xterm-256color LANG=C.UTF-8 " + command() + " browse KLIENCI.DBF --set KL --index KL_NAZ.NTX; sleep 30")),
+                  shellQuoted("TERM=xterm-256color LANG=C.UTF-8 " + command() +
+                              " browse KLIENCI.DBF --set KL --index KL_NAZ.NTX; sleep 30")),
             0);
   ASSERT_TRUE(station::eventually([&] { return t.capture().find("►ABC") != std::string::npos; }, 20)) << t.capture();
   const std::string screen = t.capture();

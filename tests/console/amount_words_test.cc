@@ -33,8 +33,8 @@ TEST(SLOW_ZL_GR, FormatsOfAnAmountWithRoomToSpare) {
       {0.05, 5, "zero + 5/100 zł"},
       {-10, 3, "minus dziesięć złotych 0 groszy"},
       {-0.4, 2, "minus zero zł czterdzieści gr"},
-      {0.29, 3, "zero złotych 29 groszy"},  // 0.29 * 100 is just below 29 in binary
-      {0.999, 1, "jeden złoty zero groszy"},   // rounded to grosze before splitting
+      {0.29, 3, "zero złotych 29 groszy"},    // 0.29 * 100 is just below 29 in binary
+      {0.999, 1, "jeden złoty zero groszy"},  // rounded to grosze before splitting
       {112.15, 1, "sto dwanaście złotych piętnaście groszy"},
       {1000000, 1, "jeden milion złotych zero groszy"},
       {2'004'013'000.10, 3, "dwa miliardy cztery miliony trzynaście tysięcy złotych 10 groszy"},
@@ -67,8 +67,7 @@ TEST(SLOW_ZL_GR, WrapsGreedilyAndKeepsGrOnItsLine) {
       {90, 6, 7, "dziewięćdziesiąt_+_0/100"},
   };
   for (const Case& k : cases)
-    EXPECT_EQ(toUtf8(console::SLOW_ZL_GR(k.amount, k.width, k.format)), k.text)
-        << k.amount << " width " << k.width;
+    EXPECT_EQ(toUtf8(console::SLOW_ZL_GR(k.amount, k.width, k.format)), k.text) << k.amount << " width " << k.width;
 }
 
 TEST(SLOWNIE, CurrencyFormsModesAndLimits) {

@@ -23,9 +23,7 @@ void paint(console::Console& c) {
     c.screen().write(r, 0, std::string(80, static_cast<char>('a' + r % 26)), console::makeAttr(7, 1));
 }
 
-std::string screenText(const console::Console& c) {
-  return console::frameText(c.screen());
-}
+std::string screenText(const console::Console& c) { return console::frameText(c.screen()); }
 
 }  // namespace
 
@@ -122,7 +120,7 @@ TEST(QTN, AcceptsOnlyTAndN) {
     const char* script;
     bool answer;
     std::size_t reads;
-  } cases[] = {{"t", true, 1}, {"T", true, 1}, {"n", false, 1}, {"N", false, 1}, {"xy{Enter}{Esc}T", true, 5},
+  } cases[] = {{"t", true, 1},    {"T", true, 1}, {"n", false, 1}, {"N", false, 1}, {"xy{Enter}{Esc}T", true, 5},
                {"ab n", false, 4}};
   for (const auto& c : cases) {
     HeadlessConsole h(c.script);
@@ -141,7 +139,8 @@ TEST(QTN_2W, FixedRowsCentredLinesLowerCaseAccepted) {
   EXPECT_FALSE(answer);
   auto f = h.frames().at(0);
   // W = 37, c = 21; frame rows 10..13, columns 20..58.
-  EXPECT_EQ(HeadlessConsole::row(f, 10), std::string(20, '#') + "╔═════════════════════════════════════╗" + std::string(21, '#'));
+  EXPECT_EQ(HeadlessConsole::row(f, 10),
+            std::string(20, '#') + "╔═════════════════════════════════════╗" + std::string(21, '#'));
   EXPECT_EQ(HeadlessConsole::row(f, 11), std::string(20, ' ') + "║ Plik o takiej nazwie już istnieje ! ║");
   EXPECT_EQ(HeadlessConsole::row(f, 12), std::string(20, ' ') + "║     Nadpisać nowe dane ? (T/N)      ║");
   EXPECT_EQ(HeadlessConsole::row(f, 13), std::string(20, ' ') + "╚═════════════════════════════════════╝");
@@ -176,7 +175,8 @@ TEST(QESC, StaysUpUntilTheRemovingCall) {
   h.console.setCursorShape(console::kCursorNormal);
   console::QESC(h.console, "  Oczekiwanie na dostęp ... "_cp);
   // " " + text + " " is 30 wide, the footer 17: W = 30, c = 24.
-  EXPECT_EQ(h.console.screen().rowText(11), std::string(23, 'l') + "╔══════════════════════════════╗" + std::string(25, 'l'));
+  EXPECT_EQ(h.console.screen().rowText(11),
+            std::string(23, 'l') + "╔══════════════════════════════╗" + std::string(25, 'l'));
   EXPECT_EQ(h.console.screen().rowText(12),
             std::string(23, 'm') + "║   Oczekiwanie na dostęp ...  ║" + std::string(25, 'm'));
   EXPECT_EQ(h.console.screen().rowText(13),
@@ -422,7 +422,7 @@ TEST(CursorShapes, InsToggleKeepsMarkedAndIgnoresHidden) {
     int shapeBefore;
     bool insertAfter;
     int shapeAfter;
-  } cases[] = {{false, 1, true, 2}, {false, 4, true, 3}, {true, 2, false, 1}, {true, 3, false, 4},
+  } cases[] = {{false, 1, true, 2},  {false, 4, true, 3}, {true, 2, false, 1}, {true, 3, false, 4},
                {false, 0, false, 0}, {true, 0, true, 0},  {false, 2, true, 2}};
   for (const auto& c : cases) {
     h.console.setInsertMode(c.insertBefore);

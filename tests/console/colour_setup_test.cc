@@ -66,8 +66,9 @@ void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 
 const KeysCase kKeys[] = {
     {"UpFromWhiteGivesBrightGreen", "{Up}Z", "G+/N,N/W, N/N", "W/N,N/W,N/N,,,,,W+/N", "W/N,N/W,N/N,,,,,W+/N", true},
-    {"DownFromBlackWrapsToBrightWhite", "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Left}{Down}z",
-     "W+/B,N/W, N/N", "W/N,N/W,N/N,,,,,W+/N", "W/N,N/W,N/N,,,,,W+/N", true},
+    {"DownFromBlackWrapsToBrightWhite",
+     "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Left}{Down}z", "W+/B,N/W, N/N",
+     "W/N,N/W,N/N,,,,,W+/N", "W/N,N/W,N/N,,,,,W+/N", true},
     {"MonoThenSaveOnTheBrowser", "{Tab}{Up}{PgUp}MZ", "W/N,N/W, N/N", "W/N,N/W,N/N,,,,,W+/N", "W/N,N/W,N/N,,,,,W+/N",
      true},
     {"InverseOnThePickers", "{Tab}{Tab}IZ", "W/N,N/W, N/N", "W/N,N/W,N/N,,,,,W+/N", "N/W,W/N,N/N,,,,,W+/W", true},
@@ -115,8 +116,8 @@ TEST(ColourScreen, LayoutTitlesLegendAndPreviews) {
   ASSERT_GE(frames.size(), 3u);
   const std::string& first = frames[0];
   EXPECT_EQ(HeadlessConsole::row(first, 0), std::string(22, ' ') + "█▓▓▒▒░░  USTAWIENIE KOLORÓW  ░░▒▒▓▓█");
-  EXPECT_EQ(HeadlessConsole::row(first, 2),
-            std::string(13, ' ') + "EKRAN" + std::string(18, ' ') + "KARTOTEKA" + std::string(15, ' ') + "SŁOWNIK (F8)");
+  EXPECT_EQ(HeadlessConsole::row(first, 2), std::string(13, ' ') + "EKRAN" + std::string(18, ' ') + "KARTOTEKA" +
+                                                std::string(15, ' ') + "SŁOWNIK (F8)");
   EXPECT_EQ(HeadlessConsole::row(first, 22),
             "  ↑ ↓ Tekst    → ← Tło" + std::string(15, ' ') + "Home End  Tekst wyróżniony    Z Zapis");
   EXPECT_EQ(HeadlessConsole::row(first, 24),
@@ -141,10 +142,10 @@ TEST(ColourScreen, ThePreviewTakesTheChangedColour) {
   OperatorInstallation inst("{Up}{F2}{Tab}{Left}{F2}{Esc}");
   std::vector<console::Cell> seen;
   inst.h.console.bindKey(console::key::F(2), [&](console::Console& c) {
-    seen.push_back(c.screen().at(6, 9));    // screen sample text
-    seen.push_back(c.screen().at(5, 31));   // inside the browser preview
-    seen.push_back(c.screen().at(2, 13));   // "EKRAN" title
-    seen.push_back(c.screen().at(2, 36));   // "KARTOTEKA" title
+    seen.push_back(c.screen().at(6, 9));   // screen sample text
+    seen.push_back(c.screen().at(5, 31));  // inside the browser preview
+    seen.push_back(c.screen().at(2, 13));  // "EKRAN" title
+    seen.push_back(c.screen().at(2, 36));  // "KARTOTEKA" title
   });
   console::USTAW_KOLOR(inst.h.console, inst.rt);
   ASSERT_EQ(seen.size(), 8u);
@@ -158,9 +159,7 @@ TEST(ColourScreen, ThePreviewTakesTheChangedColour) {
   EXPECT_NE(seen[6].attr, nw);
   EXPECT_EQ(seen[7].attr, nw);
   // Esc: the unsaved choice stays in the positions for the next time.
-  EXPECT_EQ(console::settingString(console::ColourSetting::Screen,
-                                   inst.h.console.colourPositions[0]),
-            "G+/N,N/W, N/N");
+  EXPECT_EQ(console::settingString(console::ColourSetting::Screen, inst.h.console.colourPositions[0]), "G+/N,N/W, N/N");
 }
 
 TEST(SavedColours, ReadBackAtStartUpStationFileFirst) {

@@ -11,10 +11,9 @@ TEST(Colour, PairsParseIntoAttributes) {
     const char* text;
     Attr expected;
   } cases[] = {
-      {"N/W", makeAttr(0, 7)},    {"W/N", makeAttr(7, 0)},     {"W+/B", makeAttr(15, 1)},
-      {"GR+/RB", makeAttr(14, 5)}, {"BG/R", makeAttr(3, 4)},    {"g/n", makeAttr(2, 0)},
-      {"+W/N", makeAttr(15, 0)},   {"N/W*", makeAttr(0, 15)},   {"RG/B", makeAttr(6, 1)},
-      {" W / B ", makeAttr(7, 1)},
+      {"N/W", makeAttr(0, 7)},  {"W/N", makeAttr(7, 0)},     {"W+/B", makeAttr(15, 1)}, {"GR+/RB", makeAttr(14, 5)},
+      {"BG/R", makeAttr(3, 4)}, {"g/n", makeAttr(2, 0)},     {"+W/N", makeAttr(15, 0)}, {"N/W*", makeAttr(0, 15)},
+      {"RG/B", makeAttr(6, 1)}, {" W / B ", makeAttr(7, 1)},
   };
   for (const auto& c : cases) {
     Attr a = 0;

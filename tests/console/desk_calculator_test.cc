@@ -76,12 +76,18 @@ TEST(FT_ADDER, AddingMachineSequences) {
       {"10+2.5-{Enter}{Enter}T{Esc}", "7.50", "<TOTAL>", {"0.00 C", "10.00 +", "2.50 -", "7.50 S", "7.50 *"}},
       {"6*7+1{Enter}{Enter}T{Esc}", "43.00", "<TOTAL>", {"0.00 C", "6.00 X", "7.00 X", "1.00 +", "43.00 S", "43.00 *"}},
       // After a TOTAL the next operation starts from it.
-      {"6*7{Enter}*2{Enter}T{Esc}", "84.00", "<TOTAL>",
+      {"6*7{Enter}*2{Enter}T{Esc}",
+       "84.00",
+       "<TOTAL>",
        {"0.00 C", "6.00 X", "7.00 X", "42.00 =", "42.00 X", "2.00 X", "84.00 ="}},
       {"1234567+{Enter}T{Esc}", "1,234,567.00", "<SUBTOTAL>", {"0.00 C", "1,234,567.00 +", "1,234,567.00 S"}},
       // Decimals beyond the chosen two are ignored; a second point beeps.
       {"1.239..5+{Esc}", "1.23", "", {}},
-      {"D3" "1.2345+{Esc}", "1.234", "", {}},
+      {"D3"
+       "1.2345+{Esc}",
+       "1.234",
+       "",
+       {}},
       {"7{Del}{Esc}", "0.00", "", {}},
       {"7+{Del}{Del}T{Esc}", "0.00", "", {"0.00 C", "7.00 +", "0.00 C"}},
   };

@@ -33,7 +33,6 @@ storage::ErrorDescription openError(int osCode, bool canDefault = true, bool can
   return d;
 }
 
-
 // Fixes the clock for one test.
 class FixedNow {
  public:
@@ -57,8 +56,10 @@ TEST(ErrorMessage, BuildsTheOneLineText) {
     int subCode;
     std::string description, fileName, operation, expected;
   } cases[] = {
-      {storage::Severity::Error, "DBFNTX", 1001, "Open error", "KONTA.DBF", "USE", "Error DBFNTX/1001  Open error: KONTA.DBF"},
-      {storage::Severity::Warning, "BASE", 1003, "Variable does not exist", "", "X", "Warning BASE/1003  Variable does not exist: X"},
+      {storage::Severity::Error, "DBFNTX", 1001, "Open error", "KONTA.DBF", "USE",
+       "Error DBFNTX/1001  Open error: KONTA.DBF"},
+      {storage::Severity::Warning, "BASE", 1003, "Variable does not exist", "", "X",
+       "Warning BASE/1003  Variable does not exist: X"},
       {storage::Severity::Error, "", 0, "", "", "", "Error \?\?\?/\?\?\?"},
       {storage::Severity::Catastrophic, "TERM", 7, "", "", "", "Error TERM/7"},
       {storage::Severity::Error, "BASE", 2, "Bound error", "", "", "Error BASE/2  Bound error"},
@@ -132,9 +133,12 @@ TEST(ErrorHandler, AlertShowsTheDosErrorLineOnlyWithAnOsCode) {
     const std::string& frame = frames.front();
     int messageRow = -1;
     for (int r = 0; r < 25; ++r)
-      if (HeadlessConsole::row(frame, r).find("Error DBFNTX/1001  Open error: KONTA.DBF") != std::string::npos) messageRow = r;
+      if (HeadlessConsole::row(frame, r).find("Error DBFNTX/1001  Open error: KONTA.DBF") != std::string::npos)
+        messageRow = r;
     ASSERT_GE(messageRow, 0) << frame;
-    EXPECT_NE(HeadlessConsole::row(frame, messageRow + 1).find("(DOS Error 2: nie ma takiego pliku)"), std::string::npos) << frame;
+    EXPECT_NE(HeadlessConsole::row(frame, messageRow + 1).find("(DOS Error 2: nie ma takiego pliku)"),
+              std::string::npos)
+        << frame;
     EXPECT_NE(frame.find("Quit"), std::string::npos);
     EXPECT_NE(frame.find("Retry"), std::string::npos);
     EXPECT_NE(frame.find("Default"), std::string::npos);
@@ -185,9 +189,7 @@ TEST(ErrorHandler, QuitWritesTheDatedReportWithTheCallChain) {
   TempDir station;
   Fixture f("{Enter}");
   f.es.station.stationDir = station.path() + "/";
-  f.es.callFrames = [] {
-    return std::vector<console::Caller>{{"OTWORZ", 57}, {"ZAKUPY", 345}, {"POBRANIE", 12}};
-  };
+  f.es.callFrames = [] { return std::vector<console::Caller>{{"OTWORZ", 57}, {"ZAKUPY", 345}, {"POBRANIE", 12}}; };
   try {
     f.es.handle(openError(2));
     FAIL() << "the handler returned from a quit";

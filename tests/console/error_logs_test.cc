@@ -15,11 +15,11 @@ using testing_support::TempDir;
 
 namespace {
 
-const storage::Structure kErrLog = {{"DATA", 'D', 8, 0},      {"CZAS", 'C', 8, 0},  {"STA", 'N', 3, 0},
-                                    {"OPE", 'C', 3, 0},       {"OPIS", 'C', 80, 0}, {"PROCEDURA", 'C', 20, 0},
+const storage::Structure kErrLog = {{"DATA", 'D', 8, 0}, {"CZAS", 'C', 8, 0},  {"STA", 'N', 3, 0},
+                                    {"OPE", 'C', 3, 0},  {"OPIS", 'C', 80, 0}, {"PROCEDURA", 'C', 20, 0},
                                     {"LINIA", 'N', 6, 0}};
-const storage::Structure kInfoLog = {{"DATA", 'D', 8, 0},   {"CZAS", 'C', 8, 0},    {"STANOWISKO", 'N', 3, 0},
-                                     {"OPERATOR", 'C', 3, 0}, {"OPIS", 'C', 60, 0},  {"INDEKS", 'C', 15, 0},
+const storage::Structure kInfoLog = {{"DATA", 'D', 8, 0},     {"CZAS", 'C', 8, 0},  {"STANOWISKO", 'N', 3, 0},
+                                     {"OPERATOR", 'C', 3, 0}, {"OPIS", 'C', 60, 0}, {"INDEKS", 'C', 15, 0},
                                      {"MAGAZYN", 'C', 3, 0},  {"FIRMA", 'C', 6, 0}};
 
 class FixedNow {
@@ -29,7 +29,10 @@ class FixedNow {
 };
 
 struct Fixture {
-  Fixture() : h(""), es(h.console, rt) { es.station.stationDir = dir.path() + "/"; es.station.logDir = dir.path() + "/"; }
+  Fixture() : h(""), es(h.console, rt) {
+    es.station.stationDir = dir.path() + "/";
+    es.station.logDir = dir.path() + "/";
+  }
   TempDir dir;
   HeadlessConsole h;
   storage::Runtime rt;
@@ -126,7 +129,8 @@ TEST(InfoLog, CopiesTheConcernedRecordsCodesAndAttachesTheIndexes) {
   Fixture f;
   f.rt.workspace.create(f.dir.file("INFO_LOG.DBF"), kInfoLog);
   testing_support::writeFile(f.dir.file("INFO_L_O.NTX"), "");
-  f.rt.workspace.create(f.dir.file("SPR_P.DBF"), {{"INDEKS", 'C', 15, 0}, {"NR_MAG", 'C', 3, 0}, {"NR_KON", 'C', 6, 0}});
+  f.rt.workspace.create(f.dir.file("SPR_P.DBF"),
+                        {{"INDEKS", 'C', 15, 0}, {"NR_MAG", 'C', 3, 0}, {"NR_KON", 'C', 6, 0}});
   f.rt.workspace.select(3);
   ASSERT_EQ(f.rt.workspace.use(f.dir.file("SPR_P.DBF"), storage::OpenOptions{true, false}), storage::OpenStatus::Ok);
   storage::WorkArea& doc = *f.rt.workspace.current();

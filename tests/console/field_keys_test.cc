@@ -56,11 +56,21 @@ TEST(TextField, EditingKeys) {
       {"      ", "@! AAA-99", "x1yz12", "XYZ-12"},
       {"ab", "", "{Tab}", "ab"},
   };
-  for (const auto& t : cases) EXPECT_EQ(readText(t), t.expected) << "initial '" << t.initial << "' picture '" << t.picture << "' keys " << t.script;
+  for (const auto& t : cases)
+    EXPECT_EQ(readText(t), t.expected) << "initial '" << t.initial << "' picture '" << t.picture << "' keys "
+                                       << t.script;
 }
 
 TEST(TextField, InsertModeShiftsAndInsToggles) {
-  EXPECT_EQ(readText({"abcdef    ", "", "X{Enter}", "", }, true), "Xabcdef   ");
+  EXPECT_EQ(readText(
+                {
+                    "abcdef    ",
+                    "",
+                    "X{Enter}",
+                    "",
+                },
+                true),
+            "Xabcdef   ");
   EXPECT_EQ(readText({"abcdef", "", "XY{Enter}", ""}, true), "XYabcd");
   // Ins flips the console's insert mode and the cursor with it.
   ReaderConsole rc("{Ins}X{Enter}");
@@ -138,7 +148,8 @@ TEST(NumberField, EntryKeys) {
     std::vector<console::Field> fields;
     fields.emplace_back("V", 5, 10, console::valueAccess(value, t.width, t.decimals), t.picture);
     rc.read(fields);
-    EXPECT_DOUBLE_EQ(value, t.expected) << "initial " << t.initial << " picture '" << t.picture << "' keys " << t.script;
+    EXPECT_DOUBLE_EQ(value, t.expected) << "initial " << t.initial << " picture '" << t.picture << "' keys "
+                                        << t.script;
   }
 }
 
@@ -151,7 +162,9 @@ TEST(NumberField, GroupingCommasShowAsBlanksUntilThePointIsTyped) {
   rc.read(fields);
   auto frames = rc.frames();
   ASSERT_GE(frames.size(), 7u);
-  auto row = [&](int f) { return testing_support::HeadlessConsole::row(frames[static_cast<std::size_t>(f)], 5).substr(10); };
+  auto row = [&](int f) {
+    return testing_support::HeadlessConsole::row(frames[static_cast<std::size_t>(f)], 5).substr(10);
+  };
   // Frame 1 before any key; frames 2..5 after each digit.
   EXPECT_EQ(row(1), "1      .");
   EXPECT_EQ(row(4), "123 4  .");
@@ -183,7 +196,7 @@ TEST(DateField, EntryInTheDateFormat) {
       {"{Right}{Right}0{Enter}", storage::Date::fromYmd(2026, 2, 12), 1},
       {"a{Enter}", initial, 0},
       {"{Ctrl-Y}{Enter}", storage::Date(), 1},
-      {"310226{Ctrl-U}{Enter}", initial, 0},         // the impossible date was refused
+      {"310226{Ctrl-U}{Enter}", initial, 0},  // the impossible date was refused
       {"310226{Home}28{Enter}", storage::Date::fromYmd(2026, 2, 28), 1},
       {"{End}7{Enter}", storage::Date::fromYmd(2027, 12, 12), 1},
       {"05{Esc}", initial, 0},

@@ -145,7 +145,8 @@ TEST(FileBrowse, HorizontalOffsetStopsAtTheLongestVisibleLine) {
 
 TEST(FileBrowse, ColourTagsAndControlCharacters) {
   TempDir dir;
-  writeFile(dir.file("a.txt"), std::string("ab~~Rczerwony~~Nzwykly~~?x\x1a" "koniec\r\n"));
+  writeFile(dir.file("a.txt"), std::string("ab~~Rczerwony~~Nzwykly~~?x\x1a"
+                                           "koniec\r\n"));
   HeadlessConsole h("{F10}{Esc}");
   std::string text;
   std::vector<console::Attr> attrs;

@@ -37,9 +37,7 @@ class HeadlessConsole {
       : console(std::make_unique<console::HeadlessBackend>(console::parseKeyEvents(script), dir.file("frames.txt"))) {}
 
   // Every "--- frame N ---" block written so far, as 25 lines joined by '\n'.
-  std::vector<std::string> frames() const {
-    return framesOf(readFile(dir.file("frames.txt")));
-  }
+  std::vector<std::string> frames() const { return framesOf(readFile(dir.file("frames.txt"))); }
   std::string framesFile() const { return readFile(dir.file("frames.txt")); }
 
   // One row of a frame.

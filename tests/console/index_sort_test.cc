@@ -161,9 +161,9 @@ TEST_F(IndexSort, PacksATableOncePerRunAndNeverEdit) {
     const char* table;
     std::uint32_t recordsAfter;
   } steps[] = {
-      {"SORTUJ('FIRMY','F1','NR')", "FIRMY.DBF", 18},        // packed
+      {"SORTUJ('FIRMY','F1','NR')", "FIRMY.DBF", 18},            // packed
       {"SORTUJ('FIRMY','F2','NAZWA',,,,.F.)", "FIRMY.DBF", 18},  // no pack asked
-      {"SORTUJ('EDIT','E1','NR')", "EDIT.DBF", 20},          // EDIT is never packed
+      {"SORTUJ('EDIT','E1','NR')", "EDIT.DBF", 20},              // EDIT is never packed
   };
   for (const Step& s : steps) {
     run({s.call});

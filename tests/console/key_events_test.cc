@@ -27,10 +27,14 @@ TEST(KeyEvents, TerminalControlBytesAndAltLetters) {
     int code;
     unsigned shift;
   } cases[] = {
-      {"\x03", 3, console::kCtrl},          {"\x18", 24, console::kCtrl},
-      {"\x1b[6~", key::PgDn, 0},             {"\x1b[B", key::Down, 0},
-      {"\r", key::Enter, 0},                 {"\t", key::Tab, 0},
-      {"\x7f", key::Backspace, 0},           {"\x1bs", key::alt('s'), console::kAlt},
+      {"\x03", 3, console::kCtrl},
+      {"\x18", 24, console::kCtrl},
+      {"\x1b[6~", key::PgDn, 0},
+      {"\x1b[B", key::Down, 0},
+      {"\r", key::Enter, 0},
+      {"\t", key::Tab, 0},
+      {"\x7f", key::Backspace, 0},
+      {"\x1bs", key::alt('s'), console::kAlt},
       {"\x1bS", key::alt('s'), console::kAlt | console::kShift},
   };
   for (const auto& c : cases) {

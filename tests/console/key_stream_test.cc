@@ -14,7 +14,9 @@ namespace {
 
 using console::HeadlessBackend;
 
-void send(int fd, const std::string& text) { ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+void send(int fd, const std::string& text) {
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
 
 TEST(KeyStream, LinesArriveWhileTheProgramReads) {
   int p[2];
@@ -22,14 +24,14 @@ TEST(KeyStream, LinesArriveWhileTheProgramReads) {
   HeadlessBackend backend(std::vector<console::KeyEvent>(), "");
   backend.followStream(p[0]);
 
-  EXPECT_FALSE(backend.readKey(30).has_value());   // nothing typed yet
-  send(p[1], "a{En");                              // half a line, half a key name
+  EXPECT_FALSE(backend.readKey(30).has_value());  // nothing typed yet
+  send(p[1], "a{En");                             // half a line, half a key name
   EXPECT_FALSE(backend.readKey(30).has_value());
   send(p[1], "ter}\nb");
   EXPECT_EQ(backend.readKey(30)->code, 'a');
   EXPECT_EQ(backend.readKey(-1)->code, console::key::Enter);
-  EXPECT_FALSE(backend.readKey(0).has_value());    // a read that does not wait
-  ::close(p[1]);                                   // the unfinished line still counts
+  EXPECT_FALSE(backend.readKey(0).has_value());  // a read that does not wait
+  ::close(p[1]);                                 // the unfinished line still counts
   EXPECT_EQ(backend.readKey(-1)->code, 'b');
   EXPECT_FALSE(backend.readKey(10).has_value());
   EXPECT_THROW(backend.readKey(-1), console::ProgramExit);

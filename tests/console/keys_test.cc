@@ -11,13 +11,13 @@ TEST(Keys, ScriptNamesGiveCodes) {
     const char* name;
     int code;
   } cases[] = {
-      {"Enter", 13}, {"Esc", 27}, {"Tab", 9}, {"ShiftTab", 271}, {"BkSp", 8}, {"Ins", 22}, {"Del", 7},
-      {"Home", 1}, {"End", 6}, {"PgUp", 18}, {"PgDn", 3}, {"Up", 5}, {"Down", 24}, {"Left", 19},
-      {"Right", 4}, {"CtrlLeft", 26}, {"CtrlRight", 2}, {"CtrlHome", 29}, {"CtrlEnd", 23},
-      {"CtrlPgUp", 31}, {"CtrlPgDn", 30}, {"CtrlUp", 397}, {"CtrlDown", 401}, {"CtrlIns", 402},
-      {"CtrlEnter", 10}, {"F1", 28}, {"F2", -1}, {"F10", -9}, {"F11", -40}, {"F12", -41},
-      {"ShiftF9", -18}, {"ShiftF10", -19}, {"AltF10", -39}, {"Alt-A", 286}, {"Alt-X", 301},
-      {"Alt-Z", 300}, {"Ctrl-A", 1}, {"Ctrl-Z", 26}, {"Ctrl-Y", 25},
+      {"Enter", 13},     {"Esc", 27},       {"Tab", 9},       {"ShiftTab", 271}, {"BkSp", 8},       {"Ins", 22},
+      {"Del", 7},        {"Home", 1},       {"End", 6},       {"PgUp", 18},      {"PgDn", 3},       {"Up", 5},
+      {"Down", 24},      {"Left", 19},      {"Right", 4},     {"CtrlLeft", 26},  {"CtrlRight", 2},  {"CtrlHome", 29},
+      {"CtrlEnd", 23},   {"CtrlPgUp", 31},  {"CtrlPgDn", 30}, {"CtrlUp", 397},   {"CtrlDown", 401}, {"CtrlIns", 402},
+      {"CtrlEnter", 10}, {"F1", 28},        {"F2", -1},       {"F10", -9},       {"F11", -40},      {"F12", -41},
+      {"ShiftF9", -18},  {"ShiftF10", -19}, {"AltF10", -39},  {"Alt-A", 286},    {"Alt-X", 301},    {"Alt-Z", 300},
+      {"Ctrl-A", 1},     {"Ctrl-Z", 26},    {"Ctrl-Y", 25},
   };
   for (const auto& c : cases) {
     auto code = key::fromName(c.name);

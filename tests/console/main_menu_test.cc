@@ -21,9 +21,9 @@ using storage::Value;
 using testing_support::HeadlessConsole;
 using namespace storage::literals;
 
-const storage::Structure kMenu = {{"OPCJA", 'N', 3, 0},     {"TRESC", 'C', 36, 0},  {"PROCEDURA", 'C', 60, 0},
-                                  {"HBAZA", 'C', 8, 0},     {"PRIORYTET", 'N', 2, 0}, {"WARUNEK", 'C', 40, 0},
-                                  {"WAR_OPE", 'C', 20, 0},  {"UWAGI", 'C', 20, 0},  {"TEST", 'C', 6, 0}};
+const storage::Structure kMenu = {{"OPCJA", 'N', 3, 0},    {"TRESC", 'C', 36, 0},    {"PROCEDURA", 'C', 60, 0},
+                                  {"HBAZA", 'C', 8, 0},    {"PRIORYTET", 'N', 2, 0}, {"WARUNEK", 'C', 40, 0},
+                                  {"WAR_OPE", 'C', 20, 0}, {"UWAGI", 'C', 20, 0},    {"TEST", 'C', 6, 0}};
 const storage::Structure kHelp = {{"BASE", 'C', 8, 0}, {"OPIS", 'M', 10, 0}};
 
 struct MenuRow {

@@ -78,8 +78,8 @@ TEST(MenuFrame, LevelsOneAndTwoShiftRightWithTheirTitles) {
   console::drawMenuFrame(one, frame({"KARTOTEKA", std::string("Słowniki"_cp)}, 4), console::makeAttr(7, 0));
   const std::string rest36 = times("░", 36);
   EXPECT_EQ(one.rowText(6), "░░║ ╔" + times("═", 38) + "╗░░" + times("░", 34));
-  EXPECT_EQ(one.rowText(7), "░░╚═║ " + storage::cp852::toUtf8(centred(std::string("Słowniki"_cp), 36)) + " ║░░" +
-                                times("░", 34));
+  EXPECT_EQ(one.rowText(7),
+            "░░╚═║ " + storage::cp852::toUtf8(centred(std::string("Słowniki"_cp), 36)) + " ║░░" + times("░", 34));
   EXPECT_EQ(one.rowText(8), "░░░░║" + std::string(38, ' ') + "║░░" + times("░", 34));
   EXPECT_EQ(console::menuFirstOptionRow(frame({"A", "B"}, 4)), 9);
   EXPECT_EQ(one.rowText(13), "░░░░╚" + times("═", 38) + "╝░░" + times("░", 34));
@@ -88,7 +88,8 @@ TEST(MenuFrame, LevelsOneAndTwoShiftRightWithTheirTitles) {
   EXPECT_EQ(one.at(14, 5).attr, console::makeAttr(7, 0));
 
   console::Screen two;
-  console::drawMenuFrame(two, frame({"KARTOTEKA", std::string("Słowniki"_cp), "Kontrahenci"}, 2), console::makeAttr(7, 0));
+  console::drawMenuFrame(two, frame({"KARTOTEKA", std::string("Słowniki"_cp), "Kontrahenci"}, 2),
+                         console::makeAttr(7, 0));
   EXPECT_EQ(two.rowText(5), "░░║ " + centred("KARTOTEKA", 36) + " ║" + "░░" + rest36);
   EXPECT_EQ(two.rowText(8), "░░░░║ ╔" + times("═", 38) + "╗░░" + times("░", 32));
   EXPECT_EQ(two.rowText(9), "░░░░╚═║ " + centred("Kontrahenci", 36) + " ║░░" + times("░", 32));

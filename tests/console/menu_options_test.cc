@@ -26,11 +26,18 @@ struct Row {
 
 // MENU with its index MENU in `dir`; every record signed unless `unsigned_`
 // names its option number.
-void writeMenu(OperatorInstallation& inst, const std::string& dir, const std::vector<Row>& rows, int unsignedOption = -1) {
+void writeMenu(OperatorInstallation& inst, const std::string& dir, const std::vector<Row>& rows,
+               int unsignedOption = -1) {
   const std::string path = dir + "/MENU.DBF";
-  inst.rt.workspace.create(path, {{"OPCJA", 'N', 4, 0}, {"TRESC", 'C', 30, 0}, {"PROCEDURA", 'C', 40, 0},
-                                  {"HBAZA", 'C', 8, 0}, {"PRIORYTET", 'N', 2, 0}, {"WARUNEK", 'C', 40, 0},
-                                  {"WAR_OPE", 'C', 20, 0}, {"UWAGI", 'C', 10, 0}, {"TEST", 'C', 6, 0}});
+  inst.rt.workspace.create(path, {{"OPCJA", 'N', 4, 0},
+                                  {"TRESC", 'C', 30, 0},
+                                  {"PROCEDURA", 'C', 40, 0},
+                                  {"HBAZA", 'C', 8, 0},
+                                  {"PRIORYTET", 'N', 2, 0},
+                                  {"WARUNEK", 'C', 40, 0},
+                                  {"WAR_OPE", 'C', 20, 0},
+                                  {"UWAGI", 'C', 10, 0},
+                                  {"TEST", 'C', 6, 0}});
   inst.rt.workspace.select(1);
   ASSERT_EQ(inst.rt.workspace.use(path, storage::OpenOptions{true, false}), storage::OpenStatus::Ok);
   storage::WorkArea& a = *inst.rt.workspace.current();
@@ -50,7 +57,7 @@ void writeMenu(OperatorInstallation& inst, const std::string& dir, const std::ve
 }
 
 const std::vector<Row> kRows = {
-    {3, "Słowniki", 0, "", ""},      {1, "Pobranie", 5, "", ""},     {2, "Dziennik", 0, ".F.", ""},
+    {3, "Słowniki", 0, "", ""},      {1, "Pobranie", 5, "", ""},          {2, "Dziennik", 0, ".F.", ""},
     {31, "Kontrahenci", 0, "", ""},  {32, "Plan kont", 9, "", "ABC DEF"}, {4, "Serwis", 10, "1 = 1", ""},
     {40, "Pod serwisem", 0, "", ""}, {310, "Głębiej", 0, "", ""},
 };

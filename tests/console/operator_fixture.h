@@ -67,8 +67,12 @@ class OperatorInstallation {
 
   void writeOperators(const std::vector<OperatorRecord>& operators) {
     const std::string path = h.dir.file("SL_OPE.DBF");
-    rt.workspace.create(path, {{"KOD", 'C', 4, 0}, {"NAZWA", 'C', 20, 0}, {"HASLO", 'C', 6, 0},
-                               {"PRIORYTET", 'N', 2, 0}, {"BIERNY", 'C', 2, 0}, {"NR_KASY", 'C', 2, 0},
+    rt.workspace.create(path, {{"KOD", 'C', 4, 0},
+                               {"NAZWA", 'C', 20, 0},
+                               {"HASLO", 'C', 6, 0},
+                               {"PRIORYTET", 'N', 2, 0},
+                               {"BIERNY", 'C', 2, 0},
+                               {"NR_KASY", 'C', 2, 0},
                                {"TEST", 'C', 6, 0}});
     rt.workspace.select(1);
     ASSERT_EQ(rt.workspace.use(path, storage::OpenOptions{true, false}), storage::OpenStatus::Ok);

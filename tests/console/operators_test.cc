@@ -24,9 +24,9 @@ struct SignInCase {
   const char* name;
   const char* script;
   bool signedIn;
-  const char* code;      // _OPERATOR afterwards
-  double priority;       // _PRIORYTET afterwards
-  bool wrongMessage;     // "Złe hasło operatora !" shown
+  const char* code;   // _OPERATOR afterwards
+  double priority;    // _PRIORYTET afterwards
+  bool wrongMessage;  // "Złe hasło operatora !" shown
 };
 
 // Failures name the case, not its bytes.
@@ -67,7 +67,8 @@ TEST_P(SignIn, FindsTheOperatorByTheTransformedPassword) {
   EXPECT_EQ(HeadlessConsole::row(frames[0], 10), std::string(35, ' ') + "╔════════╗");
   EXPECT_EQ(HeadlessConsole::row(frames[0], 11), std::string(35, ' ') + "║ ****** ║");
   EXPECT_EQ(HeadlessConsole::row(frames[0], 12), std::string(35, ' ') + "╚════════╝");
-  for (const char* secret : {"KOT", "kot", "PIES", "pies", "koty", "KOX"}) EXPECT_EQ(all.find(secret), std::string::npos);
+  for (const char* secret : {"KOT", "kot", "PIES", "pies", "koty", "KOX"})
+    EXPECT_EQ(all.find(secret), std::string::npos);
   // Every table is closed again.
   EXPECT_EQ(inst.rt.workspace.areaOf("SL_OPE"), 0);
 }
@@ -202,8 +203,8 @@ TEST(SpecialPasswords, SlotPasswordOrTheOptionsPassword) {
     int slot;
     const char* typed;
     bool accepted;
-  } cases[] = {{2, "sekret", true}, {2, "opcje1", false}, {1, "opcje1", true}, {3, "opcje1", true},
-               {9, "opcje1", true}};
+  } cases[] = {
+      {2, "sekret", true}, {2, "opcje1", false}, {1, "opcje1", true}, {3, "opcje1", true}, {9, "opcje1", true}};
   for (const Case& t : cases) {
     OperatorInstallation inst(std::string(t.typed) + "{Enter}");
     const std::string hasla = inst.h.dir.file("HASLA.DBF");

@@ -46,7 +46,8 @@ TEST(PasswordTransformation, IsSymmetricForEveryByte) {
 }
 
 TEST(PasswordTransformation, MatchesTheGeneratorAsDescribed) {
-  for (const std::string& text : {std::string("KOT   "), std::string("      "), std::string("PIES12"), std::string("ABC 10")})
+  for (const std::string& text :
+       {std::string("KOT   "), std::string("      "), std::string("PIES12"), std::string("ABC 10")})
     EXPECT_EQ(hex(transformText(text)), hex(reference(text, std::string(kPasswordKey)))) << text;
   // Pinned: tables already written depend on these bytes.
   EXPECT_EQ(hex(transformText("KOT   ")), "8bffa4e72325");
@@ -77,7 +78,9 @@ TEST(StoredPassword, UnsetForms) {
   EXPECT_TRUE(console::isUnsetPassword(console::storedPassword("")));
   EXPECT_TRUE(console::isUnsetPassword(console::storedPassword("") + "    "));
   EXPECT_FALSE(console::isUnsetPassword(console::storedPassword("A")));
-  EXPECT_FALSE(console::isUnsetPassword("      "  "x"));
+  EXPECT_FALSE(
+      console::isUnsetPassword("      "
+                               "x"));
 }
 
 TEST(RecordSignature, CodeInFourAndPriorityInTwo) {
@@ -85,8 +88,10 @@ TEST(RecordSignature, CodeInFourAndPriorityInTwo) {
     const char* code;
     int priority;
     const char* plain;
-  } cases[] = {{"ABC", 10, "ABC 10"}, {"ABCDE", 5, "ABCD 5"}, {"12", 9, "12   9"}, {"", 0, "     0"}, {"X", 123, "X   **"}};
-  for (const Case& t : cases) EXPECT_EQ(console::recordSignature(t.code, t.priority), transformText(t.plain)) << t.plain;
+  } cases[] = {
+      {"ABC", 10, "ABC 10"}, {"ABCDE", 5, "ABCD 5"}, {"12", 9, "12   9"}, {"", 0, "     0"}, {"X", 123, "X   **"}};
+  for (const Case& t : cases)
+    EXPECT_EQ(console::recordSignature(t.code, t.priority), transformText(t.plain)) << t.plain;
 }
 
 }  // namespace

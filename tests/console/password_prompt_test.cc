@@ -55,7 +55,7 @@ TEST(HA, TheFieldIsInvisibleAndInTheScreenColours) {
   });
   EXPECT_EQ(runHA(rc, "TRAMEX"), 0);
   EXPECT_EQ(frame.attr, console::ColourSet::parse("GR+/B").standard());
-  EXPECT_EQ(typed.ch, ' ');  // the typed "T" is not drawn
+  EXPECT_EQ(typed.ch, ' ');                        // the typed "T" is not drawn
   EXPECT_EQ(typed.attr, console::makeAttr(7, 7));  // white on white
   EXPECT_EQ(shape, console::kCursorNormal);
   EXPECT_EQ(rc.console.colourText(), "W/N,N/W");  // colour put back
@@ -117,8 +117,10 @@ TEST(ServiceCode, ComesFromTheSettingWithTheBuiltInDefault) {
     std::string expected;
   } cases[] = {{nullptr, "TRAMEX"}, {"", "TRAMEX"}, {"kod1", "KOD1"}, {"zażółć", "ZAŻÓŁĆ"_cp}, {"SEVENCH", "TRAMEX"}};
   for (const auto& t : cases) {
-    if (t.env) setenv("POBRANIE_SERVICE_CODE", t.env, 1);
-    else unsetenv("POBRANIE_SERVICE_CODE");
+    if (t.env)
+      setenv("POBRANIE_SERVICE_CODE", t.env, 1);
+    else
+      unsetenv("POBRANIE_SERVICE_CODE");
     EXPECT_EQ(console::serviceCodeFromEnvironment(), t.expected) << (t.env ? t.env : "(unset)");
     ReaderConsole rc("");
     EXPECT_EQ(rc.console.serviceCode(), t.expected);

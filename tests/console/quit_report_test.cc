@@ -29,15 +29,18 @@ TEST(QuitReport, QuitThroughTheAlertLeavesTheReportAndStatusOne) {
   ASSERT_EQ(runToolkit(dir, "{Esc}{Enter}", "error " + dir.file("st")), 1) << readFile(dir.file("err.txt"));
   const std::string table = dir.file("st") + "/BRAK_TAB.DBF";
   const std::string message = "Error DBFNTX/1001  Open error: " + table + " (DOS Error 2) ";
-  EXPECT_EQ(readFile(dir.file("st/12010905.prn")),
-            message + "\r\nCalled from OTWORZ_KONTA(57)  \r\nCalled from ZAKUPY(345)  \r\nCalled from POBRANIE(12)  \r\n");
+  EXPECT_EQ(
+      readFile(dir.file("st/12010905.prn")),
+      message + "\r\nCalled from OTWORZ_KONTA(57)  \r\nCalled from ZAKUPY(345)  \r\nCalled from POBRANIE(12)  \r\n");
   EXPECT_EQ(readFile(dir.file("err.txt")),
-            "\r\n" + message + "\r\nCalled from OTWORZ_KONTA(57)  \r\nCalled from ZAKUPY(345)  \r\nCalled from POBRANIE(12)  \r\n");
+            "\r\n" + message +
+                "\r\nCalled from OTWORZ_KONTA(57)  \r\nCalled from ZAKUPY(345)  \r\nCalled from POBRANIE(12)  \r\n");
   const std::string frames = readFile(dir.file("frames.txt"));
   // The alert was shown twice (Esc repeats it), with the DOS Error line
   // and its reason.
   std::size_t alerts = 0;
-  for (std::size_t p = 0; (p = frames.find("(DOS Error 2: nie ma takiego pliku)", p)) != std::string::npos; ++p) ++alerts;
+  for (std::size_t p = 0; (p = frames.find("(DOS Error 2: nie ma takiego pliku)", p)) != std::string::npos; ++p)
+    ++alerts;
   EXPECT_EQ(alerts, 2u) << frames;
 }
 

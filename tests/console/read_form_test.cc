@@ -23,7 +23,11 @@ struct ThreeFields {
     fields.emplace_back("A", 3, 10, console::valueAccess(a));
     fields.emplace_back("B", 4, 10, console::valueAccess(b));
     fields.emplace_back("C", 5, 10, console::valueAccess(c));
-    for (auto& f : fields) f.preBlock = [this](console::Field& fld) { visits += fld.name; return true; };
+    for (auto& f : fields)
+      f.preBlock = [this](console::Field& fld) {
+        visits += fld.name;
+        return true;
+      };
   }
 };
 
@@ -60,8 +64,10 @@ TEST(ReadModal, ExitStatesAreTheDocumentedNumbers) {
     console::GetExit exit;
     int number;
   } cases[] = {
-      {"{Up}{Esc}", console::GetExit::Escape, 7}, {"{Enter}", console::GetExit::Enter, 5},
-      {"{PgDn}", console::GetExit::Write, 6},     {"{Down}", console::GetExit::Down, 2},
+      {"{Up}{Esc}", console::GetExit::Escape, 7},
+      {"{Enter}", console::GetExit::Enter, 5},
+      {"{PgDn}", console::GetExit::Write, 6},
+      {"{Down}", console::GetExit::Down, 2},
   };
   for (const auto& t : cases) {
     ReaderConsole rc(t.script);
@@ -81,7 +87,11 @@ TEST(ReadModal, AFormWhoseFieldsAllRefuseEndsAtOnce) {
   fields.emplace_back("A", 1, 1, console::valueAccess(a));
   fields.emplace_back("B", 2, 1, console::valueAccess(b));
   int asked = 0;
-  for (auto& f : fields) f.preBlock = [&](console::Field&) { ++asked; return false; };
+  for (auto& f : fields)
+    f.preBlock = [&](console::Field&) {
+      ++asked;
+      return false;
+    };
   EXPECT_EQ(rc.read(fields), 0);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(fields[0].exitState, console::GetExit::When);
@@ -103,7 +113,10 @@ TEST(ReadModal, EmptyListReturnsFalseWithTheCursorOnRow23) {
 
 TEST(ReadModal, RefusedFieldIsSkippedInTheDirectionOfTravel) {
   ThreeFields form;
-  form.fields[1].preBlock = [&](console::Field&) { form.visits += "b"; return false; };
+  form.fields[1].preBlock = [&](console::Field&) {
+    form.visits += "b";
+    return false;
+  };
   ReaderConsole rc("{Down}{Up}{Esc}");
   rc.read(form.fields);
   EXPECT_EQ(form.visits, "AbCbA");
@@ -132,7 +145,10 @@ TEST(ReadModal, ValidationKeepsTheOperatorInTheField) {
   int checks = 0;
   fields.emplace_back("V", 1, 1, console::valueAccess(v));
   // The variable already holds the new value when the validation runs.
-  fields[0].postBlock = [&](console::Field&) { ++checks; return v[0] != 'X'; };
+  fields[0].postBlock = [&](console::Field&) {
+    ++checks;
+    return v[0] != 'X';
+  };
   EXPECT_EQ(rc.read(fields), 1);
   EXPECT_EQ(v, "Ybc");
   EXPECT_EQ(checks, 2);
@@ -160,7 +176,10 @@ TEST(ReadModal, NestedReadFromAKeyHandlerRestoresTheOuterRead) {
 TEST(ReadModal, ReadKillEndsTheRead) {
   ThreeFields form;
   ReaderConsole rc("{F2}");
-  rc.console.bindKey(key::F(2), [](console::Console& c) { console::READKILL(c, true); c.pushKey(key::Right); });
+  rc.console.bindKey(key::F(2), [](console::Console& c) {
+    console::READKILL(c, true);
+    c.pushKey(key::Right);
+  });
   EXPECT_EQ(rc.read(form.fields), 0);
   EXPECT_EQ(form.visits, "A");
 }
@@ -380,9 +399,15 @@ TEST(Polskie, AltLettersFollowShiftAndCapsLock) {
       {'s', console::kAlt | console::kShift, "Ś"},
       {'s', console::kAlt | console::kCapsLock, "Ś"},
       {'s', console::kAlt | console::kShift | console::kCapsLock, "ś"},  // Caps Lock + Shift
-      {'a', console::kAlt, "ą"}, {'c', console::kAlt, "ć"}, {'e', console::kAlt, "ę"},
-      {'l', console::kAlt, "ł"}, {'n', console::kAlt, "ń"}, {'o', console::kAlt, "ó"},
-      {'z', console::kAlt, "ż"}, {'x', console::kAlt, "ź"}, {'x', console::kAlt | console::kShift, "Ź"},
+      {'a', console::kAlt, "ą"},
+      {'c', console::kAlt, "ć"},
+      {'e', console::kAlt, "ę"},
+      {'l', console::kAlt, "ł"},
+      {'n', console::kAlt, "ń"},
+      {'o', console::kAlt, "ó"},
+      {'z', console::kAlt, "ż"},
+      {'x', console::kAlt, "ź"},
+      {'x', console::kAlt | console::kShift, "Ź"},
       {'l', console::kAlt | console::kCapsLock, "Ł"},
   };
   for (const auto& t : cases) {

@@ -28,9 +28,7 @@ class ReaderConsole {
       : console(std::make_unique<MouseBackend>(std::move(events), dir.file("frames.txt"))) {}
 
   std::string framesFile() const { return readFile(dir.file("frames.txt")); }
-  std::vector<std::string> frames() const {
-    return framesOf(framesFile());
-  }
+  std::vector<std::string> frames() const { return framesOf(framesFile()); }
 
   // READMODAL; a script that runs out is reported as -1 (the read was still
   // waiting), otherwise 1 / 0 for its result.

@@ -16,8 +16,8 @@ namespace {
 // A menu table of three options, the second signed for threshold 5.
 void writeMenu(OperatorInstallation& inst) {
   const std::string path = inst.h.dir.file("MENU.DBF");
-  inst.rt.workspace.create(path, {{"OPCJA", 'N', 4, 0}, {"TRESC", 'C', 30, 0}, {"PRIORYTET", 'N', 2, 0},
-                                  {"TEST", 'C', 6, 0}});
+  inst.rt.workspace.create(
+      path, {{"OPCJA", 'N', 4, 0}, {"TRESC", 'C', 30, 0}, {"PRIORYTET", 'N', 2, 0}, {"TEST", 'C', 6, 0}});
   inst.rt.workspace.select(1);
   ASSERT_EQ(inst.rt.workspace.use(path, storage::OpenOptions{true, false}), storage::OpenStatus::Ok);
   storage::WorkArea& a = *inst.rt.workspace.current();
@@ -55,8 +55,8 @@ TEST(Signature, ChangedPriorityOrCodeFailsWithTheMessage) {
   struct Case {
     const char* field;
     Value value;
-  } cases[] = {{"PRIORYTET", Value::number(10, 2, 0)}, {"KOD", Value::character("ABD")},
-               {"TEST", Value::character("")}};
+  } cases[] = {
+      {"PRIORYTET", Value::number(10, 2, 0)}, {"KOD", Value::character("ABD")}, {"TEST", Value::character("")}};
   for (const Case& t : cases) {
     OperatorInstallation inst("{Enter}");
     ASSERT_EQ(inst.rt.workspace.use(inst.h.dir.file("SL_OPE.DBF"), {}), storage::OpenStatus::Ok);
@@ -109,7 +109,8 @@ TEST(SigningService, SignsTheChosenRecordWithItsStoredPriority) {
 
 TEST(SigningService, WrongCodeOrEscOrRecordZeroSignNothing) {
   unsetenv("POBRANIE_SERVICE_CODE");
-  for (const char* script : {"zly{Enter}{Enter}", "tramex{Esc}", "tramex{Enter}0{Enter}5{Enter}", "tramex{Enter}{Esc}"}) {
+  for (const char* script :
+       {"zly{Enter}{Enter}", "tramex{Esc}", "tramex{Enter}0{Enter}5{Enter}", "tramex{Enter}{Esc}"}) {
     OperatorInstallation inst(script);
     EXPECT_FALSE(console::SZYFR(inst.h.console, inst.rt)) << script;
     storage::Runtime other{storage::DriveMap{}};

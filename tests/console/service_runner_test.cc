@@ -20,11 +20,21 @@ TEST(RoutineCall, OnlyANameWithOneArgumentListIsACall) {
     const char* command;
     bool call;
   } cases[] = {
-      {"DAJOPE", true},          {"DAJOPE()", true},         {"LICZBA(1, 2)", true},
-      {"KEY(\")\")", true},      {"F(G(1))", true},          {"", false},
-      {"DAJOPE()+LICZBA(1)", false}, {"(DAJOPE())", false}, {"DAJOPE() ", false},
-      {"RUN LS()", false},       {"!LS()", false},           {"A := 1", false},
-      {"F(1))", false},          {"F(\"x)", false},          {"9F()", false},
+      {"DAJOPE", true},
+      {"DAJOPE()", true},
+      {"LICZBA(1, 2)", true},
+      {"KEY(\")\")", true},
+      {"F(G(1))", true},
+      {"", false},
+      {"DAJOPE()+LICZBA(1)", false},
+      {"(DAJOPE())", false},
+      {"DAJOPE() ", false},
+      {"RUN LS()", false},
+      {"!LS()", false},
+      {"A := 1", false},
+      {"F(1))", false},
+      {"F(\"x)", false},
+      {"9F()", false},
   };
   for (const Case& t : cases) EXPECT_EQ(console::isRoutineCall(t.command), t.call) << t.command;
 }

@@ -45,7 +45,8 @@ class OtherStation {
       char answer = 'F';
       {
         storage::Runtime rt;
-        bool ok = rt.workspace.use(path, storage::OpenOptions{hold == Hold::Exclusive, false}) == storage::OpenStatus::Ok;
+        bool ok =
+            rt.workspace.use(path, storage::OpenOptions{hold == Hold::Exclusive, false}) == storage::OpenStatus::Ok;
         if (ok && hold == Hold::RecordLock) {
           rt.workspace.current()->goTo(1);
           ok = rt.workspace.current()->lockRecord();
@@ -80,7 +81,6 @@ class OtherStation {
   pid_t pid_ = -1;
   int releaseFd_ = -1;
 };
-
 
 const char* kNoticeCancellable = "║ Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja ║";
 
@@ -121,12 +121,14 @@ TEST(Use, HeldExclusivelyShowsTheNoticeAndEscGivesUp) {
   ASSERT_EQ(frames.size(), 2u);  // 'x' is ignored and the open retried; Esc ends
   const std::string file = "Blokowany plik : " + dir.file("KONTA");
   const int w = 58, col = (79 - w) / 2;
-  EXPECT_EQ(HeadlessConsole::row(frames[0], 10), std::string(col - 1, ' ') + "╔" + [&] {
-    std::string s;
-    for (int i = 0; i < w; ++i) s += "═";
-    return s;
-  }() + "╗");
-  EXPECT_EQ(HeadlessConsole::row(frames[0], 11), std::string(col - 1, '#') + kNoticeCancellable + std::string(80 - col - w - 1, '#'));
+  EXPECT_EQ(
+      HeadlessConsole::row(frames[0], 10), std::string(col - 1, ' ') + "╔" + [&] {
+        std::string s;
+        for (int i = 0; i < w; ++i) s += "═";
+        return s;
+      }() + "╗");
+  EXPECT_EQ(HeadlessConsole::row(frames[0], 11),
+            std::string(col - 1, '#') + kNoticeCancellable + std::string(80 - col - w - 1, '#'));
   std::string row12 = HeadlessConsole::row(frames[0], 12);
   EXPECT_NE(row12.find("║" + std::string((w - file.size()) / 2, ' ') + file), std::string::npos) << row12;
   EXPECT_EQ(h.console.screen().rowText(11), std::string(80, '#')) << "the notice is removed";
@@ -155,7 +157,10 @@ TEST(Use, NonCancellableEscAsksTheEmergencyQuestionAndWaitsOn) {
     // Answer no; then, with the exit refused, yes; then the table comes free.
     HeadlessConsole h("{Esc}n{Esc}t{F9}");
     bool asked = false;
-    h.console.emergencyPassword = [&](console::Console&) { asked = true; return false; };
+    h.console.emergencyPassword = [&](console::Console&) {
+      asked = true;
+      return false;
+    };
     h.console.bindKey(key::F(9), [&](console::Console&) { other.release(); });
     storage::Runtime rt;
     rt.workspace.select(1);
@@ -274,8 +279,13 @@ TEST(DirExist, DrivesRootsAndTrailingBackslash) {
   struct Case {
     const char* path;
     bool exists;
-  } cases[] = {{"C:", true},          {"C:\\", true},         {"C:\\STACJA\\PDF\\", true}, {"c:\\stacja\\pdf", true},
-               {"C:\\STACJA\\X\\", false}, {"D:\\", false}, {"", false}};
+  } cases[] = {{"C:", true},
+               {"C:\\", true},
+               {"C:\\STACJA\\PDF\\", true},
+               {"c:\\stacja\\pdf", true},
+               {"C:\\STACJA\\X\\", false},
+               {"D:\\", false},
+               {"", false}};
   for (const auto& c : cases) EXPECT_EQ(console::DIR_EXIST(rt, c.path), c.exists) << c.path;
   EXPECT_TRUE(console::DIR_EXIST(rt, dir.path() + "/STACJA"));
   EXPECT_EQ(std::filesystem::current_path(), cwd);

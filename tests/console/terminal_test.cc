@@ -191,8 +191,8 @@ TEST(TerminalTmux, TerminalIsRestoredAfterASignal) {
   const std::string status = dir.file("status");
   // The shell's pid becomes the demo's through exec, in the foreground.
   testing_support::writeFile(dir.file("run.sh"), "sh -c 'echo $$ > " + dir.file("pid") + "; exec " + CONSOLE_DEMO_PATH +
-                                                      "'\nstty -a > " + dir.file("stty") + "\necho done > " + status +
-                                                      "\nsleep 30\n");
+                                                     "'\nstty -a > " + dir.file("stty") + "\necho done > " + status +
+                                                     "\nsleep 30\n");
   ASSERT_EQ(t.start("sh " + dir.file("run.sh")), 0);
   ASSERT_TRUE(t.waitFor("Zażółć")) << t.capture();
   std::string pid = readFile(dir.file("pid"));

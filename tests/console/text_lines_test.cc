@@ -15,11 +15,12 @@ std::string sampleText() {
   std::string t;
   t += "pierwszy\r\n";
   t += std::string(600, 'x') + "\r\n";  // cut into 256, 256 and the rest
-  t += "strona\x0c" "druga strona\n";
-  t += std::string(256, 'y') + "\n";    // exactly 256: no empty piece after it
+  t += "strona\x0c"
+       "druga strona\n";
+  t += std::string(256, 'y') + "\n";  // exactly 256: no empty piece after it
   t += "\n\n";
   for (int i = 0; i < 300; ++i) t += "wiersz " + std::to_string(i) + "\r\n";
-  t += std::string(3000, 'z');          // no end mark at the end of the file
+  t += std::string(3000, 'z');  // no end mark at the end of the file
   return t;
 }
 

@@ -25,8 +25,8 @@ TEST(Mazovia, EdgeCases) {
     std::string in;
     std::string mazLat, latMaz;
   } cases[] = {
-      {"\xA2", "\xA2", "\xA2"},                 // ó: the same code in both
-      {"ć"_cp, "ą"_cp, "\x8D"},                 // 852 ć (134) read as Mazovia ą
+      {"\xA2", "\xA2", "\xA2"},  // ó: the same code in both
+      {"ć"_cp, "ą"_cp, "\x8D"},  // 852 ć (134) read as Mazovia ą
       // 852 text through MAZ_LAT: only ć (134 = Mazovia ą) changes.
       {"Zażółć"_cp, "Zażółą"_cp, "Za\xA7\xA2\x92\x8D"},
       {"", "", ""},
@@ -115,8 +115,8 @@ TEST(ZeroFill, CodesGetLeadingZerosInTheirOwnLength) {
   struct Case {
     std::string in, expected;
   } cases[] = {
-      {"12   ", "00012"}, {"   12", "00012"}, {"     ", "     "}, {"", ""},     {"12345", "12345"},
-      {"-3   ", "-0003"}, {"1.5  ", "001.5"}, {"AB   ", "AB   "}, {"12A  ", "12A  "}, {"7", "7"}, {" +5 ", "0005"},
+      {"12   ", "00012"}, {"   12", "00012"}, {"     ", "     "}, {"", ""},   {"12345", "12345"}, {"-3   ", "-0003"},
+      {"1.5  ", "001.5"}, {"AB   ", "AB   "}, {"12A  ", "12A  "}, {"7", "7"}, {" +5 ", "0005"},
   };
   for (const auto& c : cases) EXPECT_EQ(console::zeroFilled(c.in), c.expected) << "'" << c.in << "'";
 }
@@ -128,9 +128,13 @@ TEST(ZeroFill, SzAndSpReplaceTheFieldBeingRead) {
   EXPECT_EQ(variable, "00012");
   std::string field = "     ";
   int writes = 0;
-  console::TextAccess fieldAccess{[&] { return field; }, [&](const std::string& v) { field = v; ++writes; }};
+  console::TextAccess fieldAccess{[&] { return field; },
+                                  [&](const std::string& v) {
+                                    field = v;
+                                    ++writes;
+                                  }};
   EXPECT_TRUE(console::SP(fieldAccess));
-  EXPECT_EQ(writes, 0);  // an empty field is left alone
+  EXPECT_EQ(writes, 0);                             // an empty field is left alone
   EXPECT_TRUE(console::SZ(console::TextAccess{}));  // nothing being read
 }
 

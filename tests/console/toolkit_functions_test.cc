@@ -64,8 +64,9 @@ TEST(ToolkitFunctions, SzFromAValidationFillsTheFieldBeingRead) {
   console::registerToolkitFunctions(h.console, rt);
   std::string value = "     ";
   std::vector<console::Field> fields;
-  fields.emplace_back("NR", 5, 10, console::FieldAccess{[&value] { return storage::Value::character(value); },
-                                                        [&value](const storage::Value& v) { value = v.text(); }});
+  fields.emplace_back("NR", 5, 10,
+                      console::FieldAccess{[&value] { return storage::Value::character(value); },
+                                           [&value](const storage::Value& v) { value = v.text(); }});
   fields.back().postBlock = [&rt](console::Field&) { return storage::expr::evaluate(rt, "SZ()").logicalValue(); };
   console::READMODAL(h.console, fields);
   EXPECT_EQ(value, "00012");

@@ -100,7 +100,7 @@ TEST_F(DbfExport, OurReaderSeesWhatWasWritten) {
     const Row& row = rows[r - 1];
     SCOPED_TRACE("record " + std::to_string(r) + " " + row.nazwa);
     EXPECT_EQ(area().deleted(), row.deleted);
-    EXPECT_EQ(interop::rtrim(area().get("NAZWA").text()), fromUtf8(row.nazwa));
+    EXPECT_EQ(storage::trimmedRight(area().get("NAZWA").text()), fromUtf8(row.nazwa));
     EXPECT_DOUBLE_EQ(area().get("KWOTA").num(), row.kwota);
     EXPECT_DOUBLE_EQ(area().get("ILOSC").num(), row.ilosc);
     EXPECT_EQ(area().get("DATA").dateValue(), row.data);
@@ -187,10 +187,10 @@ TEST_F(DbfExport, PythonDbfAppendsToOurTable) {
   EXPECT_EQ(area().recno(), rows.size() + 1);
   EXPECT_FALSE(area().deleted());
   EXPECT_EQ(interop::diffRecord(wrote[0]["values"], area()), "");
-  EXPECT_EQ(interop::rtrim(area().get("NAZWA").text()), fromUtf8("dopisał peer"));
+  EXPECT_EQ(storage::trimmedRight(area().get("NAZWA").text()), fromUtf8("dopisał peer"));
   // Our earlier records are untouched.
   area().goTo(1);
-  EXPECT_EQ(interop::rtrim(area().get("NAZWA").text()), fromUtf8(rows[0].nazwa));
+  EXPECT_EQ(storage::trimmedRight(area().get("NAZWA").text()), fromUtf8(rows[0].nazwa));
   EXPECT_EQ(area().get("OPIS").text(), fromUtf8(rows[0].opis));
 }
 

@@ -68,7 +68,7 @@ TEST_F(DbfImport, WeReadTheSameValuesAndDeletedFlags) {
   }
   // The same facts spelled out, so a broken report cannot pass unnoticed.
   area().goTo(1);
-  EXPECT_EQ(interop::rtrim(area().get("NAZWA").text()), fromUtf8("Zażółć gęślą jaźń"));
+  EXPECT_EQ(storage::trimmedRight(area().get("NAZWA").text()), fromUtf8("Zażółć gęślą jaźń"));
   EXPECT_DOUBLE_EQ(area().get("KWOTA").num(), 1234.56);
   EXPECT_EQ(area().get("OPIS").text(), fromUtf8("Notatka: ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ"));
   area().goTo(2);

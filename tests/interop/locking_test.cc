@@ -31,7 +31,7 @@ constexpr std::uint64_t kBase = 1'000'000'000ULL;
 std::string probe(const std::string& path, std::uint64_t start, std::uint64_t length, bool ofd = true) {
   int fd = ::open(path.c_str(), O_RDWR);
   if (fd < 0) return "open failed";
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(start);
@@ -233,8 +233,8 @@ TEST_P(OpenModes, SecondOpenInAnotherProcessAndInTheSameProcess) {
     out.send(std::to_string(static_cast<int>(t.status)) + (t.rt.workspace.netErr() ? " netErr" : " ok"));
     return 0;
   });
-  const std::string expected = std::to_string(static_cast<int>(c.expected)) +
-                               (c.expected == OpenStatus::Ok ? " ok" : " netErr");
+  const std::string expected =
+      std::to_string(static_cast<int>(c.expected)) + (c.expected == OpenStatus::Ok ? " ok" : " netErr");
   EXPECT_EQ(child.receive(), expected) << "other process";
   EXPECT_EQ(child.wait(), 0);
 
@@ -250,14 +250,13 @@ TEST_P(OpenModes, SecondOpenInAnotherProcessAndInTheSameProcess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locking, OpenModes,
-    ::testing::Values(OpenCase{"ExclusiveRefusesShared", {.exclusive = true}, {}, OpenStatus::SharingViolation},
-                      OpenCase{"ExclusiveRefusesExclusive", {.exclusive = true}, {.exclusive = true},
-                               OpenStatus::SharingViolation},
-                      OpenCase{"ExclusiveRefusesReadOnly", {.exclusive = true}, {.readOnly = true},
-                               OpenStatus::SharingViolation},
-                      OpenCase{"SharedRefusesExclusive", {}, {.exclusive = true}, OpenStatus::SharingViolation},
-                      OpenCase{"SharedAllowsShared", {}, {}, OpenStatus::Ok},
-                      OpenCase{"SharedAllowsReadOnly", {}, {.readOnly = true}, OpenStatus::Ok}),
+    ::testing::Values(
+        OpenCase{"ExclusiveRefusesShared", {.exclusive = true}, {}, OpenStatus::SharingViolation},
+        OpenCase{"ExclusiveRefusesExclusive", {.exclusive = true}, {.exclusive = true}, OpenStatus::SharingViolation},
+        OpenCase{"ExclusiveRefusesReadOnly", {.exclusive = true}, {.readOnly = true}, OpenStatus::SharingViolation},
+        OpenCase{"SharedRefusesExclusive", {}, {.exclusive = true}, OpenStatus::SharingViolation},
+        OpenCase{"SharedAllowsShared", {}, {}, OpenStatus::Ok},
+        OpenCase{"SharedAllowsReadOnly", {}, {.readOnly = true}, OpenStatus::Ok}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Locking, ClosingAnExclusiveOpenLetsOthersIn) {
@@ -418,19 +417,21 @@ TEST_F(Locking, RecordWritesBesideAppendsKeepTheRecordCount) {
   constexpr int kAppends = 2000;
   ChildProcess appender([&](LineChannel& io) { return appendMany(path_, "A", kAppends, io); }, 120);
   ASSERT_EQ(appender.receive(), "ready");
-  ChildProcess writer([&](LineChannel& io) {
-    io.send("ready");
-    if (io.receive() != "go") return 3;
-    for (int round = 0; round < 400; ++round) {
-      ChildTable t(path_);
-      if (t.status != OpenStatus::Ok) return 2;
-      t.area().goTo(1 + round % 10);
-      if (!t.area().lockRecord()) return 4;
-      t.area().put("OPIS", Value::character("runda " + std::to_string(round)));
-      t.area().unlock();
-    }
-    return 0;
-  }, 120);
+  ChildProcess writer(
+      [&](LineChannel& io) {
+        io.send("ready");
+        if (io.receive() != "go") return 3;
+        for (int round = 0; round < 400; ++round) {
+          ChildTable t(path_);
+          if (t.status != OpenStatus::Ok) return 2;
+          t.area().goTo(1 + round % 10);
+          if (!t.area().lockRecord()) return 4;
+          t.area().put("OPIS", Value::character("runda " + std::to_string(round)));
+          t.area().unlock();
+        }
+        return 0;
+      },
+      120);
   ASSERT_EQ(writer.receive(), "ready");
   appender.send("go");
   writer.send("go");

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "storage/text_helpers.h"
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 #include "storage/work_area.h"
 #include "support/mini_json.h"
 
@@ -31,7 +31,8 @@ inline std::string diffRecord(const testing_support::Json& peer, storage::WorkAr
     diff += "  " + name + ": ours [" + ours + "] peer " + theirs.dump() + "\n";
   };
   if (peer.size() != static_cast<std::size_t>(area.fieldCount()))
-    diff += "  peer has " + std::to_string(peer.size()) + " fields, we have " + std::to_string(area.fieldCount()) + "\n";
+    diff +=
+        "  peer has " + std::to_string(peer.size()) + " fields, we have " + std::to_string(area.fieldCount()) + "\n";
   for (int pos = 1; pos <= area.fieldCount(); ++pos) {
     const auto& f = area.field(pos);
     const std::string name = storage::cp852::toUtf8(f.name);
@@ -55,7 +56,8 @@ inline std::string diffRecord(const testing_support::Json& peer, storage::WorkAr
       case 'N': {
         bool blank = storage::trimmedRight(std::string(area.rawField(pos))).empty();
         bool same = v.isNull() ? blank && ours.num() == 0
-                               : v.isNumber() && std::fabs(v.number() - ours.num()) <= 1e-9 * std::max(1.0, std::fabs(ours.num()));
+                               : v.isNumber() &&
+                                     std::fabs(v.number() - ours.num()) <= 1e-9 * std::max(1.0, std::fabs(ours.num()));
         if (!same) note(name, std::string(area.rawField(pos)), v);
         break;
       }

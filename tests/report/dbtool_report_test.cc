@@ -13,9 +13,8 @@ class DbtoolReport : public ReportFixture {
  protected:
   testing_support::Outcome run(const std::string& args) {
     testing_support::writeFile(dir_.file("keys"), "{Enter}");
-    return testing_support::runProgram(
-        "cd " + shellQuoted(dir_.path()) + " && " + shellQuoted(DBTOOL_PATH),
-        "--keys keys --frames frames report " + args, dir_.path());
+    return testing_support::runProgram("cd " + shellQuoted(dir_.path()) + " && " + shellQuoted(DBTOOL_PATH),
+                                       "--keys keys --frames frames report " + args, dir_.path());
   }
 };
 

@@ -49,9 +49,8 @@ class DemoPdf : public ::testing::Test {
   void SetUp() override {
     setenv("POBRANIE_NOW", "2024-03-15T10:15", 1);
     std::string out;
-    ASSERT_EQ(testing_support::runCommand(shellQuoted(DEMO_INSTALL_PATH) + " " + shellQuoted(demo_) +
-                                              " --date 2024-03-15 2>&1",
-                                          &out),
+    ASSERT_EQ(testing_support::runCommand(
+                  shellQuoted(DEMO_INSTALL_PATH) + " " + shellQuoted(demo_) + " --date 2024-03-15 2>&1", &out),
               0)
         << out;
   }

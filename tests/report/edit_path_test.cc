@@ -61,13 +61,12 @@ TEST_P(EditPath, DecidesWhichEditGivesTheColumns) {
   EXPECT_EQ(head.find(std::string(k.field) == "NAZWA" ? "ILOSC" : "NAZWA"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, EditPath,
-    ::testing::Values(PathCase{"EditPathWithEdit", true, "WSPOLNE/", true, "Wspolny", "ILOSC"},
-                      PathCase{"EditPathWithoutEdit", true, "WSPOLNE/", false, "Biezacy", "NAZWA"},
-                      PathCase{"NoEditPathSet", true, "", true, "Biezacy", "NAZWA"},
-                      PathCase{"NoBrowser", false, "", true, "Biezacy", "NAZWA"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, EditPath,
+                         ::testing::Values(PathCase{"EditPathWithEdit", true, "WSPOLNE/", true, "Wspolny", "ILOSC"},
+                                           PathCase{"EditPathWithoutEdit", true, "WSPOLNE/", false, "Biezacy", "NAZWA"},
+                                           PathCase{"NoEditPathSet", true, "", true, "Biezacy", "NAZWA"},
+                                           PathCase{"NoBrowser", false, "", true, "Biezacy", "NAZWA"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FunctionCase {
   const char* name;
@@ -87,15 +86,14 @@ TEST_P(PlikFunction, ChecksTheDestinationFromAnExpression) {
   EXPECT_EQ(v.logicalValue(), k.accepted) << allFrames();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, PlikFunction,
-    ::testing::Values(FunctionCase{"Port", "", "PLIK('LPT1')", true},
-                      FunctionCase{"NewFile", "", "PLIK('nowy')", true},
-                      FunctionCase{"ScratchName", "", "PLIK('STOP')", false},
-                      FunctionCase{"LeavesTheDirectory", "", "PLIK('..\\X')", false},
-                      FunctionCase{"ExistingFileAppended", "D", "PLIK('STARY')", true},
-                      FunctionCase{"ExistingFileEsc", "{Esc}", "PLIK('STARY')", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, PlikFunction,
+                         ::testing::Values(FunctionCase{"Port", "", "PLIK('LPT1')", true},
+                                           FunctionCase{"NewFile", "", "PLIK('nowy')", true},
+                                           FunctionCase{"ScratchName", "", "PLIK('STOP')", false},
+                                           FunctionCase{"LeavesTheDirectory", "", "PLIK('..\\X')", false},
+                                           FunctionCase{"ExistingFileAppended", "D", "PLIK('STARY')", true},
+                                           FunctionCase{"ExistingFileEsc", "{Esc}", "PLIK('STARY')", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace report_test

@@ -12,8 +12,8 @@ namespace report_test {
 class Recorder : public report::EmulationTarget {
  public:
   void textOut(int row, int column, std::string_view text, int style) override {
-    calls.push_back("text " + std::to_string(row) + "," + std::to_string(column) + " s" + std::to_string(style) + " cpi" +
-                    std::to_string(cpi) + " [" + std::string(text) + "]");
+    calls.push_back("text " + std::to_string(row) + "," + std::to_string(column) + " s" + std::to_string(style) +
+                    " cpi" + std::to_string(cpi) + " [" + std::string(text) + "]");
   }
   void setCpi(int c) override {
     cpi = c;

@@ -36,8 +36,11 @@ TEST_F(ExportTable, FieldsFollowTheRulesAndThePeerReadsTheRows) {
     int length, decimals;
   };
   // Polish letters of headers become plain letters in field names.
-  const Expected expected[] = {{"LP_", "N", 5, 0}, {"NAZWA", "C", 12, 0}, {"N3_WARTOSC", "N", 15, 4},
-                               {"D4_TERMIN", "D", 8, 0}, {"T5_RAZYTRZ", "C", 5, 0}};
+  const Expected expected[] = {{"LP_", "N", 5, 0},
+                               {"NAZWA", "C", 12, 0},
+                               {"N3_WARTOSC", "N", 15, 4},
+                               {"D4_TERMIN", "D", 8, 0},
+                               {"T5_RAZYTRZ", "C", 5, 0}};
   ASSERT_EQ(fields.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(fields[i]["name"].string(), expected[i].name);

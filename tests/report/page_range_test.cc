@@ -90,13 +90,12 @@ TEST_P(PagesAskedFor, ArePrintedAndTheSkippedRowsStillCount) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, PagesAskedFor,
-    ::testing::Values(RangeCase{"All", "{Enter}{Enter}", 1, 40, "-1/3-"},
-                      // From page 2: (2 - 1) x 16 rows are skipped.
-                      RangeCase{"FromTwo", "2{Enter}{Enter}", 17, 40, "-2/3-"},
-                      RangeCase{"FromThree", "3{Enter}{Enter}", 33, 40, "-3/3-"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, PagesAskedFor,
+                         ::testing::Values(RangeCase{"All", "{Enter}{Enter}", 1, 40, "-1/3-"},
+                                           // From page 2: (2 - 1) x 16 rows are skipped.
+                                           RangeCase{"FromTwo", "2{Enter}{Enter}", 17, 40, "-2/3-"},
+                                           RangeCase{"FromThree", "3{Enter}{Enter}", 33, 40, "-3/3-"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageRange, ToAPageStopsAfterIt) {
   install("{Enter}{Enter}1{Enter}");

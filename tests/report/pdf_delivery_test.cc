@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "golden_report.h"
 #include "pdf_peers.h"
 #include "report/page_delivery.h"
-#include "golden_report.h"
 #include "report/ps_wrapper.h"
 #include "station_fixture.h"
 #include "storage/codepage.h"
 
 using namespace storage::literals;
-using report_test::Station;
 using report_test::deliver;
 using report_test::goldenReport;
+using report_test::Station;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -179,8 +179,8 @@ TEST_F(PdfDirectoryRule, PdfUnderTheCurrentDirectoryThenTheCurrentDirectory) {
 TEST(PdfDelivery, WithoutAnyUsableFontTheDeliveryFailsWithTheMessage) {
   Station s("{Enter}");
   writeFile(s.root.file("fonts.conf"),
-            "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig><dir>" +
-                s.root.file("none") + "</dir><cachedir>" + s.root.file("cache") + "</cachedir></fontconfig>");
+            "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig><dir>" + s.root.file("none") +
+                "</dir><cachedir>" + s.root.file("cache") + "</cachedir></fontconfig>");
   ::setenv("FONTCONFIG_FILE", s.root.file("fonts.conf").c_str(), 1);
   report::TPageScript ps;
   const bool printed = deliver(s, ps, goldenReport(), pdf());

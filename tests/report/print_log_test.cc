@@ -16,8 +16,11 @@ class PrintLog : public ReportFixture {
  protected:
   void install(bool withIndex = true) {
     start("");
-    rt().workspace.create("WYDRUKI", {{"DOKUMENT", 'C', 20, 0}, {"DATA", 'D', 8, 0}, {"GODZINA", 'C', 8, 0},
-                                      {"OPERATOR", 'C', 10, 0}, {"WYDRUK", 'N', 3, 0}});
+    rt().workspace.create("WYDRUKI", {{"DOKUMENT", 'C', 20, 0},
+                                      {"DATA", 'D', 8, 0},
+                                      {"GODZINA", 'C', 8, 0},
+                                      {"OPERATOR", 'C', 10, 0},
+                                      {"WYDRUK", 'N', 3, 0}});
     if (withIndex) {
       open("WYDRUKI");
       rt().workspace.createIndex("WYDRUK_D", "DOKUMENT");
@@ -40,14 +43,11 @@ struct Step {
 TEST_F(PrintLog, CopiesAreNumberedPerDocument) {
   install();
   const Step steps[] = {
-      {"WYDRUK_NR", "FV 1/2024", 0},   // never printed
-      {"NR_WYDRUKU", "FV 1/2024", 0},  // the first print is copy 0 ...
-      {"NR_WYDRUKU", "FV 2/2024", 0},
-      {"WYDRUK_NR", "FV 1/2024", 2},   // ... and becomes copy 1 once there is a second
-      {"WYDRUK_NR", "FV 1/2024", 2},   // asking does not write
-      {"NR_WYDRUKU", "FV 1/2024", 2},
-      {"NR_WYDRUKU", "FV 1/2024", 3},
-      {"NR_WYDRUKU", "FV 2/2024", 2},
+      {"WYDRUK_NR", "FV 1/2024", 0},                                  // never printed
+      {"NR_WYDRUKU", "FV 1/2024", 0},                                 // the first print is copy 0 ...
+      {"NR_WYDRUKU", "FV 2/2024", 0}, {"WYDRUK_NR", "FV 1/2024", 2},  // ... and becomes copy 1 once there is a second
+      {"WYDRUK_NR", "FV 1/2024", 2},                                  // asking does not write
+      {"NR_WYDRUKU", "FV 1/2024", 2}, {"NR_WYDRUKU", "FV 1/2024", 3}, {"NR_WYDRUKU", "FV 2/2024", 2},
   };
   for (const Step& s : steps) EXPECT_EQ(call(s.function, s.document), s.number) << s.function << " " << s.document;
   rt().workspace.closeAll();

@@ -20,7 +20,8 @@ class PrintSettings : public ReportFixture {
     rt().workspace.select(0);
     EXPECT_EQ(rt().workspace.use("ST/PARADRUK", storage::OpenOptions{false, true}), storage::OpenStatus::Ok);
     storage::WorkArea& a = *rt().workspace.current();
-    for (a.goTop(); !a.eof(); a.skip(1)) out.push_back(a.get(field).isCharacter() ? a.get(field).text() : a.get(field).debugString());
+    for (a.goTop(); !a.eof(); a.skip(1))
+      out.push_back(a.get(field).isCharacter() ? a.get(field).text() : a.get(field).debugString());
     rt().workspace.close();
     return out;
   }
@@ -28,8 +29,11 @@ class PrintSettings : public ReportFixture {
 
 TEST_F(PrintSettings, AnOldTableIsUpgradedAndKeepsItsRows) {
   start("");
-  rt().workspace.create("ST/PARADRUK", {{"WARIANT", 'N', 3, 0}, {"GESTOSC", 'N', 1, 0}, {"DLUGOSC", 'N', 3, 0},
-                                        {"PORT", 'C', 8, 0}, {"TRYB", 'C', 5, 0}});
+  rt().workspace.create("ST/PARADRUK", {{"WARIANT", 'N', 3, 0},
+                                        {"GESTOSC", 'N', 1, 0},
+                                        {"DLUGOSC", 'N', 3, 0},
+                                        {"PORT", 'C', 8, 0},
+                                        {"TRYB", 'C', 5, 0}});
   open("ST/PARADRUK");
   storage::WorkArea& a = *rt().workspace.current();
   const char* ports[] = {"LPT1", "WINDRUK", "RAPORT"};
@@ -151,14 +155,15 @@ TEST_P(DestinationCheck, Decides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DestinationCheck,
-    ::testing::Values(PlikCase{"Lpt1", "lpt1", true, "", false}, PlikCase{"NetworkPrinter", "\\\\SERWER\\HP", true, "", false},
-                      PlikCase{"WinKeepsStd", "WIN", true, "STD", false}, PlikCase{"PdfIsWin", "PDF", true, "WIN", false},
-                      PlikCase{"PlainText", "_EKSPORT", true, "WIN", false}, PlikCase{"NewFileAppends", "RAPORT", true, "", true},
-                      PlikCase{"Stop", "STOP", false, "", false}, PlikCase{"ScratchName", "NAGLOWEK", false, "", false},
-                      PlikCase{"ParentDirectory", "..", false, "", false}, PlikCase{"DirectoryPart", "A/B", false, "", false},
-                      PlikCase{"DosDirectory", "..\\X", false, "", false}, PlikCase{"Drive", "C:X", false, "", false},
-                      PlikCase{"Device", "CON", false, "", false}, PlikCase{"Lpt4IsADevice", "LPT4", false, "", false},
-                      PlikCase{"TextWithDirectory", "_../X", false, "", false}),
+    ::testing::Values(
+        PlikCase{"Lpt1", "lpt1", true, "", false}, PlikCase{"NetworkPrinter", "\\\\SERWER\\HP", true, "", false},
+        PlikCase{"WinKeepsStd", "WIN", true, "STD", false}, PlikCase{"PdfIsWin", "PDF", true, "WIN", false},
+        PlikCase{"PlainText", "_EKSPORT", true, "WIN", false}, PlikCase{"NewFileAppends", "RAPORT", true, "", true},
+        PlikCase{"Stop", "STOP", false, "", false}, PlikCase{"ScratchName", "NAGLOWEK", false, "", false},
+        PlikCase{"ParentDirectory", "..", false, "", false}, PlikCase{"DirectoryPart", "A/B", false, "", false},
+        PlikCase{"DosDirectory", "..\\X", false, "", false}, PlikCase{"Drive", "C:X", false, "", false},
+        PlikCase{"Device", "CON", false, "", false}, PlikCase{"Lpt4IsADevice", "LPT4", false, "", false},
+        PlikCase{"TextWithDirectory", "_../X", false, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintSettings, WinSetsFeedLinesToZero) {

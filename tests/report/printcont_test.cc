@@ -36,7 +36,9 @@ TEST(Printcont, TextGoesOutButTheLogicalPositionStays) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
-  EXPECT_EQ(s.str(), "\r\n  \x1b" "EX   Y");
+  EXPECT_EQ(s.str(),
+            "\r\n  \x1b"
+            "EX   Y");
 }
 
 TEST(Printcont, WithoutAPrinterNothingHappens) {

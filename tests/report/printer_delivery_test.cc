@@ -66,13 +66,13 @@ TEST_P(PrinterRoute, TheRawReportArrivesUnchanged) {
   EXPECT_EQ(raw.rfind("\x1b@", 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mapping, PrinterRoute,
-    ::testing::Values(RouteCase{"MappedPort", "LPT2", "LPT1=biuro;LPT2=magazyn", "magazyn"},
-                      RouteCase{"UnmappedLpt1GoesToTheDefault", "LPT1", "", "biuro"},
-                      RouteCase{"PortNamesIgnoreCase", "LPT3", "lpt3=magazyn", "magazyn"},
-                      RouteCase{"NetworkPrinterPath", "\\\\SERWER\\HP", "\\\\serwer\\hp=magazyn", "magazyn"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mapping, PrinterRoute,
+                         ::testing::Values(RouteCase{"MappedPort", "LPT2", "LPT1=biuro;LPT2=magazyn", "magazyn"},
+                                           RouteCase{"UnmappedLpt1GoesToTheDefault", "LPT1", "", "biuro"},
+                                           RouteCase{"PortNamesIgnoreCase", "LPT3", "lpt3=magazyn", "magazyn"},
+                                           RouteCase{"NetworkPrinterPath", "\\\\SERWER\\HP", "\\\\serwer\\hp=magazyn",
+                                                     "magazyn"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FailCase {
   const char* name;
@@ -96,9 +96,9 @@ TEST_P(PrinterFailure, SaysToCheckThePortAndKeepsTheRawReport) {
   const auto r = print();
   if (!k.scheduler) unsetenv("CUPS_SERVER");
   EXPECT_FALSE(r.delivered);
-  EXPECT_NE(allFrames().find(storage::cp852::toUtf8("Sprawdź czy skonfigurowane jest drukowanie do portu "_cp) +
-                             k.port),
-            std::string::npos)
+  EXPECT_NE(
+      allFrames().find(storage::cp852::toUtf8("Sprawdź czy skonfigurowane jest drukowanie do portu "_cp) + k.port),
+      std::string::npos)
       << allFrames();
   EXPECT_NE(stationFile("PLIK.TXT").find("Pozycja 5"), std::string::npos);
 }

@@ -1,15 +1,15 @@
 #include "private_cups.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
 
 #include "support/program_run.h"
 
@@ -63,9 +63,8 @@ PrivateCups::PrivateCups() : socket_(dir_.file("cups.sock")) {
   writeFile(dir_.file("cups-files.conf"),
             "ServerRoot " + root + "\nServerBin " + dir_.file("bin") + "\nRequestRoot " + dir_.file("spool") +
                 "\nTempDir " + dir_.file("tmp") + "\nCacheDir " + dir_.file("cache") + "\nStateDir " +
-                dir_.file("state") + "\nErrorLog " + dir_.file("error_log") + "\nAccessLog " +
-                dir_.file("access_log") + "\nPageLog " + dir_.file("page_log") +
-                "\nUser lp\nGroup lp\nSystemGroup root\n");
+                dir_.file("state") + "\nErrorLog " + dir_.file("error_log") + "\nAccessLog " + dir_.file("access_log") +
+                "\nPageLog " + dir_.file("page_log") + "\nUser lp\nGroup lp\nSystemGroup root\n");
 
   pid_ = ::fork();
   if (pid_ == 0) {
@@ -92,7 +91,8 @@ void PrivateCups::addQueue(const std::string& name, bool makeDefault) {
   const std::string base = "lpadmin -h " + shellQuoted(socket_) + " ";
   if (runCommand(base + "-p " + name + " -E -v " + shellQuoted("capture:" + outputFile(name)) + " 2>&1", &out) != 0)
     throw std::runtime_error("lpadmin: " + out);
-  if (makeDefault && runCommand(base + "-d " + name + " 2>&1", &out) != 0) throw std::runtime_error("lpadmin -d: " + out);
+  if (makeDefault && runCommand(base + "-d " + name + " 2>&1", &out) != 0)
+    throw std::runtime_error("lpadmin -d: " + out);
 }
 
 bool PrivateCups::waitForOutput(const std::string& queue) const {

@@ -7,8 +7,8 @@
 // <file>.copies.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 #include "support/temp_dir.h"
 

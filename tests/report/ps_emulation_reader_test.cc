@@ -59,16 +59,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "ab\r\ncd\r\n\x0c\rxy\r\nz",
                    {"text 0,0 s0 cpi10 [ab]", "text 1,0 s0 cpi10 [cd]", "page", "text 0,0 s0 cpi10 [xy]",
                     "text 1,0 s0 cpi10 [z]"}},
-        ReaderCase{"LoneCrOverprintsFromColumnZero", "abcd\rXY\r\n",
-                   {"text 0,0 s0 cpi10 [abcd]", "text 0,0 s0 cpi10 [XY]"}},
-        ReaderCase{"UnknownEscCodesAreDropped", "a" + ESC + "Zb" + ESC + "\x01" + "c" + ESC + ESC + "d\r\n",
-                   {"text 0,0 s0 cpi10 [a]", "text 0,1 s0 cpi10 [b]", "text 0,2 s0 cpi10 [c]", "text 0,3 s0 cpi10 [d]"}},
-        ReaderCase{"NulAndControlBytesAreBlankCells", std::string("a\0b\x01\x7f" "c\nd\r\n", 9),
+        ReaderCase{
+            "LoneCrOverprintsFromColumnZero", "abcd\rXY\r\n", {"text 0,0 s0 cpi10 [abcd]", "text 0,0 s0 cpi10 [XY]"}},
+        ReaderCase{
+            "UnknownEscCodesAreDropped",
+            "a" + ESC + "Zb" + ESC + "\x01" + "c" + ESC + ESC + "d\r\n",
+            {"text 0,0 s0 cpi10 [a]", "text 0,1 s0 cpi10 [b]", "text 0,2 s0 cpi10 [c]", "text 0,3 s0 cpi10 [d]"}},
+        ReaderCase{"NulAndControlBytesAreBlankCells",
+                   std::string("a\0b\x01\x7f"
+                               "c\nd\r\n",
+                               9),
                    {"text 0,0 s0 cpi10 [a b  c d]"}},
         ReaderCase{"LoneEscAtTheEnd", "ab" + ESC, {"text 0,0 s0 cpi10 [ab]"}},
-        ReaderCase{"EscBeforeTheLineEndHasNoCode", "ab" + ESC + "\r\ncd\r\n",
+        ReaderCase{"EscBeforeTheLineEndHasNoCode",
+                   "ab" + ESC + "\r\ncd\r\n",
                    {"text 0,0 s0 cpi10 [ab]", "text 1,0 s0 cpi10 [cd]"}},
-        ReaderCase{"LastLineWithoutCrLfIsPrinted", "one\r\ntwo", {"text 0,0 s0 cpi10 [one]", "text 1,0 s0 cpi10 [two]"}},
+        ReaderCase{
+            "LastLineWithoutCrLfIsPrinted", "one\r\ntwo", {"text 0,0 s0 cpi10 [one]", "text 1,0 s0 cpi10 [two]"}},
         ReaderCase{"NothingAtAll", "", {}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
@@ -86,7 +93,8 @@ TEST(EmulationReader, CodesSplitAcrossFeedsReadAsWhole) {
   const std::string input = "a" + ESC + "Bb\r\nc";
   for (char ch : input) reader.feed(std::string_view(&ch, 1));
   reader.finish();
-  EXPECT_EQ(r.calls, (std::vector<std::string>{"text 0,0 s0 cpi10 [a]", "text 0,1 s1 cpi10 [b]", "text 1,0 s1 cpi10 [c]"}));
+  EXPECT_EQ(r.calls,
+            (std::vector<std::string>{"text 0,0 s0 cpi10 [a]", "text 0,1 s1 cpi10 [b]", "text 1,0 s1 cpi10 [c]"}));
 }
 
 }  // namespace

@@ -46,9 +46,7 @@ struct RewriteCase {
 
 class Rewrites : public testing::TestWithParam<RewriteCase> {};
 
-TEST_P(Rewrites, ByteForByte) {
-  EXPECT_EQ(rewriteReport(GetParam().raw), GetParam().rewritten);
-}
+TEST_P(Rewrites, ByteForByte) { EXPECT_EQ(rewriteReport(GetParam().raw), GetParam().rewritten); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Rewrites,
@@ -59,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"Density4", setup(4, 0) + "x\r\n", esc('B') + esc(20) + "x\r\n"},
         RewriteCase{"MarginBecomesBlanksOnEveryLine", setup(4, 2) + "a\r\nb\r\n" + setup(4, 2) + "c\r\n",
                     "  " + esc('B') + esc(20) + "a\r\n  b\r\n  " + esc(20) + "c\r\n"},
-        RewriteCase{"DoubleStrikeAndUnderlineBecomeUnderline",
-                    "a" + esc('G') + "b" + esc('H') + std::string("\x1b-\x01") + "c" + std::string("\x1b-\x00", 3) +
-                        "\r\n",
-                    esc('B') + "a" + esc('U') + "b" + esc('u') + esc('U') + "c" + esc('u') + "\r\n"},
+        RewriteCase{
+            "DoubleStrikeAndUnderlineBecomeUnderline",
+            "a" + esc('G') + "b" + esc('H') + std::string("\x1b-\x01") + "c" + std::string("\x1b-\x00", 3) + "\r\n",
+            esc('B') + "a" + esc('U') + "b" + esc('u') + esc('U') + "c" + esc('u') + "\r\n"},
         RewriteCase{"DoubleWidthAtDensity3", setup(3, 0) + "\r\n" + std::string("\x1bW\x01T\x1bW\x00", 7) + "\r\n",
                     esc('B') + esc(17) + "\r\n" + PS8(3) + "T" + PS9(3) + "\r\n"},
         RewriteCase{"LoneCrsGoFormFeedCrStays", "a\rb\r\n\x0c\rc\r\n", esc('B') + "ab\r\n\x0c\rc\r\n"},
@@ -90,8 +88,8 @@ TEST(PsObrobka, Density2DoubleWidthTitleAt10CpiRestAt12AllBold) {
 }
 
 TEST(PsObrobka, UnderlinedRowWithMargin3StartsWithADotAndTwoBlanks) {
-  const std::string raw = setup(4, 3) + "\r\n" + std::string("\x1b-\x01") + "| 12 | abc |" +
-                          std::string("\x1b-\x00", 3) + "\r\nplain\r\n";
+  const std::string raw =
+      setup(4, 3) + "\r\n" + std::string("\x1b-\x01") + "| 12 | abc |" + std::string("\x1b-\x00", 3) + "\r\nplain\r\n";
   const std::string out = rewriteReport(raw);
   const std::size_t second = out.find("\r\n") + 2;
   EXPECT_EQ(out.substr(second, 3 + 2), ".  " + esc('U'));

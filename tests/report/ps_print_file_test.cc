@@ -100,12 +100,12 @@ TEST_P(BadInputs, PrintWithoutACrash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInputs,
-    testing::Values(BadInput{"UnknownEscCodes", "a" + ESC + "Zb" + ESC + "\x99" + "c" + ESC + "\x0c" + "dalej\r\n", 1, "dalej"},
+    testing::Values(BadInput{"UnknownEscCodes", "a" + ESC + "Zb" + ESC + "\x99" + "c" + ESC + "\x0c" + "dalej\r\n", 1,
+                             "dalej"},
                     BadInput{"NulBytes", std::string("przed\0po\0\0koniec\r\n", 19), 1, "koniec"},
                     BadInput{"LineOver1024Bytes", std::string(3000, 'x') + "\r\nnastepna\r\n", 1, "nastepna"},
                     BadInput{"LoneEscAtTheEnd", "ostatnia" + ESC, 1, "ostatnia"},
-                    BadInput{"NoCrLfAtTheEnd", "pierwsza\r\nbez konca", 1, "bez konca"},
-                    BadInput{"NoBytes", "", 1, ""},
+                    BadInput{"NoCrLfAtTheEnd", "pierwsza\r\nbez konca", 1, "bez konca"}, BadInput{"NoBytes", "", 1, ""},
                     BadInput{"FormFeedsMakePages", "a\r\n\x0c\rb\r\n\x0c\rc", 3, "c"},
                     BadInput{"EveryByteValue",
                              [] {

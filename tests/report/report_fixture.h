@@ -70,8 +70,10 @@ class ReportFixture : public ::testing::Test {
     rt_.reset();
     hc_.reset();
     if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_);
-    if (hadNow_) setenv("POBRANIE_NOW", oldNow_.c_str(), 1);
-    else unsetenv("POBRANIE_NOW");
+    if (hadNow_)
+      setenv("POBRANIE_NOW", oldNow_.c_str(), 1);
+    else
+      unsetenv("POBRANIE_NOW");
   }
 
   console::Console& c() { return hc_->console; }
@@ -79,8 +81,13 @@ class ReportFixture : public ::testing::Test {
   std::string path(const std::string& name) const { return dir_.file(name); }
 
   void writeEdit(const std::vector<EditRow>& rows, const std::string& name = "EDIT") {
-    rt().workspace.create(name, {{"BAZA", 'C', 10, 0}, {"V1", 'N', 3, 0}, {"VL", 'N', 3, 0}, {"VR", 'N', 3, 0},
-                                 {"POLE", 'C', 100, 0}, {"FORMAT", 'C', 60, 0}, {"NAG1", 'C', 40, 0}});
+    rt().workspace.create(name, {{"BAZA", 'C', 10, 0},
+                                 {"V1", 'N', 3, 0},
+                                 {"VL", 'N', 3, 0},
+                                 {"VR", 'N', 3, 0},
+                                 {"POLE", 'C', 100, 0},
+                                 {"FORMAT", 'C', 60, 0},
+                                 {"NAG1", 'C', 40, 0}});
     open(name);
     storage::WorkArea& a = *rt().workspace.current();
     for (const EditRow& r : rows) {
@@ -98,8 +105,8 @@ class ReportFixture : public ::testing::Test {
 
   // DANE: NAZWA C 12, KWOTA N 10.2, ILOSC N 5.0, DATA D.
   void writeData(int rows) {
-    rt().workspace.create("DANE", {{"NAZWA", 'C', 12, 0}, {"KWOTA", 'N', 10, 2}, {"ILOSC", 'N', 5, 0},
-                                   {"DATA", 'D', 8, 0}});
+    rt().workspace.create("DANE",
+                          {{"NAZWA", 'C', 12, 0}, {"KWOTA", 'N', 10, 2}, {"ILOSC", 'N', 5, 0}, {"DATA", 'D', 8, 0}});
     open("DANE");
     storage::WorkArea& a = *rt().workspace.current();
     for (int i = 1; i <= rows; ++i) {

@@ -51,14 +51,15 @@ TEST_P(PageCount, Matches) {
   EXPECT_EQ(report::countPages(k.rows, k.extra, k.header, k.footer, k.length), k.pages) << k.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageCount,
-    ::testing::Values(PageCase{"NoFooter", 120, 0, 0, 0, 50, 3}, PageCase{"FooterFitsTheRemainder", 120, 0, 0, 10, 50, 3},
-                      PageCase{"FooterAfterAFullPage", 100, 0, 0, 10, 50, 3},
-                      PageCase{"FooterTooBigForTheRemainder", 120, 0, 0, 31, 50, 4},
-                      PageCase{"HeaderLinesCount", 95, 0, 10, 0, 50, 3},
-                      PageCase{"ExtraLinesDoubleTheRows", 30, 1, 0, 0, 50, 2}, PageCase{"OneRow", 1, 0, 0, 0, 50, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PageCount,
+                         ::testing::Values(PageCase{"NoFooter", 120, 0, 0, 0, 50, 3},
+                                           PageCase{"FooterFitsTheRemainder", 120, 0, 0, 10, 50, 3},
+                                           PageCase{"FooterAfterAFullPage", 100, 0, 0, 10, 50, 3},
+                                           PageCase{"FooterTooBigForTheRemainder", 120, 0, 0, 31, 50, 4},
+                                           PageCase{"HeaderLinesCount", 95, 0, 10, 0, 50, 3},
+                                           PageCase{"ExtraLinesDoubleTheRows", 30, 1, 0, 0, 50, 2},
+                                           PageCase{"OneRow", 1, 0, 0, 0, 50, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TitleCorrection, DoubleWidthMarksMoveTheTitle) {
   const std::string title = std::string("Zestawienie \x1bW\x01", 15) + "ABCD" + std::string("\x1bW\x00", 3);

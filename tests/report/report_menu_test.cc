@@ -19,8 +19,8 @@ class ReportMenu : public ReportFixture {
  protected:
   void install(const std::string& keys, const VariantRow& v = VariantRow{}) {
     start(keys);
-    writeEdit({{"T1", 1, 0, 0, "NAZWA", std::string(12, 'X'), "Nazwa"},
-               {"T1", 2, 0, 0, "KWOTA", "@E 999,999.99", "Kwota"}});
+    writeEdit(
+        {{"T1", 1, 0, 0, "NAZWA", std::string(12, 'X'), "Nazwa"}, {"T1", 2, 0, 0, "KWOTA", "@E 999,999.99", "Kwota"}});
     writeData(3);
     writeVariants({v});
     open("DANE");
@@ -55,20 +55,19 @@ TEST_P(MenuItems, FollowTheModeAndTheOption) {
   EXPECT_FALSE(r.continueLoop);
   const auto frames = hc_->frames();
   ASSERT_FALSE(frames.empty());
-  EXPECT_EQ(testing_support::HeadlessConsole::row(frames.front(), 24).substr(0, std::string(k.items).size()),
-            k.items);
+  EXPECT_EQ(testing_support::HeadlessConsole::row(frames.front(), 24).substr(0, std::string(k.items).size()), k.items);
   EXPECT_FALSE(stationHas("WYN.prn"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, MenuItems,
-    ::testing::Values(MenuCase{"Once", 1, false, "WYDRUK  DRUKARKA  KONIEC"},
-                      MenuCase{"OnceWithOption", 1, true, "WYDRUK  DRUKARKA  OPCJA  KONIEC"},
-                      MenuCase{"Repeated", 2, false, "WYDRUK  DRUKARKA  EXPORT DBF  KONIEC"},
-                      MenuCase{"RepeatedWithOption", 2, true, "WYDRUK  DRUKARKA  OPCJA  EXPORT DBF  KONIEC"},
-                      MenuCase{"Pdf", 4, false, "EXPORT PDF  KONIEC"},
-                      MenuCase{"PdfWithOption", 4, true, "EXPORT PDF  KONIEC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, MenuItems,
+                         ::testing::Values(MenuCase{"Once", 1, false, "WYDRUK  DRUKARKA  KONIEC"},
+                                           MenuCase{"OnceWithOption", 1, true, "WYDRUK  DRUKARKA  OPCJA  KONIEC"},
+                                           MenuCase{"Repeated", 2, false, "WYDRUK  DRUKARKA  EXPORT DBF  KONIEC"},
+                                           MenuCase{"RepeatedWithOption", 2, true,
+                                                    "WYDRUK  DRUKARKA  OPCJA  EXPORT DBF  KONIEC"},
+                                           MenuCase{"Pdf", 4, false, "EXPORT PDF  KONIEC"},
+                                           MenuCase{"PdfWithOption", 4, true, "EXPORT PDF  KONIEC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportMenu, OptionRunsItsCallbackAndTheMenuComesBack) {
   install("OOK");

@@ -103,8 +103,9 @@ TEST_F(ReportOutput, StartingOnALaterRowPrefixesTheTitle) {
 
 TEST_F(ReportOutput, HeaderAndFooterCallbacksPrintInsteadOfTitleAndEnd) {
   install(0, 3, 50);
-  print("{|| DEVPOS(PROW()+1, 0), DEVOUT('NAGLOWEK WLASNY')}, {|| DEVPOS(PROW()+1, 0), DEVOUT('STOPKA ' + "
-        "LTRIM(STR(RMARG)))},,,,, 0");
+  print(
+      "{|| DEVPOS(PROW()+1, 0), DEVOUT('NAGLOWEK WLASNY')}, {|| DEVPOS(PROW()+1, 0), DEVOUT('STOPKA ' + "
+      "LTRIM(STR(RMARG)))},,,,, 0");
   const std::string out = stationFile("WYN.prn");
   EXPECT_NE(out.find("NAGLOWEK WLASNY"), std::string::npos);
   EXPECT_EQ(out.find("Zestawienie pozycji"), std::string::npos);
@@ -197,12 +198,13 @@ TEST_P(PageSetup, ByPrinterLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, PageSetup,
-    ::testing::Values(
-        SetupCase{"EscP", "ESC/P", 4, 3, true, ' ', std::string("\x1b@\x1bl\x03\x0f\x1bM\x1b\x30", 10)},
-        SetupCase{"EscPDensity1", "ESC/P", 1, 0, false, ' ', std::string("\x1bl\x00\x12\x1bP\x1b\x30", 8)},
-        SetupCase{"Ibm", "IBM", 3, 2, true, ' ', std::string("\x1bX\x02\xff\x12\x0f\x1b\x30", 8)},
-        SetupCase{"Hppcl", "HPPCL", 2, 5, true, 'E',
-                  "\x1b" "E\x1b&l1O\x1b&a05L\x1b(s12H\x1b(s4102T\x1b\x30"}),
+    ::testing::Values(SetupCase{"EscP", "ESC/P", 4, 3, true, ' ', std::string("\x1b@\x1bl\x03\x0f\x1bM\x1b\x30", 10)},
+                      SetupCase{"EscPDensity1", "ESC/P", 1, 0, false, ' ',
+                                std::string("\x1bl\x00\x12\x1bP\x1b\x30", 8)},
+                      SetupCase{"Ibm", "IBM", 3, 2, true, ' ', std::string("\x1bX\x02\xff\x12\x0f\x1b\x30", 8)},
+                      SetupCase{"Hppcl", "HPPCL", 2, 5, true, 'E',
+                                "\x1b"
+                                "E\x1b&l1O\x1b&a05L\x1b(s12H\x1b(s4102T\x1b\x30"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

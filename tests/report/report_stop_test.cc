@@ -54,11 +54,14 @@ TEST_F(ReportStop, EscBetweenRowsStopsThePrint) {
   // Every row takes a while to print; the operator presses Esc while the
   // fifth row is printed.
   int calls = 0;
-  rt().functions.add("POWOLI", [this, &calls](storage::Runtime&, storage::Args a) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    if (++calls == 5) c().pushKey(console::key::Esc);
-    return a[0];
-  }, 1, 1);
+  rt().functions.add(
+      "POWOLI",
+      [this, &calls](storage::Runtime&, storage::Args a) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        if (++calls == 5) c().pushKey(console::key::Esc);
+        return a[0];
+      },
+      1, 1);
   const auto r = report::WYDRUK(c(), rt(), request(0), true, false);
   EXPECT_TRUE(r.aborted);
   EXPECT_FALSE(r.continueLoop);
@@ -126,9 +129,14 @@ TEST_P(SingleSheets, AskToPrepareThePrinterForEachPage) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, SingleSheets,
     ::testing::Values(SheetCase{"OnePage", 5, "{Enter}", {"Przygotuj drukarkę !"}, true},
-                      SheetCase{"TwoPages", 40, "{Enter}{Enter}",
-                                {"Strona nr  1    Przygotuj drukarkę !", "Strona nr  2    Przygotuj drukarkę !"}, true},
-                      SheetCase{"EscBeforeTheSecondPage", 40, "{Enter}{Esc}",
+                      SheetCase{"TwoPages",
+                                40,
+                                "{Enter}{Enter}",
+                                {"Strona nr  1    Przygotuj drukarkę !", "Strona nr  2    Przygotuj drukarkę !"},
+                                true},
+                      SheetCase{"EscBeforeTheSecondPage",
+                                40,
+                                "{Enter}{Esc}",
                                 {"Strona nr  1    Przygotuj drukarkę !", "Strona nr  2    Przygotuj drukarkę !"},
                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -161,8 +169,10 @@ TEST_P(FailingCallback, ReachesTheErrorHandlerAndThePrintEndsCleanly) {
   rt().workspace.current()->goTo(2);
   report::WydrukRequest q = request(0);
   const storage::Value failing = storage::Value::character("DEVOUT(NIEMA_TAKIEJ + 1)");
-  if (GetParam().header) q.header = failing;
-  else q.footer = failing;
+  if (GetParam().header)
+    q.header = failing;
+  else
+    q.footer = failing;
   bool quit = false;
   try {
     report::WYDRUK(c(), rt(), q, true, false);

@@ -47,8 +47,7 @@ class RowCodes : public ReportFixture, public ::testing::WithParamInterface<Code
 TEST_P(RowCodes, WrapTheRowAndTheStruckValues) {
   const CodesCase& k = GetParam();
   start("");
-  writeEdit({{"T1", 1, 0, 0, "NAZWA", std::string(12, 'X'), "Nazwa"},
-             {"T1", 2, 0, 0, "ILOSC", "99999", "Sztuk"}});
+  writeEdit({{"T1", 1, 0, 0, "NAZWA", std::string(12, 'X'), "Nazwa"}, {"T1", 2, 0, 0, "ILOSC", "99999", "Sztuk"}});
   writeData(3);
   VariantRow v;
   v.language = k.language;
@@ -92,16 +91,15 @@ TEST_P(RowCodes, WrapTheRowAndTheStruckValues) {
   EXPECT_EQ(separators(without(plain, codes)), separators(head));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, RowCodes,
-    ::testing::Values(
-        CodesCase{"EscP", "ESC/P", false, "", "", kEsc + "G", kEsc + "H"},
-        CodesCase{"EscPUnderlined", "ESC/P", true, kEsc + "-\x01", kEsc + "-" + std::string(1, '\0'), kEsc + "G",
-                  kEsc + "H"},
-        CodesCase{"IbmUnderlined", "IBM", true, kEsc + "-\x01", kEsc + "-" + std::string(1, '\0'), kEsc + "G",
-                  kEsc + "H"},
-        CodesCase{"HppclUnderlined", "HPPCL", true, kEsc + "&d0D", kEsc + "&d@", kEsc + "(s3B", kEsc + "(s0B"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, RowCodes,
+                         ::testing::Values(CodesCase{"EscP", "ESC/P", false, "", "", kEsc + "G", kEsc + "H"},
+                                           CodesCase{"EscPUnderlined", "ESC/P", true, kEsc + "-\x01",
+                                                     kEsc + "-" + std::string(1, '\0'), kEsc + "G", kEsc + "H"},
+                                           CodesCase{"IbmUnderlined", "IBM", true, kEsc + "-\x01",
+                                                     kEsc + "-" + std::string(1, '\0'), kEsc + "G", kEsc + "H"},
+                                           CodesCase{"HppclUnderlined", "HPPCL", true, kEsc + "&d0D", kEsc + "&d@",
+                                                     kEsc + "(s3B", kEsc + "(s0B"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace report_test

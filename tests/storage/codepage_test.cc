@@ -28,6 +28,4 @@ TEST(CodePage, PolishLettersChangeCase) {
   EXPECT_FALSE(cp::isAlpha('5'));
 }
 
-TEST(CodePage, UnknownCharacterBecomesQuestionMark) {
-  EXPECT_EQ(cp::fromUtf8("a€b"), "a?b");
-}
+TEST(CodePage, UnknownCharacterBecomesQuestionMark) { EXPECT_EQ(cp::fromUtf8("a€b"), "a?b"); }

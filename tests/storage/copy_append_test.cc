@@ -47,13 +47,13 @@ class CopyAppend : public testing::Test {
   void SetUp() override {
     source = dir.file("ZRODLO.DBF");
     const Date d = Date::fromYmd(2024, 5, 31);
-    writeTable(source, kSource,
-               {{num(1), text("Pierwszy"), num(10.5), Value::date(d), Value::logical(true), text("notatka 1")},
-                {num(2), text("Usunięty"_cp), num(20), Value::date(d), Value::logical(false), text("usunięta")},
-                {num(3), text("Żółty"_cp), num(12345.67), Value::date(Date{}), Value::logical(false), text("")},
-                {num(4), text("Czwarty rekord"), num(-4), Value::date(d), Value::logical(true),
-                 text(std::string(700, 'm'))}},
-               {2});
+    writeTable(
+        source, kSource,
+        {{num(1), text("Pierwszy"), num(10.5), Value::date(d), Value::logical(true), text("notatka 1")},
+         {num(2), text("Usunięty"_cp), num(20), Value::date(d), Value::logical(false), text("usunięta")},
+         {num(3), text("Żółty"_cp), num(12345.67), Value::date(Date{}), Value::logical(false), text("")},
+         {num(4), text("Czwarty rekord"), num(-4), Value::date(d), Value::logical(true), text(std::string(700, 'm'))}},
+        {2});
     ASSERT_EQ(rt.workspace.use(source, OpenOptions{}), OpenStatus::Ok);
     area = rt.workspace.current();
   }
@@ -134,8 +134,12 @@ class AppendFrom : public CopyAppend {
     // NAZWA shorter, KWOTA narrower, DATA of another type, OPIS as text, one
     // field only the target has.
     writeTable(target,
-               {{"NAZWA", 'C', 5, 0}, {"ID", 'N', 3, 0}, {"KWOTA", 'N', 7, 2}, {"DATA", 'C', 8, 0},
-                {"OPIS", 'C', 20, 0}, {"TYLKO_CEL", 'C', 3, 0}},
+               {{"NAZWA", 'C', 5, 0},
+                {"ID", 'N', 3, 0},
+                {"KWOTA", 'N', 7, 2},
+                {"DATA", 'C', 8, 0},
+                {"OPIS", 'C', 20, 0},
+                {"TYLKO_CEL", 'C', 3, 0}},
                {{text("stary"), num(0)}});
     ASSERT_EQ(rt.workspace.use(target, OpenOptions{true, false}), OpenStatus::Ok);
   }
@@ -178,7 +182,8 @@ TEST_F(AppendFrom, PadsShorterTextIntoAWiderField) {
 TEST_F(AppendFrom, NumericOverflowRaisesWithoutAddingARecord) {
   const std::string before = readFile(target);
   // Record 3 holds 12345.67, too wide for N(7,2).
-  auto e = catchError([&] { rt.workspace.appendFrom(source, [&] { return rt.workspace.current()->get("ID").num() == 3; }); });
+  auto e = catchError(
+      [&] { rt.workspace.appendFrom(source, [&] { return rt.workspace.current()->get("ID").num() == 3; }); });
   EXPECT_EQ(e.description().genCode, GenCode::DataWidth);
   EXPECT_NE(std::string(e.what()).find("KWOTA"), std::string::npos) << e.what();
   EXPECT_EQ(rt.workspace.current()->alias(), "CEL");
@@ -224,8 +229,7 @@ TEST(CreateOverAnOpenTable, IsRefusedAndKeepsTheData) {
   ASSERT_EQ(rt.workspace.use(path, OpenOptions{}), OpenStatus::Ok);
   rt.workspace.select(2);
   ASSERT_EQ(rt.workspace.use(dir.file("INNA"), OpenOptions{}), OpenStatus::NotFound);
-  EXPECT_EQ(catchError([&] { rt.workspace.create(path, {{"X", 'C', 1, 0}}); }).description().genCode,
-            GenCode::Create);
+  EXPECT_EQ(catchError([&] { rt.workspace.create(path, {{"X", 'C', 1, 0}}); }).description().genCode, GenCode::Create);
   rt.workspace.select(1);
   EXPECT_EQ(catchError([&] { rt.workspace.current()->copyTo(path, {}); }).description().genCode, GenCode::Create);
   rt.workspace.closeAll();

@@ -127,8 +127,7 @@ TEST_F(DamagedMemo, BlockOutsideTheMemoFileRaisesOnRead) {
     // Other fields of the record stay readable.
     EXPECT_EQ(area->get("NAZWA").text(), "jeden     ");
     // Copying the table meets the same error instead of copying garbage.
-    EXPECT_EQ(catchError([&] { area->copyTo(dir.file("KOPIA.DBF"), {}); }).description().genCode,
-              GenCode::Corruption);
+    EXPECT_EQ(catchError([&] { area->copyTo(dir.file("KOPIA.DBF"), {}); }).description().genCode, GenCode::Corruption);
   }
   EXPECT_EQ(readFile(path), bad);
   EXPECT_EQ(readFile(dir.file("ZLY.DBT")), memo);

@@ -28,7 +28,7 @@ TEST(Date, ReadsDayMonthYearTextWithEpoch1950) {
       {"15.03.24", true, 2024, 3, 15},  // two digits typed with the century on still use the epoch
       {"29.02.24", false, 2024, 2, 29},
       {"29.02.2000", true, 2000, 2, 29},
-      {"29.02.23", false, 0, 0, 0},  // not a leap year
+      {"29.02.23", false, 0, 0, 0},   // not a leap year
       {"29.02.1900", true, 0, 0, 0},  // century year not divisible by 400
       {"31.02.24", false, 0, 0, 0},
       {"31.04.24", false, 0, 0, 0},
@@ -71,9 +71,8 @@ TEST(Date, DtosRoundTripAndImpossibleStrings) {
   struct Case {
     const char* dtos;
     bool valid;
-  } cases[] = {{"20240229", true}, {"19991231", true}, {"00010101", true}, {"20230229", false},
-               {"20241301", false}, {"20240100", false}, {"        ", false}, {"2024012", false},
-               {"2024-1-1", false}};
+  } cases[] = {{"20240229", true},  {"19991231", true},  {"00010101", true}, {"20230229", false}, {"20241301", false},
+               {"20240100", false}, {"        ", false}, {"2024012", false}, {"2024-1-1", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dtos);
     Date d = Date::fromDtos(c.dtos);

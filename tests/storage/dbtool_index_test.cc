@@ -4,16 +4,16 @@
 
 #include "storage/codepage.h"
 #include "storage/runtime.h"
-#include "support/temp_dir.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "table_helpers.h"
 
 using namespace table_test;
 using namespace storage::literals;
 using storage::Date;
+using testing_support::Outcome;
 using testing_support::readFile;
 using testing_support::runCommand;
-using testing_support::Outcome;
 using testing_support::TempDir;
 using testing_support::writeFile;
 

@@ -5,18 +5,18 @@
 
 #include "storage/codepage.h"
 #include "storage/runtime.h"
-#include "support/temp_dir.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "table_helpers.h"
 
 using namespace table_test;
 using namespace storage::literals;
 using storage::Date;
+using testing_support::Outcome;
 using testing_support::readFile;
 using testing_support::runCommand;
-using testing_support::Outcome;
-using testing_support::TempDir;
 using testing_support::shellQuoted;
+using testing_support::TempDir;
 
 namespace {
 
@@ -25,14 +25,14 @@ class DbTool : public testing::Test {
   // Runs dbtool with already quoted arguments.
   Outcome run(const std::string& args) { return testing_support::runProgram(DBTOOL_PATH, args, dir.path()); }
   void writeSample() {
-    writeTable(table,
-               {{"NAZWA", 'C', 12, 0}, {"KWOTA", 'N', 10, 2}, {"DATA", 'D', 8, 0}, {"OK", 'L', 1, 0},
-                {"OPIS", 'M', 10, 0}},
-               {{text("Żółw"_cp), num(12.5), Value::date(Date::fromYmd(2024, 3, 15)), Value::logical(true),
-                 text("notatka ą"_cp)},
-                {text("usunięty"_cp), num(-3), Value::date(Date{}), Value::logical(false), text("")},
-                {text("  spacja")}},
-               {2});
+    writeTable(
+        table,
+        {{"NAZWA", 'C', 12, 0}, {"KWOTA", 'N', 10, 2}, {"DATA", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"OPIS", 'M', 10, 0}},
+        {{text("Żółw"_cp), num(12.5), Value::date(Date::fromYmd(2024, 3, 15)), Value::logical(true),
+          text("notatka ą"_cp)},
+         {text("usunięty"_cp), num(-3), Value::date(Date{}), Value::logical(false), text("")},
+         {text("  spacja")}},
+        {2});
   }
   TempDir dir;
   std::string table = dir.file("PROBA.DBF");
@@ -85,14 +85,15 @@ TEST_F(DbTool, InfoListsStructureAndCount) {
 }
 
 TEST_F(DbTool, CreateBuildsTheTableFromItsDescription) {
-  Outcome r = run("create " + shellQuoted(table) + " " + shellQuoted("nazwa C 300 0, KWOTA N 12 2, DATA D, OK L, OPIS M"));
+  Outcome r =
+      run("create " + shellQuoted(table) + " " + shellQuoted("nazwa C 300 0, KWOTA N 12 2, DATA D, OK L, OPIS M"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(dir.file("PROBA.DBT")));
   storage::Runtime rt{storage::DriveMap{}};
   ASSERT_EQ(rt.workspace.use(table, storage::OpenOptions{}), storage::OpenStatus::Ok);
   auto s = rt.workspace.current()->table().structure();
-  const Structure expected = {{"NAZWA", 'C', 300, 0}, {"KWOTA", 'N', 12, 2}, {"DATA", 'D', 8, 0},
-                              {"OK", 'L', 1, 0},      {"OPIS", 'M', 10, 0}};
+  const Structure expected = {
+      {"NAZWA", 'C', 300, 0}, {"KWOTA", 'N', 12, 2}, {"DATA", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"OPIS", 'M', 10, 0}};
   ASSERT_EQ(s.size(), expected.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
@@ -138,7 +139,7 @@ TEST_F(DbTool, EvalReplacesADivisionByZeroWithZero) {
     const char* out;
     bool note;
   } cases[] = {
-      {"10 / 0", 0, "N 0\n", true},      {"5 + 10 / 0", 0, "N 5\n", true}, {"7 % 0", 0, "N 0\n", true},
+      {"10 / 0", 0, "N 0\n", true},     {"5 + 10 / 0", 0, "N 5\n", true}, {"7 % 0", 0, "N 0\n", true},
       {"10 / 4", 0, "N 2.50\n", false}, {"NIEMA / 0", 1, "", false},
   };
   for (const auto& c : cases) {

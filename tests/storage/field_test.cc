@@ -85,7 +85,7 @@ TEST_F(Fields, NumbersAreRightAlignedAndReadLeniently) {
     double readBack;
   } writes[] = {
       {2, 12.5, "   12.50", 12.5}, {2, -3.257, "   -3.26", -3.26}, {2, 99999.99, "99999.99", 99999.99},
-      {2, 0, "    0.00", 0},     {3, 42, "   42", 42},             {3, -4.5, "   -5", -5},
+      {2, 0, "    0.00", 0},       {3, 42, "   42", 42},           {3, -4.5, "   -5", -5},
   };
   for (const auto& c : writes) {
     SCOPED_TRACE(testing::Message() << "field " << c.pos << " value " << c.value);
@@ -98,8 +98,8 @@ TEST_F(Fields, NumbersAreRightAlignedAndReadLeniently) {
   struct ReadCase {
     const char* raw;
     double value;
-  } reads[] = {{"        ", 0}, {"  12abc ", 12}, {"   -1.5x", -1.5}, {"abc     ", 0}, {"********", 0},
-               {"12.34   ", 12.34}};
+  } reads[] = {{"        ", 0}, {"  12abc ", 12}, {"   -1.5x", -1.5},
+               {"abc     ", 0}, {"********", 0},  {"12.34   ", 12.34}};
   for (const auto& c : reads) {
     SCOPED_TRACE(std::string("raw '") + c.raw + "'");
     setRaw(2, c.raw);
@@ -131,14 +131,8 @@ TEST_F(Fields, TypeMismatchRaises) {
   struct Case {
     const char* field;
     Value value;
-  } cases[] = {{"NAZWA", num(1)},
-               {"KWOTA", text("12")},
-               {"DATA", text("20240101")},
-               {"DATA", num(20240101)},
-               {"OK", num(1)},
-               {"OK", text("T")},
-               {"NAZWA", Value::logical(true)},
-               {"KWOTA", Value()}};
+  } cases[] = {{"NAZWA", num(1)}, {"KWOTA", text("12")}, {"DATA", text("20240101")},      {"DATA", num(20240101)},
+               {"OK", num(1)},    {"OK", text("T")},     {"NAZWA", Value::logical(true)}, {"KWOTA", Value()}};
   const std::string before = readFile(path);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " <- " + c.value.debugString());
@@ -165,7 +159,7 @@ TEST_F(Fields, LogicalsReadEveryLetterAndWriteTF) {
   struct Case {
     char raw;
     bool value;
-  } cases[] = {{'T', true}, {'t', true},  {'Y', true},  {'y', true},  {'F', false},
+  } cases[] = {{'T', true},  {'t', true},  {'Y', true},  {'y', true},  {'F', false},
                {'f', false}, {'N', false}, {'n', false}, {'?', false}, {' ', false}};
   for (const auto& c : cases) {
     setRaw(5, std::string(1, c.raw));

@@ -135,10 +135,9 @@ TEST_P(ForeignKeyWidth, KeysArePaddedOrCutToTheStoredLength) {
   EXPECT_EQ(ntx_test::show(peer.entries), ntx_test::show(expected(firms)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ForeignKeyWidth,
-    testing::Values(Case{"ShorterTextThanTheKey", "strtran(ID_KON,\"-\")", 13, withoutDashes},
-                    Case{"LongerTextThanTheKey", "NR_KON+ID_KON", 9, numberAndId}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignKeyWidth,
+                         testing::Values(Case{"ShorterTextThanTheKey", "strtran(ID_KON,\"-\")", 13, withoutDashes},
+                                         Case{"LongerTextThanTheKey", "NR_KON+ID_KON", 9, numberAndId}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

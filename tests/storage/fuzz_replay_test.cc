@@ -72,9 +72,16 @@ TEST(FuzzFindings, MemoBlockNumbersAcceptOnlyBlankPaddedDigits) {
     std::optional<std::uint32_t> block;
   };
   const Case cases[] = {
-      {"          ", 0},        {"         7", 7},          {"       123", 123}, {"0000000012", 12},
-      {"  -8202402", std::nullopt}, {"       1.5", std::nullopt}, {"     1 2  ", std::nullopt},
-      {"4294967295", 4294967295u},  {"4294967296", std::nullopt}, {"9999999999", std::nullopt},
+      {"          ", 0},
+      {"         7", 7},
+      {"       123", 123},
+      {"0000000012", 12},
+      {"  -8202402", std::nullopt},
+      {"       1.5", std::nullopt},
+      {"     1 2  ", std::nullopt},
+      {"4294967295", 4294967295u},
+      {"4294967296", std::nullopt},
+      {"9999999999", std::nullopt},
       {"\x1a\x1a        ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(storage::parseMemoBlock(c.field), c.block) << "'" << c.field << "'";

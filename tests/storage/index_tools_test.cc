@@ -97,15 +97,23 @@ struct ContentDamage {
 TEST_F(IndexTools, ContentDamageIsFoundAndRebuildRepairsIt) {
   const std::string key17 = storage::ntx::characterKey(name(17), 8);
   const ContentDamage cases[] = {
-      {"missing key", [&](auto&, auto& index) { withIndex(index, [&](NtxIndex& x) { ASSERT_TRUE(x.remove(key17, 17)); }); },
+      {"missing key",
+       [&](auto&, auto& index) { withIndex(index, [&](NtxIndex& x) { ASSERT_TRUE(x.remove(key17, 17)); }); },
        "no key for record 17"},
       {"key of a record that does not exist",
        [&](auto&, auto& index) { withIndex(index, [&](NtxIndex& x) { x.insert(key17, 5000); }); }, "beyond the table"},
       {"second key for a record",
-       [&](auto&, auto& index) { withIndex(index, [&](NtxIndex& x) { x.insert(storage::ntx::characterKey("A", 8), 17); }); },
+       [&](auto&, auto& index) {
+         withIndex(index, [&](NtxIndex& x) { x.insert(storage::ntx::characterKey("A", 8), 17); });
+       },
        "record 17 has two keys"},
       {"wrong key",
-       [&](auto& table, auto&) { withTable(table, [](storage::WorkArea& a) { a.goTo(30); a.put("NAZWA", text("ZMIANA")); }); },
+       [&](auto& table, auto&) {
+         withTable(table, [](storage::WorkArea& a) {
+           a.goTo(30);
+           a.put("NAZWA", text("ZMIANA"));
+         });
+       },
        "record 30 has key"},
   };
   for (const auto& d : cases) {

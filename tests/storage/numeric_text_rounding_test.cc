@@ -77,7 +77,8 @@ TEST(FormatFixed, DirectDigitsEqualPrintfOfTheRoundedValue) {
     double value;
     switch (rng() % 3) {
       case 0:  // amounts in grosze
-        value = static_cast<double>(static_cast<std::int64_t>(rng() % 2'000'000'000'000ull) - 1'000'000'000'000) / 100.0;
+        value =
+            static_cast<double>(static_cast<std::int64_t>(rng() % 2'000'000'000'000ull) - 1'000'000'000'000) / 100.0;
         break;
       case 1:  // halves at the rounding place
         value = (static_cast<double>(static_cast<std::int64_t>(rng() % 2'000'000) - 1'000'000) + 0.5) /
@@ -113,11 +114,23 @@ struct ParseCase {
 
 TEST(ParseNumber, Texts) {
   const ParseCase cases[] = {
-      {"     1234.56", 1234.56}, {"   -1234.56", -1234.56}, {"", 0.0},       {"      ", 0.0},
-      {"-", 0.0},               {".", 0.0},                {"-.5", -0.5},    {"+.5", 0.5},
-      {"1.", 1.0},              {"1.2.3", 1.2},            {"  12.50xyz", 12.5}, {"\t7", 7.0},
-      {"000000000000001.5", 1.5}, {"12345678901234567890", 12345678901234567890.0},
-      {"9999999999999999.99", 9999999999999999.99}, {"0.1", 0.1}, {"123456789012345", 123456789012345.0},
+      {"     1234.56", 1234.56},
+      {"   -1234.56", -1234.56},
+      {"", 0.0},
+      {"      ", 0.0},
+      {"-", 0.0},
+      {".", 0.0},
+      {"-.5", -0.5},
+      {"+.5", 0.5},
+      {"1.", 1.0},
+      {"1.2.3", 1.2},
+      {"  12.50xyz", 12.5},
+      {"\t7", 7.0},
+      {"000000000000001.5", 1.5},
+      {"12345678901234567890", 12345678901234567890.0},
+      {"9999999999999999.99", 9999999999999999.99},
+      {"0.1", 0.1},
+      {"123456789012345", 123456789012345.0},
   };
   for (const auto& c : cases) EXPECT_EQ(parseNumber(c.text), c.expected) << "'" << c.text << "'";
   EXPECT_FALSE(std::signbit(parseNumber("  -0.00"))) << "negative zero must read as 0";

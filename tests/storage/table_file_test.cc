@@ -19,8 +19,8 @@ using testing_support::TempDir;
 
 namespace {
 
-const Structure kPlain = {{"NAZWA", 'C', 30, 0}, {"OPIS", 'C', 300, 0}, {"KWOTA", 'N', 12, 2},
-                          {"DATA_ZAP", 'D', 8, 0}, {"OK", 'L', 1, 0}};
+const Structure kPlain = {
+    {"NAZWA", 'C', 30, 0}, {"OPIS", 'C', 300, 0}, {"KWOTA", 'N', 12, 2}, {"DATA_ZAP", 'D', 8, 0}, {"OK", 'L', 1, 0}};
 Structure withMemo() {
   Structure s = kPlain;
   s.push_back({"UWAGI", 'M', 10, 0});
@@ -95,12 +95,12 @@ TEST(TableFile, MemoFileStartsWithItsNextFreeBlock) {
 TEST(TableFile, RecordsEndMarkAndCountAfterAppends) {
   TempDir dir;
   const std::string path = dir.file("T.DBF");
-  writeTable(path, kPlain,
-             {{text("Alfa"), text("opis"), num(12.5), Value::date(storage::Date::fromYmd(2024, 3, 15)),
-               Value::logical(true)},
-              {text("Beta")},
-              {text("Gamma"), text(""), num(-7)}},
-             {2});
+  writeTable(
+      path, kPlain,
+      {{text("Alfa"), text("opis"), num(12.5), Value::date(storage::Date::fromYmd(2024, 3, 15)), Value::logical(true)},
+       {text("Beta")},
+       {text("Gamma"), text(""), num(-7)}},
+      {2});
   std::string bytes = readFile(path);
   expectHeaderBlock(bytes, kPlain, 3);
   const std::size_t hl = le16(bytes, 8), rl = le16(bytes, 10);
@@ -262,8 +262,7 @@ TEST(TableFile, ManyExclusiveAppendsReadBackInOrder) {
   const std::size_t hl = le16(bytes, 8), rl = le16(bytes, 10);
   ASSERT_EQ(le32(bytes, 4), static_cast<std::uint32_t>(kRecords));
   ASSERT_EQ(bytes.size(), hl + kRecords * rl + 1);
-  for (int i = 1; i <= kRecords; ++i)
-    ASSERT_EQ(std::stoi(bytes.substr(hl + (i - 1) * rl + 1, 6)), i) << "record " << i;
+  for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(std::stoi(bytes.substr(hl + (i - 1) * rl + 1, 6)), i) << "record " << i;
   for (int i = 100; i <= kRecords; i += 100) {
     std::string note = "zmiana " + std::to_string(i);
     EXPECT_EQ(bytes.substr(hl + (i / 2 - 1) * rl + 7, note.size()), note) << "record " << i / 2;

@@ -31,7 +31,11 @@ std::vector<Sample> samples() {
       {"logical", [] { return Value::logical(true); }, "T"},
       {"short text", [] { return Value::character("FV"); }, "FV"},
       {"long text", [] { return Value::character(std::string(40, 'x')); }, std::string(40, 'x')},
-      {"array", [] { return arrayOf({Value::number(1), Value::character("a")}); }, "{...}"},
+      {"array",
+       [] {
+         return arrayOf({Value::number(1), Value::character("a")});
+       },
+       "{...}"},
   };
 }
 

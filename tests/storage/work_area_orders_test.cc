@@ -112,15 +112,15 @@ TEST_F(OrdersTest, SeekFindsPrefixesAndLandsAsTheSettingsSay) {
     std::uint32_t recno;
   };
   const Case cases[] = {
-      {"131", false, true, false, 2},        // first of equal keys
-      {"2", false, true, false, 1},          // a shorter value matches a prefix
-      {"201   ", false, true, false, 1},     // the full key
-      {"201    X", false, false, true, 0},   // longer than the key: nothing
-      {"15", false, false, true, 0},         // missing: end of file
-      {"15", true, false, false, 1},         // soft: the next higher key
-      {"700", false, false, true, 0},        // only a deleted record has it
-      {"9", true, false, true, 0},           // soft past the last key
-      {"", false, true, false, 6},           // empty matches the first key
+      {"131", false, true, false, 2},       // first of equal keys
+      {"2", false, true, false, 1},         // a shorter value matches a prefix
+      {"201   ", false, true, false, 1},    // the full key
+      {"201    X", false, false, true, 0},  // longer than the key: nothing
+      {"15", false, false, true, 0},        // missing: end of file
+      {"15", true, false, false, 1},        // soft: the next higher key
+      {"700", false, false, true, 0},       // only a deleted record has it
+      {"9", true, false, true, 0},          // soft past the last key
+      {"", false, true, false, 6},          // empty matches the first key
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("seek '" + c.value + "' soft=" + std::to_string(c.soft));
@@ -174,7 +174,7 @@ TEST_F(OrdersTest, EveryOpenIndexFollowsAppendsAndKeyChanges) {
   a.put("KONTO", text("140"));
   a.put("KWOTA", num(-100));
   ASSERT_TRUE(a.seek(text("131"), false));  // record 2
-  a.put("KONTO", text("999"));               // moves to the end of the order
+  a.put("KONTO", text("999"));              // moves to the end of the order
   a.put("KWOTA", num(1000));
   a.goTop();
   EXPECT_EQ(walk(a), (std::vector<std::uint32_t>{6, 5, 7, 1, 3, 2}));
@@ -248,8 +248,10 @@ TEST_F(OrdersTest, FailedRebuildAfterPackOrZapDropsTheOrderCleanly) {
     a.clearOrders();
     for (const char* file : {"KONTO", "ZMIENNA", "NR"}) rt.workspace.openIndex(dir_.file(file));
     a.setOrder(2);
-    if (c.zap) std::filesystem::create_directory(dir_.file("ZMIENNA.NTX.tmp"));
-    else rt.variables.releasePublic("SUFIKS");
+    if (c.zap)
+      std::filesystem::create_directory(dir_.file("ZMIENNA.NTX.tmp"));
+    else
+      rt.variables.releasePublic("SUFIKS");
     a.goTo(1);
     a.deleteRecord();
     storage::Error e = table_test::catchError([&] { c.zap ? a.zap() : static_cast<void>(a.pack()); });
@@ -259,7 +261,8 @@ TEST_F(OrdersTest, FailedRebuildAfterPackOrZapDropsTheOrderCleanly) {
     EXPECT_EQ(a.order(), 0) << "the controlling order was the one lost";
     EXPECT_EQ(a.indexOrder(1).order->index().path(), dir_.file("KONTO.NTX"));
     EXPECT_EQ(a.indexOrder(2).order->index().path(), dir_.file("NR.NTX"));
-    const std::vector<std::uint32_t> all = c.zap ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{1, 2, 3, 4};
+    const std::vector<std::uint32_t> all =
+        c.zap ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{1, 2, 3, 4};
     EXPECT_EQ(walk(a), all);
     a.setOrder(2);
     EXPECT_EQ(walk(a), all);
@@ -366,8 +369,10 @@ TEST_F(OrdersTest, RandomChangesKeepTheOrderExact) {
       a.put("KONTO", text(randomKey()));
     } else {
       a.goTo(1 + rng() % a.lastRec());
-      if (op < 9) a.put("KONTO", text(randomKey()));
-      else a.deleteRecord();
+      if (op < 9)
+        a.put("KONTO", text(randomKey()));
+      else
+        a.deleteRecord();
     }
   }
   std::vector<std::tuple<std::string, std::uint32_t>> expected;
@@ -441,8 +446,10 @@ TEST_F(OrdersTest, SkipToWantedStopsWhereSkipWouldMeetAWantedRecord) {
     Runtime rt;
     WorkArea& a = open(rt, c.exclusive);
     if (c.indexed) {
-      if (c.exclusive) rt.workspace.createIndex(dir_.file("KONTO.NTX"), "KONTO");
-      else rt.workspace.openIndex(dir_.file("KONTO.NTX"));
+      if (c.exclusive)
+        rt.workspace.createIndex(dir_.file("KONTO.NTX"), "KONTO");
+      else
+        rt.workspace.openIndex(dir_.file("KONTO.NTX"));
     }
     a.goTo(3);
     if (c.exclusive) {
@@ -450,7 +457,8 @@ TEST_F(OrdersTest, SkipToWantedStopsWhereSkipWouldMeetAWantedRecord) {
       a.deleteRecord();
       a.flush();
     }
-    for (const std::vector<std::uint32_t>& wanted : {std::vector<std::uint32_t>{1, 3, 4}, {2, 6}, {}, {1, 2, 3, 4, 5, 6}}) {
+    for (const std::vector<std::uint32_t>& wanted :
+         {std::vector<std::uint32_t>{1, 3, 4}, {2, 6}, {}, {1, 2, 3, 4, 5, 6}}) {
       auto isWanted = [&](std::uint32_t r) { return std::find(wanted.begin(), wanted.end(), r) != wanted.end(); };
       std::vector<std::uint32_t> expected, got;
       a.goTop();

@@ -6,9 +6,9 @@
 // object), must not use GoogleTest assertions, and ends with _exit.
 #pragma once
 
+#include <sys/types.h>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 namespace testing_support {
 

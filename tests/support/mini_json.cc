@@ -101,10 +101,14 @@ class JsonParser {
     for (int i = 0; i < 4; ++i) {
       char h = s_[pos_++];
       cp <<= 4;
-      if (h >= '0' && h <= '9') cp |= unsigned(h - '0');
-      else if (h >= 'a' && h <= 'f') cp |= unsigned(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') cp |= unsigned(h - 'A' + 10);
-      else fail("bad \\u escape");
+      if (h >= '0' && h <= '9')
+        cp |= unsigned(h - '0');
+      else if (h >= 'a' && h <= 'f')
+        cp |= unsigned(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F')
+        cp |= unsigned(h - 'A' + 10);
+      else
+        fail("bad \\u escape");
     }
     return cp;
   }
@@ -123,19 +127,34 @@ class JsonParser {
       if (pos_ >= s_.size()) fail("unterminated escape");
       char e = s_[pos_++];
       switch (e) {
-        case '"': case '\\': case '/': out += e; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+        case '\\':
+        case '/':
+          out += e;
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           char32_t cp = hex4();
           if (cp >= 0xD800 && cp < 0xDC00 && take("\\u")) cp = 0x10000 + ((cp - 0xD800) << 10) + (hex4() - 0xDC00);
           storage::cp852::appendUtf8(out, cp);
           break;
         }
-        default: fail("unknown escape");
+        default:
+          fail("unknown escape");
       }
     }
   }
@@ -181,10 +200,14 @@ const Json& Json::operator[](const std::string& key) const {
 
 std::string Json::dump() const {
   std::ostringstream out;
-  if (isNull()) out << "null";
-  else if (isBool()) out << (boolean() ? "true" : "false");
-  else if (isNumber()) out << number();
-  else if (isString()) out << '"' << string() << '"';
+  if (isNull())
+    out << "null";
+  else if (isBool())
+    out << (boolean() ? "true" : "false");
+  else if (isNumber())
+    out << number();
+  else if (isString())
+    out << '"' << string() << '"';
   else if (isArray()) {
     out << '[';
     for (std::size_t i = 0; i < array().size(); ++i) out << (i ? "," : "") << array()[i].dump();

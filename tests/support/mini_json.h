@@ -16,7 +16,7 @@ class Json {
   using Array = std::vector<Json>;
   using Object = std::map<std::string, Json>;
 
-  Json() = default;  // null
+  Json() = default;                          // null
   static Json parse(std::string_view text);  // throws std::runtime_error
 
   bool isNull() const { return std::holds_alternative<std::monostate>(data_); }

@@ -43,12 +43,12 @@ inline Transfer runTransfer(const std::string& root, const std::string& environm
   const std::string keys = root + "/keys.txt";
   testing_support::writeFile(keys, kRunKeys);
   Transfer r;
-  r.status = testing_support::runCommand("cd " + shellQuoted(root + "/PROGRAM") + " && " + environment +
-                                             " POBRANIE_TONES=0 POBRANIE_NOW=2026-05-14 LD_PRELOAD=" +
-                                             shellQuoted(WRITE_TRAP_PATH) + " " + shellQuoted(POBRANIE_PATH) +
-                                             " --keys " + shellQuoted(keys) + " --frames " +
-                                             shellQuoted(root + "/frames.txt") + " DEMO 2>&1",
-                                         &r.output);
+  r.status = testing_support::runCommand(
+      "cd " + shellQuoted(root + "/PROGRAM") + " && " + environment +
+          " POBRANIE_TONES=0 POBRANIE_NOW=2026-05-14 LD_PRELOAD=" + shellQuoted(WRITE_TRAP_PATH) + " " +
+          shellQuoted(POBRANIE_PATH) + " --keys " + shellQuoted(keys) + " --frames " +
+          shellQuoted(root + "/frames.txt") + " DEMO 2>&1",
+      &r.output);
   return r;
 }
 
@@ -84,9 +84,8 @@ inline void expectTablesRead(const std::string& root) {
     const std::uint64_t expected = header + count * record;
     EXPECT_GE(bytes.size(), expected);
     std::string out;
-    EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump --all " + shellQuoted(table.string()) +
-                                              " >/dev/null 2>&1",
-                                          &out),
+    EXPECT_EQ(testing_support::runCommand(
+                  std::string(DBTOOL_PATH) + " dump --all " + shellQuoted(table.string()) + " >/dev/null 2>&1", &out),
               0);
   }
 }
@@ -105,9 +104,8 @@ inline std::string tableOf(const fs::path& index) {
 }
 
 inline int check(const std::string& table, const std::string& index, std::string* out) {
-  return testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + shellQuoted(table) + " " +
-                                         shellQuoted(index) + " 2>&1",
-                                     out);
+  return testing_support::runCommand(
+      std::string(DBTOOL_PATH) + " check " + shellQuoted(table) + " " + shellQuoted(index) + " 2>&1", out);
 }
 
 // Indexes of the ledger and the program: each passes the check, or the
@@ -152,7 +150,8 @@ inline void expectJournalAgrees(const std::string& ledger) {
   }
   std::set<std::string> days, documents;
   for (const auto& d : readRows(ledger + "DOK_05.DBF")) documents.insert(d["SYM_DOK"].text());
-  for (const auto& [number, h] : held) EXPECT_TRUE(documents.count(number)) << number << ": postings without their journal document";
+  for (const auto& [number, h] : held)
+    EXPECT_TRUE(documents.count(number)) << number << ": postings without their journal document";
   for (const auto& d : readRows(ledger + "DOK_05.DBF")) {
     const std::string number = d["SYM_DOK"].text();
     SCOPED_TRACE(number);
@@ -170,9 +169,8 @@ inline void expectJournalAgrees(const std::string& ledger) {
 inline std::string pristineDemo(const testing_support::TempDir& dir) {
   const std::string root = dir.file("pristine");
   std::string out;
-  EXPECT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + shellQuoted(root) +
-                                            " --date 2026-05-14 2>&1",
-                                        &out),
+  EXPECT_EQ(testing_support::runCommand(
+                std::string(DEMO_INSTALL_PATH) + " " + shellQuoted(root) + " --date 2026-05-14 2>&1", &out),
             0)
       << out;
   return root;

@@ -49,11 +49,10 @@ TEST(CopyWhileAppending, TheCopyHoldsWholeRecordsAndNoAppendIsLost) {
   const std::string keys = dir.file("keys.txt");
   testing_support::writeFile(keys, "{Enter}{Enter}{Enter}{Enter}{Enter}");
   std::string out;
-  const int status = testing_support::runCommand("cd " + shellQuoted(root + "/PROGRAM") +
-                                                     " && POBRANIE_TONES=0 POBRANIE_NOW=2026-05-14 " +
-                                                     shellQuoted(POBRANIE_PATH) + " --keys " + shellQuoted(keys) +
-                                                     " DEMO 2>&1",
-                                                 &out);
+  const int status = testing_support::runCommand(
+      "cd " + shellQuoted(root + "/PROGRAM") + " && POBRANIE_TONES=0 POBRANIE_NOW=2026-05-14 " +
+          shellQuoted(POBRANIE_PATH) + " --keys " + shellQuoted(keys) + " DEMO 2>&1",
+      &out);
   EXPECT_EQ(appender.wait(), 0);
   EXPECT_EQ(status, 3) << out;
 
@@ -72,7 +71,9 @@ TEST(CopyWhileAppending, TheCopyHoldsWholeRecordsAndNoAppendIsLost) {
     EXPECT_EQ(trimmed(r["OPIS_FAK"]), mark(n));
   }
   std::string dump;
-  EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump --all " + shellQuoted(source) + " >/dev/null 2>&1", &dump), 0);
+  EXPECT_EQ(testing_support::runCommand(
+                std::string(DBTOOL_PATH) + " dump --all " + shellQuoted(source) + " >/dev/null 2>&1", &dump),
+            0);
   RecordProperty("copied_appends", static_cast<int>(copy.size() - before));
 }
 

@@ -82,9 +82,8 @@ TEST_P(TwoStations, SecondWaitsThenRefusesTheDaysTheFirstWrote) {
   station::Station second(command(secondProgram(root, GetParam().ownWorkDirectory), pipe, frames, ""));
   station::Keyboard keyboard(pipe);
   keyboard.type(GetParam().beforeWait);
-  const bool waited = eventually([&] {
-    return testing_support::readFile(frames).find("Oczekiwanie na dostęp do danych") != std::string::npos;
-  });
+  const bool waited = eventually(
+      [&] { return testing_support::readFile(frames).find("Oczekiwanie na dostęp do danych") != std::string::npos; });
   EXPECT_TRUE(waited) << testing_support::readFile(frames);
   const std::string waiting = testing_support::readFile(frames);
   const auto blocked = waiting.find("Blokowany plik : ");
@@ -119,14 +118,13 @@ TEST_P(TwoStations, SecondWaitsThenRefusesTheDaysTheFirstWrote) {
 // first one's work copies; with its own it waits for the ledger; and held
 // while it adds contractors, the first keeps the second's contractor update
 // waiting for the dictionary.
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, TwoStations,
-    ::testing::Values(Layout{false, "ROBOCZY", "{Enter}{Enter}{Enter}{Enter}{Enter}"},
-                      Layout{true, "LEDGO", "{Enter}{Enter}{Enter}{Enter}{Enter}T"},
-                      Layout{true, "FIRMY", "{Enter}{Enter}{Enter}{Enter}{Enter}", "FIRMY.DBF"}),
-    [](const auto& info) {
-      if (info.param.heldAt) return "DuringTheContractorUpdate";
-      return info.param.ownWorkDirectory ? "OwnWorkDirectory" : "SharedWorkDirectory";
-    });
+INSTANTIATE_TEST_SUITE_P(Layouts, TwoStations,
+                         ::testing::Values(Layout{false, "ROBOCZY", "{Enter}{Enter}{Enter}{Enter}{Enter}"},
+                                           Layout{true, "LEDGO", "{Enter}{Enter}{Enter}{Enter}{Enter}T"},
+                                           Layout{true, "FIRMY", "{Enter}{Enter}{Enter}{Enter}{Enter}", "FIRMY.DBF"}),
+                         [](const auto& info) {
+                           if (info.param.heldAt) return "DuringTheContractorUpdate";
+                           return info.param.ownWorkDirectory ? "OwnWorkDirectory" : "SharedWorkDirectory";
+                         });
 
 }  // namespace

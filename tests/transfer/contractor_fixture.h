@@ -64,15 +64,20 @@ class ContractorTest : public ::testing::Test {
     firmy = dir.file("LEDGO/FIRMY") + "/";
     writeFirmy({});
     writeKon({});
-    vars = {{"_ILE_ZAK", "1"}, {"_SPR", " "}, {"_KASA", "N"}, {"_WIELE_KAS", "N"},
+    vars = {{"_ILE_ZAK", "1"}, {"_SPR", " "},    {"_KASA", "N"},   {"_WIELE_KAS", "N"},
             {"_WYCIAG", " "},  {"_KOMPEN", "N"}, {"_WSP_FIR", "N"}};
   }
 
   static std::vector<tables::TableWriter::Field> firmFields(const Firm& f, bool withBank = true) {
-    std::vector<tables::TableWriter::Field> out = {
-        {"NR_KON", txt(f.nr)},           {"NAZWA_KON", txt(f.name)},        {"NAZWA_KON2", txt(f.name + " 2")},
-        {"MIASTO", txt("M-" + f.name)},  {"ADRES", txt("ul. " + f.name)},   {"KOD", txt("31-" + f.nr.substr(2))},
-        {"NAZWA_BAN", txt("Bank " + f.name)}, {"GRUPA_KON", txt("DOS")},     {"ID_KON", txt(f.id)}};
+    std::vector<tables::TableWriter::Field> out = {{"NR_KON", txt(f.nr)},
+                                                   {"NAZWA_KON", txt(f.name)},
+                                                   {"NAZWA_KON2", txt(f.name + " 2")},
+                                                   {"MIASTO", txt("M-" + f.name)},
+                                                   {"ADRES", txt("ul. " + f.name)},
+                                                   {"KOD", txt("31-" + f.nr.substr(2))},
+                                                   {"NAZWA_BAN", txt("Bank " + f.name)},
+                                                   {"GRUPA_KON", txt("DOS")},
+                                                   {"ID_KON", txt(f.id)}};
     if (withBank) out.push_back({"KONTO_BAN", txt("PL" + f.nr)});
     return out;
   }
@@ -131,8 +136,10 @@ class ContractorTest : public ::testing::Test {
     Outcome o;
     o.goOn = transfer::contractors::updateContractors(hc.console, r, may(from), may(to));
     for (const std::string& f : hc.frames()) {
-      if (isReviewQuestion(f)) o.reviewAsked = true;
-      else o.frames.push_back(f);
+      if (isReviewQuestion(f))
+        o.reviewAsked = true;
+      else
+        o.frames.push_back(f);
     }
     o.row5 = hc.console.screen().rowText(5);
     o.row22 = hc.console.screen().rowText(22);

@@ -12,8 +12,8 @@ namespace {
 
 using namespace contractor_test;
 using Strings = std::vector<std::string>;
-using testing_support::ChildProcess;
 using testing_support::anyFrameHas;
+using testing_support::ChildProcess;
 using testing_support::LineChannel;
 
 // Another workstation: a second process that opens a table shared and
@@ -51,7 +51,6 @@ class OtherStation {
   bool held_ = false, released_ = false;
   int status_ = -1;
 };
-
 
 class ContractorWait : public ContractorTest {
  protected:

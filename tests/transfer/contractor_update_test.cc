@@ -57,7 +57,8 @@ TEST_F(ContractorUpdate, NoContractorIsAddedOnceTheFiveDigitNumbersRunOut) {
   EXPECT_EQ(summary(dictionary()), (Strings{"99998 123-456-78-90", "99999 999-888-77-66"}));
   // Said once for each source table that meets a contractor without a number.
   ASSERT_EQ(o.frames.size(), 2u);
-  for (const auto& f : o.frames) EXPECT_NE(f.find("Brak wolnego numeru kontrahenta w słowniku FIRMY !"), std::string::npos) << f;
+  for (const auto& f : o.frames)
+    EXPECT_NE(f.find("Brak wolnego numeru kontrahenta w słowniku FIRMY !"), std::string::npos) << f;
   EXPECT_EQ(o.nowyNr, 100000);
   expectDictionaryConsistent();
 }
@@ -106,12 +107,9 @@ TEST_F(ContractorUpdate, TaxIdentifiersMatchWithoutDashes) {
     std::string inDictionary, inSource;
     bool added;
   } cases[] = {
-      {"1234567890", "123-456-78-90", false},
-      {"123-456-78-90", "1234567890", false},
-      {"12-34-567-890", "123-456-78-90", false},
-      {"DE123456789", "DE123456789", false},
-      {"123-456-78-90", "123-456-78-91", true},
-      {"1234567890", "1234567899", true},
+      {"1234567890", "123-456-78-90", false},    {"123-456-78-90", "1234567890", false},
+      {"12-34-567-890", "123-456-78-90", false}, {"DE123456789", "DE123456789", false},
+      {"123-456-78-90", "123-456-78-91", true},  {"1234567890", "1234567899", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inDictionary + " / " + c.inSource);
@@ -298,10 +296,18 @@ TEST_F(ContractorUpdate, NewContractorsAreOfferedForReviewInTheBrowser) {
   {
     storage::Runtime rt{storage::DriveMap{}};
     tables::TableWriter edit(rt, program, tables::columnLayouts());
-    edit.add({{"BAZA", txt("FIR")}, {"V1", Value::number(1)}, {"POLE", txt("NR_KON")}, {"FORMAT", txt("99999")},
-              {"NAG1", txt("Nr;kontr.")}, {"WEJSCIE", txt(".F.")}});
-    edit.add({{"BAZA", txt("FIR")}, {"V1", Value::number(2)}, {"POLE", txt("NAZWA_KON")},
-              {"FORMAT", txt("@S20 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX")}, {"NAG1", txt("Nazwa")}, {"WEJSCIE", txt(".T.")}});
+    edit.add({{"BAZA", txt("FIR")},
+              {"V1", Value::number(1)},
+              {"POLE", txt("NR_KON")},
+              {"FORMAT", txt("99999")},
+              {"NAG1", txt("Nr;kontr.")},
+              {"WEJSCIE", txt(".F.")}});
+    edit.add({{"BAZA", txt("FIR")},
+              {"V1", Value::number(2)},
+              {"POLE", txt("NAZWA_KON")},
+              {"FORMAT", txt("@S20 XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX")},
+              {"NAG1", txt("Nazwa")},
+              {"WEJSCIE", txt(".T.")}});
     edit.finish();
   }
   writeKon({{"00005", "Nowa", "999-888-77-66"}});

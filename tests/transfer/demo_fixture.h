@@ -106,9 +106,7 @@ class DemoWork {
  public:
   DemoWork() : inst_(transfer::demo::installDemo(dir_.file("demo"), installDay())) {}
   const transfer::demo::DemoLayout& layout() const { return inst_.layout; }
-  void copy(const std::string& table) {
-    std::filesystem::copy_file(layout().source + table, layout().work + table);
-  }
+  void copy(const std::string& table) { std::filesystem::copy_file(layout().source + table, layout().work + table); }
   // The program directory is current from here to the end of the test.
   void enterProgram() { cd_.emplace(layout().program); }
 

@@ -78,9 +78,8 @@ TEST(DemoInstallProgram, WritesUnderADirectoryOfAnyLetters) {
   EXPECT_TRUE(std::filesystem::exists(root + "/PROGRAM/CONFIPO.DBF"));
   EXPECT_TRUE(std::filesystem::exists(root + "/LEDGO/FIRMY/FIRMY_NI.NTX"));
   std::string out;
-  const int status = testing_support::runCommand("cd '" + root + "/PROGRAM' && POBRANIE_NOW=2026-05-14 " +
-                                                     POBRANIE_PATH + " --keys /dev/null DEMO 2>&1",
-                                                 &out);
+  const int status = testing_support::runCommand(
+      "cd '" + root + "/PROGRAM' && POBRANIE_NOW=2026-05-14 " + POBRANIE_PATH + " --keys /dev/null DEMO 2>&1", &out);
   EXPECT_EQ(status, 3) << "the script runs out at the period dialog\n" << out;
 }
 

@@ -33,15 +33,14 @@ std::set<std::string> expectedFiles() {
     out.insert(dir + def.name + ".DBF");
     for (const auto& i : def.indexes) out.insert(dir + i.file + ".NTX");
   };
-  for (const auto& def : {tables::configuration(), tables::postingRules(), tables::columnLayouts(),
-                          tables::documentTemplate(), tables::groupTemplate(), tables::cashTemplate(),
-                          tables::postings("05"), tables::journalDocuments("05"), tables::accounts(),
-                          tables::contractorDictionary()})
-    add("PROGRAM/", def);
   for (const auto& def :
-       {tables::sourceContractors(), tables::salesDocuments(), tables::salesLines(), tables::salesAdvanceLines(),
-        tables::purchases(), tables::warehouseDictionary(), tables::goods(), tables::payments(),
-        tables::openItems(), tables::settledPayments()})
+       {tables::configuration(), tables::postingRules(), tables::columnLayouts(), tables::documentTemplate(),
+        tables::groupTemplate(), tables::cashTemplate(), tables::postings("05"), tables::journalDocuments("05"),
+        tables::accounts(), tables::contractorDictionary()})
+    add("PROGRAM/", def);
+  for (const auto& def : {tables::sourceContractors(), tables::salesDocuments(), tables::salesLines(),
+                          tables::salesAdvanceLines(), tables::purchases(), tables::warehouseDictionary(),
+                          tables::goods(), tables::payments(), tables::openItems(), tables::settledPayments()})
     add("FAKTURO/", def);
   for (const char* mag : {"001", "002", "003"}) {
     add("FAKTURO/", tables::warehouseHeaders(mag));
@@ -195,9 +194,9 @@ TEST_F(DemoInstallationTest, ConfiguredDirectoriesResolveFromTheProgramDirectory
 TEST_F(DemoInstallationTest, EveryKindIsSwitchedOnInNetworkMode) {
   auto c = readRows(layout().program + "CONFIPO.DBF").at(0);
   const std::map<std::string, std::string> flags = {
-      {"SIEC", "T"},    {"ZAKUPY", "2"},   {"SPRZEDAZ", "4"}, {"PZ_POZ", "T"},  {"DOK_PZ", "T"},
-      {"DOK1_MM", "T"}, {"DOK2_DOK", "T"}, {"DOK3_DOK", "T"}, {"KONTA", "T"},   {"KASA", "T"},
-      {"DUZO_KAS", "T"}, {"WYCIAGI", "3"}, {"KOMPEN", "T"},   {"SPR_Z_ZAL", "T"}, {"WSPOL_FIR", "N"}};
+      {"SIEC", "T"},     {"ZAKUPY", "2"},   {"SPRZEDAZ", "4"}, {"PZ_POZ", "T"},    {"DOK_PZ", "T"},
+      {"DOK1_MM", "T"},  {"DOK2_DOK", "T"}, {"DOK3_DOK", "T"}, {"KONTA", "T"},     {"KASA", "T"},
+      {"DUZO_KAS", "T"}, {"WYCIAGI", "3"},  {"KOMPEN", "T"},   {"SPR_Z_ZAL", "T"}, {"WSPOL_FIR", "N"}};
   for (const auto& [field, value] : flags) {
     EXPECT_EQ(c[field].text(), value) << field;
   }

@@ -10,15 +10,15 @@ namespace {
 
 struct PickCase {
   const char* name;
-  const char* table;       // under the installation root
+  const char* table;  // under the installation root
   const char* set;
   const char* index;       // the browsed table's order
   const char* dictionary;  // opened beside it, with its index
   const char* dictionaryIndex;
   const char* keys;
-  const char* field;       // of the first record in the order
-  const char* expected;    // its value afterwards
-  const char* listLine;    // a line of the pick list, when it must show
+  const char* field;     // of the first record in the order
+  const char* expected;  // its value afterwards
+  const char* listLine;  // a line of the pick list, when it must show
 };
 
 class DemoPickers : public ::testing::TestWithParam<PickCase> {};
@@ -36,8 +36,10 @@ TEST_P(DemoPickers, ThePickerFillsTheCell) {
   std::string out;
   ASSERT_EQ(testing_support::runCommand(command, &out), 0) << c.name << "\n" << out;
   const std::string frames = testing_support::readFile(dir.file("frames"));
-  if (*c.listLine) EXPECT_NE(frames.find(c.listLine), std::string::npos) << c.name << "\n" << frames;
-  else EXPECT_EQ(frames.find("┌───"), std::string::npos) << c.name << "\n" << frames;
+  if (*c.listLine)
+    EXPECT_NE(frames.find(c.listLine), std::string::npos) << c.name << "\n" << frames;
+  else
+    EXPECT_EQ(frames.find("┌───"), std::string::npos) << c.name << "\n" << frames;
 
   storage::Runtime rt{storage::DriveMap{}};
   ASSERT_EQ(rt.workspace.use(root + "/" + c.table, storage::OpenOptions{false, true}), storage::OpenStatus::Ok);

@@ -22,8 +22,8 @@ inline ProgramRun runKartoteka(const std::string& programDir, const std::string&
   testing_support::writeFile(io.file("keys.txt"), keys);
   ProgramRun r;
   const std::string command = "cd '" + programDir + "' && POBRANIE_TONES=1 POBRANIE_NOW=2026-05-14T10:30 " +
-                              KARTOTEKA_PATH + " --keys " + io.file("keys.txt") + " --frames " +
-                              io.file("frames.txt") + " DEMO 2>&1";
+                              KARTOTEKA_PATH + " --keys " + io.file("keys.txt") + " --frames " + io.file("frames.txt") +
+                              " DEMO 2>&1";
   r.status = testing_support::runCommand(command, &r.output);
   r.frames = testing_support::readFile(io.file("frames.txt"));
   return r;
@@ -33,9 +33,8 @@ class KartotekaProgram : public testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir_.file("demo") +
-                                              " --date 2026-05-14 2>&1",
-                                          &out),
+    ASSERT_EQ(testing_support::runCommand(
+                  std::string(DEMO_INSTALL_PATH) + " " + dir_.file("demo") + " --date 2026-05-14 2>&1", &out),
               0)
         << out;
   }

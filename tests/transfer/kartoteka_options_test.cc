@@ -87,9 +87,9 @@ TEST_F(KartotekaProgram, AccessThresholdsEditedPrintedAndHonouredAfterARestart) 
   EXPECT_NE(r.frames.find("█▓▓▒▒░░  USTAWIANIE DOSTĘPU DO OPCJI MENU  ░░▒▒▓▓█"), std::string::npos);
   EXPECT_NE(r.frames.find("╚<Nr opcji>═"), std::string::npos);
   // The options in the order of their numbers as text.
-  const std::vector<std::string> order = {"║  1  │Pobranie", "║  2  │Słowniki", "║ 20  │Kontrahenci",
-                                          "║ 21  │Plan kont",  "║  3  │Dziennik", "║ 30  │Raporty",
-                                          "║  4  │Ustawienia", "║ 47  │Indeks"};
+  const std::vector<std::string> order = {"║  1  │Pobranie",  "║  2  │Słowniki",    "║ 20  │Kontrahenci",
+                                          "║ 21  │Plan kont", "║ 26  │Rozliczenia", "║  3  │Dziennik",
+                                          "║ 30  │Raporty",   "║  4  │Ustawienia"};
   std::size_t last = r.frames.find("USTAWIANIE DOSTĘPU");
   for (const std::string& row : order) {
     const std::size_t at = r.frames.find(row, last);
@@ -160,10 +160,13 @@ TEST_F(KartotekaProgram, TheSpecialOptionsPasswordIsStoredOnlyWhenConfirmed) {
       config.area().goTop();
       if (!config.area().eof()) stored = config.area().get("HASLO").text();
     }
-    if (c.stored.empty()) EXPECT_TRUE(stored.find_first_not_of(' ') == std::string::npos) << stored;
-    else EXPECT_EQ(stored, c.stored);
+    if (c.stored.empty())
+      EXPECT_TRUE(stored.find_first_not_of(' ') == std::string::npos) << stored;
+    else
+      EXPECT_EQ(stored, c.stored);
     // Typed passwords never show.
-    for (const char* typed : {"nowe12", "NOWE12", "inne12", "INNE12"}) EXPECT_EQ(r.frames.find(typed), std::string::npos);
+    for (const char* typed : {"nowe12", "NOWE12", "inne12", "INNE12"})
+      EXPECT_EQ(r.frames.find(typed), std::string::npos);
     EXPECT_EQ(r.output.find("nowe12"), std::string::npos);
   }
   // A restart takes the stored password for the service runner.

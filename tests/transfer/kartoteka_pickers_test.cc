@@ -35,10 +35,10 @@ struct PaymentCase {
   // invoice column's list opens by itself; then what the operator does.
   const char* contractor;
   const char* picking;
-  const char* listShows;     // a line of the open items
-  const char* listLacks;     // another contractor's item
-  const char* prompt;        // the start of the last row while it asks
-  const char* date;          // DATA_ZAP of the new rows
+  const char* listShows;  // a line of the open items
+  const char* listLacks;  // another contractor's item
+  const char* prompt;     // the start of the last row while it asks
+  const char* date;       // DATA_ZAP of the new rows
   const char* type;
   const char* remarks;
   std::vector<Expected> rows;
@@ -60,8 +60,8 @@ class KartotekaPayments : public KartotekaProgram, public ::testing::WithParamIn
 
 TEST_P(KartotekaPayments, MarkedOpenItemsBecomePayments) {
   const PaymentCase& c = GetParam();
-  const std::string keys = std::string(kToPayments) + "{F7}T" + c.contractor + "{Enter}200526{Enter}G{Enter}" +
-                           c.picking + kLeave;
+  const std::string keys =
+      std::string(kToPayments) + "{F7}T" + c.contractor + "{Enter}200526{Enter}G{Enter}" + c.picking + kLeave;
   const ProgramRun r = runKartoteka(program(), keys);
   ASSERT_EQ(r.status, 0) << r.output << r.frames;
 
@@ -102,9 +102,10 @@ TEST_F(KartotekaProgram, TheContractorsGroupComesFromItsPicker) {
   // The first contractor in number order (00099, the tax office, group URZ):
   // the fourth column, F8, the third group of GRUPY. The next cell's read
   // that follows is left with Esc.
-  const ProgramRun r = runKartoteka(program(), "{Enter}ADMIN1{Down}{Enter}{Enter}"
-                                               "{Right}{Right}{Right}{Enter}{F8}{Down}{Down}{Enter}{Enter}{Esc}"
-                                               "{Esc}{Esc}{End}{Enter}");
+  const ProgramRun r = runKartoteka(program(),
+                                    "{Enter}ADMIN1{Down}{Enter}{Enter}"
+                                    "{Right}{Right}{Right}{Enter}{F8}{Down}{Down}{Enter}{Enter}{Esc}"
+                                    "{Esc}{Esc}{End}{Enter}");
   ASSERT_EQ(r.status, 0) << r.output << r.frames;
   EXPECT_NE(r.frames.find("│POS│odbiorca i dostawca"), std::string::npos) << r.frames;
   EXPECT_NE(r.frames.find("F8 lub Ctrl-T - słownik grup"), std::string::npos);
@@ -115,21 +116,35 @@ TEST_F(KartotekaProgram, TheContractorsGroupComesFromItsPicker) {
   EXPECT_EQ(groups.at("00108"), "URZ");  // the next one is untouched
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pickers, KartotekaPayments,
-    ::testing::Values(
-        // What 00001 owes us: the first invoice and the correction (the list
-        // moves down after each Ins). The prompt offers the row's date and
-        // type; the remarks are typed, the type changed to K.
-        PaymentCase{"ReceivablesOfACustomer", "00001", "{Ins}{Down}{Ins}{Esc}{Enter}przelew PKO BP{Enter}K{Enter}",
-                    "│FV  │00098/FA  │", "00099/FA", "Data : 20.05.26", "2026-05-20", "K", "przelew PKO BP",
-                    {{"FV", "00098/FA", "", "", 2460.00, 0}, {"FK", "00003/FK", "", "", 0, 123.00}}},
-        // What we owe 00003, from the purchase column: the receivables list
-        // that opened first is left at once; the prompt's answers are kept.
-        PaymentCase{"PayablesOfASupplier", "00003", "{Esc}{Right}{Enter}{Down}{Ins}{Ins}{Esc}{Enter}{Enter}{Enter}",
-                    "│DO  │          │00031/26  │", "00033/26", "Data : 20.05.26", "2026-05-20", "G", "",
-                    {{"DO", "", "00031/26", "FV 512/2026/W", 0, 3075.00},
-                     {"DO", "", "00036/26", "FV 547/2026/W", 0, 1230.00}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pickers, KartotekaPayments,
+                         ::testing::Values(
+                             // What 00001 owes us: the first invoice and the correction (the list
+                             // moves down after each Ins). The prompt offers the row's date and
+                             // type; the remarks are typed, the type changed to K.
+                             PaymentCase{
+                                 "ReceivablesOfACustomer",
+                                 "00001",
+                                 "{Ins}{Down}{Ins}{Esc}{Enter}przelew PKO BP{Enter}K{Enter}",
+                                 "│FV  │00098/FA  │",
+                                 "00099/FA",
+                                 "Data : 20.05.26",
+                                 "2026-05-20",
+                                 "K",
+                                 "przelew PKO BP",
+                                 {{"FV", "00098/FA", "", "", 2460.00, 0}, {"FK", "00003/FK", "", "", 0, 123.00}}},
+                             // What we owe 00003, from the purchase column: the receivables list
+                             // that opened first is left at once; the prompt's answers are kept.
+                             PaymentCase{"PayablesOfASupplier",
+                                         "00003",
+                                         "{Esc}{Right}{Enter}{Down}{Ins}{Ins}{Esc}{Enter}{Enter}{Enter}",
+                                         "│DO  │          │00031/26  │",
+                                         "00033/26",
+                                         "Data : 20.05.26",
+                                         "2026-05-20",
+                                         "G",
+                                         "",
+                                         {{"DO", "", "00031/26", "FV 512/2026/W", 0, 3075.00},
+                                          {"DO", "", "00036/26", "FV 547/2026/W", 0, 1230.00}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

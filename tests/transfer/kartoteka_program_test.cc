@@ -41,11 +41,11 @@ TEST_F(KartotekaProgram, SignsInAndRefusesWhatTheOperatorMayNotRun) {
   // cash settlement (for ADM only), the year closing (its condition is
   // false) and the service orders (threshold 10), then back and KONIEC.
   const ProgramRun r = runKartoteka(program(),
-                             "{Enter}ZLE{Enter}{Enter}"
-                             "{Enter}ksiega"
-                             "{End}{Up}{Enter}"
-                             "{End}{Enter}{Enter}{Up}{Enter}{Enter}{Up}{Enter}{Enter}{Esc}"
-                             "{End}{Enter}");
+                                    "{Enter}ZLE{Enter}{Enter}"
+                                    "{Enter}ksiega"
+                                    "{End}{Up}{Enter}"
+                                    "{End}{Enter}{Enter}{Up}{Enter}{Enter}{Up}{Enter}{Enter}{Esc}"
+                                    "{End}{Enter}");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   EXPECT_NE(r.frames.find("Złe hasło operatora !"), std::string::npos);
   EXPECT_NE(r.frames.find("░░░░░░░░KSI░░"), std::string::npos) << r.frames;
@@ -65,15 +65,15 @@ TEST_F(KartotekaProgram, TheTransferRunFromTheMenuPostsWithTheOperatorsCode) {
   const ProgramRun r = runKartoteka(program(), "{Enter}ADMIN1{Enter}" + run_test::everyKindAnswered());
   EXPECT_EQ(r.status, 3) << r.output;
   std::string journal;
-  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir_.file("demo/LEDGO/DOK_05.DBF"),
-                                        &journal),
-            0);
+  ASSERT_EQ(
+      testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir_.file("demo/LEDGO/DOK_05.DBF"), &journal),
+      0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
   std::string postings;
-  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir_.file("demo/LEDGO/DKR_05.DBF"),
-                                        &postings),
-            0);
+  ASSERT_EQ(
+      testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir_.file("demo/LEDGO/DKR_05.DBF"), &postings),
+      0);
   EXPECT_GT(count(postings, "|ADM"), 0) << postings.substr(0, 2000);
   EXPECT_EQ(count(postings, "|COM"), 0);
 }
@@ -81,8 +81,9 @@ TEST_F(KartotekaProgram, TheTransferRunFromTheMenuPostsWithTheOperatorsCode) {
 TEST_F(KartotekaProgram, InARealTerminalTheFrameAndItsRunningClock) {
   if (!testing_support::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   testing_support::TmuxSession t("kartoteka_" + std::to_string(::getpid()));
-  const std::string command = "cd " + testing_support::shellQuoted(program()) + " && TERM=xterm-256color LANG=C.UTF-8 " +
-                              testing_support::shellQuoted(KARTOTEKA_PATH) + " DEMO; sleep 30";
+  const std::string command = "cd " + testing_support::shellQuoted(program()) +
+                              " && TERM=xterm-256color LANG=C.UTF-8 " + testing_support::shellQuoted(KARTOTEKA_PATH) +
+                              " DEMO; sleep 30";
   ASSERT_EQ(t.run("-f /dev/null new-session -d -s b -x 80 -y 25 " + testing_support::shellQuoted(command)), 0);
   // The idle screen shows the time somewhere on an empty screen.
   ASSERT_TRUE(station::eventually([&] { return t.capture().find(':') != std::string::npos; }, 20)) << t.capture();

@@ -20,9 +20,9 @@ struct Payment {
   std::string type = "P";  // TYP_ZAP
   std::string remarks;     // UWAGI: bank digit first
   double received = 0, paidOut = 0;
-  std::string contractor;                // NR_KON
-  std::string settles = "FV";            // RODZAJ_DOK
-  std::string number = "00001";          // NR_FAK or NR_DOS
+  std::string contractor;        // NR_KON
+  std::string settles = "FV";    // RODZAJ_DOK
+  std::string number = "00001";  // NR_FAK or NR_DOS
 };
 
 inline std::string describe(const std::vector<Payment>& ps) {
@@ -39,8 +39,8 @@ inline std::vector<RuleRow> bankRules(const std::string& kind) {
   return {
       {kind, kind, "WPLATA", "", "\"201-\"+RIGHT(NR_KON,2)", "\"Wplata \"+TRIM(UWAGI)", "RODZAJ_DOK+NR_FAK", "",
        "DATA_ZAP", ""},
-      {kind, "", "WYPLATA", "\"202-\"+RIGHT(NR_KON,2)", "", "\"Wyplata \"+TRIM(UWAGI)", "\"DO\"+NR_DOS", "",
-       "DATA_ZAP", ""},
+      {kind, "", "WYPLATA", "\"202-\"+RIGHT(NR_KON,2)", "", "\"Wyplata \"+TRIM(UWAGI)", "\"DO\"+NR_DOS", "", "DATA_ZAP",
+       ""},
   };
 }
 
@@ -48,7 +48,10 @@ class PaymentsTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    writePlan({{"130", "999-99", ""}, {"201", "999-99", "T"}, {"202", "999-99", "T"}, {"221", "999", ""},
+    writePlan({{"130", "999-99", ""},
+               {"201", "999-99", "T"},
+               {"202", "999-99", "T"},
+               {"221", "999", ""},
                {"139", "999", ""}});
     writeRules(bankRules("A"));
     writePayments({});
@@ -60,10 +63,10 @@ class PaymentsTest : public PostingTest {
     payments = rows;
     tables::TableWriter w(rt, work, tables::payments());
     for (const auto& p : rows) {
-      std::vector<tables::TableWriter::Field> f = {
-          {"DATA_ZAP", Value::date(p.paid)}, {"TYP_ZAP", txt(p.type)},   {"UWAGI", txt(p.remarks)},
-          {"WPLATA", n(p.received)},         {"WYPLATA", n(p.paidOut)},  {"NR_KON", txt(p.contractor)},
-          {"RODZAJ_DOK", txt(p.settles)}};
+      std::vector<tables::TableWriter::Field> f = {{"DATA_ZAP", Value::date(p.paid)}, {"TYP_ZAP", txt(p.type)},
+                                                   {"UWAGI", txt(p.remarks)},         {"WPLATA", n(p.received)},
+                                                   {"WYPLATA", n(p.paidOut)},         {"NR_KON", txt(p.contractor)},
+                                                   {"RODZAJ_DOK", txt(p.settles)}};
       if (p.settles == "DO") {
         f.push_back({"NR_DOS", txt(p.number)});
         f.push_back({"ROK_DOS", txt("2026")});

@@ -21,9 +21,8 @@ using run_test::runPobranie;
 // The demo_install program's installation for 14 May 2026 in dir/demo.
 void installDemo(const testing_support::TempDir& dir) {
   std::string out;
-  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
-                                            " --date 2026-05-14 2>&1",
-                                        &out),
+  ASSERT_EQ(testing_support::runCommand(
+                std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") + " --date 2026-05-14 2>&1", &out),
             0)
       << out;
 }
@@ -116,7 +115,8 @@ TEST(PobranieProgram, EndDayBeforeStartDayIsRefused) {
   // The end day moved below the start day and left with Up, then both
   // fields passed unchanged: the form refuses the range as it closes and
   // reads the end day again.
-  auto inverted = runPobranie(inst.program(), "{Enter}{Enter}05{Enter}03{Up}{Enter}{Enter}10{Enter}{Enter}", "2026-05-14");
+  auto inverted =
+      runPobranie(inst.program(), "{Enter}{Enter}05{Enter}03{Up}{Enter}{Enter}10{Enter}{Enter}", "2026-05-14");
   EXPECT_EQ(inverted.status, 0) << inverted.output;
   EXPECT_NE(inverted.frames.find("Range: 5 - 31"), std::string::npos) << inverted.frames;
   const std::string last = inverted.lastFrame();
@@ -174,8 +174,9 @@ TEST(PobranieProgram, MissingSourceTablesAreReportedInOrder) {
   // Without KON the contractor update asks whether to go on (T); every
   // kind offered (purchases, receipts by goods group, sales, the register,
   // nettings) is answered N.
-  auto r = runPobranie(inst.program(), "{Enter}{Enter}{Enter}{Enter}"
-                                           "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}NNNNN{Enter}{Enter}",
+  auto r = runPobranie(inst.program(),
+                       "{Enter}{Enter}{Enter}{Enter}"
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}T{Enter}NNNNN{Enter}{Enter}",
                        "2026-05-14");
   EXPECT_EQ(r.status, 0) << r.output << r.frames;
   const std::vector<std::string> messages = {
@@ -211,19 +212,21 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   EXPECT_EQ(r.frames.find("ma bĺĹdnć strukturĹ !"), std::string::npos) << r.frames;
   EXPECT_EQ(r.lastFrame().find("UWAGA!"), std::string::npos) << r.lastFrame();
   std::string added;
-  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/ROBOCZY/FIR.DBF"), &added), 0);
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/ROBOCZY/FIR.DBF"), &added),
+            0);
   EXPECT_NE(added.find("00109|Energetyka Krakowska S.A."), std::string::npos) << added;
   EXPECT_NE(added.find("00110|Delikatesy ŻABKA-MAX Sp. j."), std::string::npos) << added;
   EXPECT_NE(added.find("00111|BALTICA Export-Import GmbH"), std::string::npos) << added;
   EXPECT_EQ(count(added, "\n"), 4) << added;
   std::string journal;
-  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/LEDGO/DOK_05.DBF"), &journal),
-            0);
+  ASSERT_EQ(
+      testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/LEDGO/DOK_05.DBF"), &journal),
+      0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 3) << journal;
   // The warehouse kinds: a journal document per day with postings.
-  for (const auto& [symbol, days] : std::map<std::string, int>{
-           {"\nQ/0000", 5}, {"\nP/0000", 1}, {"\nM/0000", 4}, {"\nN/000", 10}, {"\nF/0000", 1}})
+  for (const auto& [symbol, days] :
+       std::map<std::string, int>{{"\nQ/0000", 5}, {"\nP/0000", 1}, {"\nM/0000", 4}, {"\nN/000", 10}, {"\nF/0000", 1}})
     EXPECT_EQ(count(journal, symbol), days) << symbol << journal;
   std::string ownJournal;
   ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/PROGRAM/DOK_05.DBF"),
@@ -242,18 +245,19 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   EXPECT_EQ(count(journal, "\nR/0000"), 2) << journal;
   EXPECT_EQ(count(journal, "\nH/0000"), 2) << journal;
   std::string check;
-  EXPECT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
-                                            dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +
-                                            " " + dir.file("demo/LEDGO/DKR_05_M.NTX") + " 2>&1",
-                                        &check),
-            0)
+  EXPECT_EQ(
+      testing_support::runCommand(std::string(DBTOOL_PATH) + " check " + dir.file("demo/LEDGO/DKR_05.DBF") + " " +
+                                      dir.file("demo/LEDGO/DKR_05_N.NTX") + " " + dir.file("demo/LEDGO/DKR_05_W.NTX") +
+                                      " " + dir.file("demo/LEDGO/DKR_05_M.NTX") + " 2>&1",
+                                  &check),
+      0)
       << check;
   EXPECT_NE(r.frames.find("POBRANIE DEKRETÓW z fakturo-u DEMO do FK LEDGO"), std::string::npos);
   EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();
   EXPECT_EQ(count(r.frames, "Brak zbior"), 0) << r.frames;
-  for (const char* name : {"KON.DBF", "FAK_ZAL.DBF", "SL_MAG.DBF", "TOW.DBF", "SPR_N.DBF", "SPR_P.DBF", "SPR_T.DBF",
-                           "DOS_N.DBF", "DOK001N.DBF", "DOK003P.DBF", "KP01_N.DBF", "RAPKAS02.DBF", "ZAP.DBF",
-                           "ZAL_RR.DBF"})
+  for (const char* name :
+       {"KON.DBF", "FAK_ZAL.DBF", "SL_MAG.DBF", "TOW.DBF", "SPR_N.DBF", "SPR_P.DBF", "SPR_T.DBF", "DOS_N.DBF",
+        "DOK001N.DBF", "DOK003P.DBF", "KP01_N.DBF", "RAPKAS02.DBF", "ZAP.DBF", "ZAL_RR.DBF"})
     EXPECT_TRUE(std::filesystem::exists(dir.file("demo/ROBOCZY/") + name)) << name;
   EXPECT_FALSE(std::filesystem::exists(dir.file("demo/ROBOCZY/SL_RR.NTX")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("demo/PROGRAM/EDIT.NTX")));
@@ -365,12 +369,12 @@ TEST(PobranieProgram, TheReadmeHeadlessExampleRunsToTheEnd) {
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("KONIEC dołączanie dekretów !"), std::string::npos) << r.frames;
   std::string journal;
-  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/LEDGO/DOK_05.DBF"), &journal),
-            0);
+  ASSERT_EQ(
+      testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/LEDGO/DOK_05.DBF"), &journal),
+      0);
   EXPECT_EQ(count(journal, "\nZ/0000"), 6) << journal;
   EXPECT_EQ(count(journal, "\nY/0000"), 0) << journal;
 }
-
 
 // An index of the ledger damaged inside a page (three bytes of one OBROTY
 // key overwritten, so the page's keys are out of order) stops the run the
@@ -378,9 +382,8 @@ TEST(PobranieProgram, TheReadmeHeadlessExampleRunsToTheEnd) {
 TEST(PobranieProgram, DamagedLedgerIndexStopsTheRunBeforeAnyWrite) {
   testing_support::TempDir dir;
   std::string out;
-  ASSERT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
-                                            " --date 2026-05-14 2>&1",
-                                        &out),
+  ASSERT_EQ(testing_support::runCommand(
+                std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") + " --date 2026-05-14 2>&1", &out),
             0)
       << out;
   const std::string damaged = dir.file("demo/LEDGO/OBROTY.NTX");

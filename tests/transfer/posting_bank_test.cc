@@ -48,7 +48,8 @@ struct PositionCase {
 TEST_F(Bank, PositionsGetTheirBankSide) {
   const std::vector<PositionCase> cases = {
       {"run of receipts 100 and 50 and a disbursement 30",
-       {{may(5), "P", "1 a", 100, 0, "00001"}, {may(5), "P", "1 b", 50, 0, "00001"},
+       {{may(5), "P", "1 a", 100, 0, "00001"},
+        {may(5), "P", "1 b", 50, 0, "00001"},
         {may(5), "P", "1 c", 0, 30, "00001", "DO", "00003"}},
        {{"A/00001", "0001", "Wplata 1 a", 100, "", "201-01", "(A)"},
         {"A/00001", "0001", "Wplata 1 b", 50, "", "201-01", "(A)"},
@@ -89,7 +90,8 @@ TEST_F(Bank, PositionsGetTheirBankSide) {
       {"a rule posting with both sides is left as it is",
        {{may(5), "P", "1 a", 70, 0, "00001"}},
        {{"A/00001", "0001", "Oplata 1 a", 70, "139", "201-01", "(A)"}},
-       {{"A", "A", "WPLATA", "\"139\"", "\"201-\"+RIGHT(NR_KON,2)", "\"Oplata \"+TRIM(UWAGI)", "", "", "DATA_ZAP", ""}}},
+       {{"A", "A", "WPLATA", "\"139\"", "\"201-\"+RIGHT(NR_KON,2)", "\"Oplata \"+TRIM(UWAGI)", "", "", "DATA_ZAP",
+         ""}}},
       {"two rule postings: only the last gets the bank account",
        {{may(5), "P", "1 a", 100, 0, "00001"}},
        {{"A/00001", "0001", "Czesc 1 a", 80, "", "201-01", "(A)"},
@@ -131,8 +133,8 @@ TEST_F(Bank, PositionsGetTheirBankSide) {
 // The bank side gets the structure check of every posted side: reported,
 // counted in _BLAD, and posted all the same.
 TEST_F(Bank, WronglyShapedBankAccountIsReportedAndPosted) {
-  writePayments({{may(5), "P", "1 a", 10, 0, "00001"}, {may(5), "P", "1 b", 4, 0, "00002"},
-                 {may(5), "P", "1 c", 5, 0, "00002"}});
+  writePayments(
+      {{may(5), "P", "1 a", 10, 0, "00001"}, {may(5), "P", "1 b", 4, 0, "00002"}, {may(5), "P", "1 c", 5, 0, "00002"}});
   Outcome o = runBank("{Enter}{Enter}{Enter}", 'A', may(1), may(31), "1", "130-1");
   ASSERT_TRUE(o.result);
   EXPECT_TRUE(o.blad);
@@ -174,8 +176,8 @@ TEST_F(Bank, RunOfOneHundredFiftyAndMinusThirtyLeavesTheLedgerInStep) {
   EXPECT_EQ(dkr[3]["DATA"].dateValue(), may(5));
   std::map<std::string, double> saldo;
   for (const auto& r : rows("ROZLICZ")) saldo[trimmed(r["KONTO"]) + " " + trimmed(r["WYROZNIK"])] = r["SALDO"].num();
-  EXPECT_EQ(saldo, (std::map<std::string, double>{{"201-01 FV00011", -100}, {"201-01 FV00012", -50},
-                                                  {"202-01 DO00003", 30}}));
+  EXPECT_EQ(saldo,
+            (std::map<std::string, double>{{"201-01 FV00011", -100}, {"201-01 FV00012", -50}, {"202-01 DO00003", 30}}));
   expectLedgerSound();
   expectPeerReads();
   // The screen while the day is transferred and the work files afterwards.
@@ -363,9 +365,15 @@ TEST_F(Bank, RefusalsWithoutAnythingWritten) {
     const char* message;  // in the last frame; empty: none
   };
   const std::vector<Case> cases = {
-      {"no rule of the kind", {{"B", "B", "WPLATA", "", "\"201-01\"", "\"x\"", "", "", "", ""}},
-       {{may(5), "P", "1 a", 10, 0, "00001"}}, "{Enter}", "Przenoszenie zapłat - WB jest niezdefiniowane !"},
-      {"no transfer of the statement", bankRules("A"), {{may(5), "P", "2 a", 10, 0, "00001"}}, "{Enter}{Enter}",
+      {"no rule of the kind",
+       {{"B", "B", "WPLATA", "", "\"201-01\"", "\"x\"", "", "", "", ""}},
+       {{may(5), "P", "1 a", 10, 0, "00001"}},
+       "{Enter}",
+       "Przenoszenie zapłat - WB jest niezdefiniowane !"},
+      {"no transfer of the statement",
+       bankRules("A"),
+       {{may(5), "P", "2 a", 10, 0, "00001"}},
+       "{Enter}{Enter}",
        "Nie ma przelewów w dniach : 01.05.26 - 31.05.26 !"},
       {"Esc at the journal number", bankRules("A"), {{may(5), "P", "1 a", 10, 0, "00001"}}, "{Esc}", ""},
   };

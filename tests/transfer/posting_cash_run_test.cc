@@ -17,9 +17,8 @@ using run_test::runPobranie;
 
 std::string installDemo(const testing_support::TempDir& dir) {
   std::string out;
-  EXPECT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") +
-                                            " --date 2026-05-14 2>&1",
-                                        &out),
+  EXPECT_EQ(testing_support::runCommand(
+                std::string(DEMO_INSTALL_PATH) + " " + dir.file("demo") + " --date 2026-05-14 2>&1", &out),
             0)
       << out;
   return dir.file("demo") + "/";
@@ -43,8 +42,10 @@ TEST(CashRun, ARegisterWithMissingTablesIsSkippedAndTheNextOffered) {
   // Period; the copy's notice; contractors; purchases no; cash yes:
   // register 01 yes (its notice), register 02 yes (a key for the pause);
   // the closing message.
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TT{Enter}Tx" + kPaymentsNo + "{Enter}", "2026-05-14",
-                       "DEMO");
+  auto r = runPobranie(
+      root + "PROGRAM",
+      "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TT{Enter}Tx" + kPaymentsNo + "{Enter}",
+      "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr 01 !"), std::string::npos) << r.frames;
   EXPECT_NE(r.frames.find("W podanym katalogu brak plików z danymi dot.raportów - KASA Nr 01 !"), std::string::npos);
@@ -61,8 +62,10 @@ TEST(CashRun, ARegisterThatStopsEndsTheCashStep) {
   testing_support::TempDir dir;
   const std::string root = installDemo(dir);
   // From the 2nd: no report of register 01 starts then.
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}02{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TTx{Enter}" + kPaymentsNo + "{Enter}", "2026-05-14",
-                       "DEMO");
+  auto r = runPobranie(
+      root + "PROGRAM",
+      "{Enter}{Enter}02{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TTx{Enter}" + kPaymentsNo + "{Enter}",
+      "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   // Too wide for the screen: the box breaks it before the "!".
   EXPECT_NE(r.frames.find("║ Żaden z raportów kasowych - KASA Nr 01 nie rozpoczyna się od daty 02.05.26 ║\n║ !"),
@@ -98,7 +101,10 @@ TEST(CashRun, GivingUpOnAHeaderTableEndsTheCashStep) {
             storage::OpenStatus::Ok);
   // The contractor update waits for the held table first: Esc passes it
   // over there.
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}NNN" + kWarehouseAndSalesNo + "TTx{Esc}" + kPaymentsNo + "{Enter}", "2026-05-14", "DEMO");
+  auto r = runPobranie(
+      root + "PROGRAM",
+      "{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}NNN" + kWarehouseAndSalesNo + "TTx{Esc}" + kPaymentsNo + "{Enter}",
+      "2026-05-14", "DEMO");
   other.workspace.closeAll();
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja"), std::string::npos) << r.frames;
@@ -116,7 +122,9 @@ TEST(CashRun, TheDemoSingleRegisterVariantPostsUnderKindK) {
   const std::string root = installDemo(dir);
   setConfiguration(root, "DUZO_KAS", "N");
   // Period; contractors; purchases no; cash yes (no pause); the closing message.
-  auto r = runPobranie(root + "PROGRAM", "{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "T" + kPaymentsNo + "{Enter}", "2026-05-14", "DEMO");
+  auto r = runPobranie(root + "PROGRAM",
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "T" + kPaymentsNo + "{Enter}",
+                       "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_EQ(r.frames.find("KASY nr"), std::string::npos);
   EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();

@@ -49,7 +49,10 @@ class CashPostings : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    writePlan({{"100", "999-99", ""}, {"149", "999", ""}, {"201", "999-99999", "T"}, {"202", "999-99999", "T"},
+    writePlan({{"100", "999-99", ""},
+               {"149", "999", ""},
+               {"201", "999-99999", "T"},
+               {"202", "999-99999", "T"},
                {"402", "999", ""}});
     std::vector<RuleRow> rules = cashRules("1", "1", "\"100-\"+_KTORA", "_K_KOD");
     for (auto& r : cashRules("K", "RK", "\"100-00\"", "\"K\"")) rules.push_back(r);
@@ -63,9 +66,15 @@ class CashPostings : public PostingTest {
     }
     {
       tables::TableWriter w(rt, work, tables::salesDocuments("SPR_N"));
-      w.add({{"RODZAJ_DOK", txt("FV")}, {"SERIA_FAK", txt("FA")}, {"ROK_DOK", txt("2026")}, {"NR_DOK", txt("00012")},
+      w.add({{"RODZAJ_DOK", txt("FV")},
+             {"SERIA_FAK", txt("FA")},
+             {"ROK_DOK", txt("2026")},
+             {"NR_DOK", txt("00012")},
              {"NAZWA_KON", txt("Gamma")}});
-      w.add({{"RODZAJ_DOK", txt("FV")}, {"SERIA_FAK", txt("FB")}, {"ROK_DOK", txt("2026")}, {"NR_DOK", txt("00012")},
+      w.add({{"RODZAJ_DOK", txt("FV")},
+             {"SERIA_FAK", txt("FB")},
+             {"ROK_DOK", txt("2026")},
+             {"NR_DOK", txt("00012")},
              {"NAZWA_KON", txt("Delta")}});
       w.finish();
     }
@@ -76,14 +85,19 @@ class CashPostings : public PostingTest {
     tables::TableWriter headers(rt, work, tables::cashHeaders(prefix, reg));
     tables::TableWriter lines(rt, work, tables::cashLines(prefix, reg));
     for (const CashDoc& d : docs) {
-      headers.add({{"ROK_ZAP", txt("2026")}, {"NR_ZAP", txt(d.nr)}, {"DATA_ZAP", Value::date(d.date)},
-                   {"NR_KON", txt(d.kon)}});
+      headers.add(
+          {{"ROK_ZAP", txt("2026")}, {"NR_ZAP", txt(d.nr)}, {"DATA_ZAP", Value::date(d.date)}, {"NR_KON", txt(d.kon)}});
       for (const CashLineRow& l : d.lines) {
         const bool purchase = l.kind == "DO";
-        lines.add({{"ROK_ZAP", txt("2026")}, {"NR_ZAP", txt(d.nr)}, {"TRESC", txt(l.tresc)},
-                   {receipt ? "WPLATA" : "WYPLATA", n(l.amount)}, {receipt ? "WYPLATA" : "WPLATA", n(l.otherSide)},
-                   {"RODZAJ_DOK", txt(l.kind)}, {purchase ? "NR_DOS" : "NR_FAK", txt(l.nr)},
-                   {purchase ? "ROK_DOS" : "ROK_FAK", txt(l.year)}, {"SERIA_FAK", txt(l.series)},
+        lines.add({{"ROK_ZAP", txt("2026")},
+                   {"NR_ZAP", txt(d.nr)},
+                   {"TRESC", txt(l.tresc)},
+                   {receipt ? "WPLATA" : "WYPLATA", n(l.amount)},
+                   {receipt ? "WYPLATA" : "WPLATA", n(l.otherSide)},
+                   {"RODZAJ_DOK", txt(l.kind)},
+                   {purchase ? "NR_DOS" : "NR_FAK", txt(l.nr)},
+                   {purchase ? "ROK_DOS" : "ROK_FAK", txt(l.year)},
+                   {"SERIA_FAK", txt(l.series)},
                    {receipt ? "KONTO_MA" : "KONTO_WN", txt(l.account)},
                    // The other side's account is never taken.
                    {receipt ? "KONTO_WN" : "KONTO_MA", txt("999")}});
@@ -95,18 +109,25 @@ class CashPostings : public PostingTest {
   void writeReports(const std::string& reg, const std::vector<Report>& reports) {
     tables::TableWriter w(rt, work, tables::cashReports(reg));
     for (const Report& r : reports)
-      w.add({{"NR_DOK", txt(r.nr)}, {"ROK_DOK", txt(r.year)}, {"DATA_OD", Value::date(r.from)},
+      w.add({{"NR_DOK", txt(r.nr)},
+             {"ROK_DOK", txt(r.year)},
+             {"DATA_OD", Value::date(r.from)},
              {"DATA_DO", Value::date(r.to)}});
     w.finish();
   }
   // Three reports of May and the documents of the first and the third.
   void writeRegister(const std::string& reg) {
-    writeReports(reg, {{"00005", "2026", may(1), may(10)}, {"00006", "2026", may(11), may(20)},
-                       {"00007", "2026", may(21), may(31)}});
+    writeReports(
+        reg,
+        {{"00005", "2026", may(1), may(10)}, {"00006", "2026", may(11), may(20)}, {"00007", "2026", may(21), may(31)}});
     writeDocs("KP", reg,
-              {{"00001", may(3), "00001",
+              {{"00001",
+                may(3),
+                "00001",
                 {{"Wplata FV", 100, "FV", "00012", "2026", "FA"}, {"Utarg", 20, "", "", "", "", "149"}}},
-               {"00002", may(5), "00002",
+               {"00002",
+                may(5),
+                "00002",
                 {{"Wplata PA", 30, "PA", "00003", "2026", "FA"}, {"Zwrot", 5, "KX", "00099", "2026", "FA"}}},
                {"00003", may(22), "00001", {{"Poza okresem", 40}}}});
     writeDocs("KW", reg,
@@ -222,10 +243,10 @@ TEST_F(CashPostings, ThePeriodMustStartOnTheFirstDayOfAReport) {
   struct Case {
     int from, to;
     std::vector<std::string> journals;
-  } cases[] = {{2, 31, {}},                          // starts inside the first report
-               {11, 31, {"1/00006", "1/00007"}},    // from the second report on
-               {1, 9, {}},                          // the first report ends after the period
-               {21, 30, {}}};                       // so does the last
+  } cases[] = {{2, 31, {}},                       // starts inside the first report
+               {11, 31, {"1/00006", "1/00007"}},  // from the second report on
+               {1, 9, {}},                        // the first report ends after the period
+               {21, 30, {}}};                     // so does the last
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to));
     for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
@@ -285,8 +306,7 @@ TEST_F(CashPostings, TwoRegistersWithOneSymbolCollideOnTheReportNumber) {
   Outcome o = runCash("x{Enter}", "02", '2', 1, 10);
   EXPECT_FALSE(o.result);
   ASSERT_EQ(o.frames.size(), 2u);
-  EXPECT_NE(o.frames[1].find("KASA Nr 02 - Raport kasowy nr 00005/2025 za okres 01.05.26-10.05.26"),
-            std::string::npos)
+  EXPECT_NE(o.frames[1].find("KASA Nr 02 - Raport kasowy nr 00005/2025 za okres 01.05.26-10.05.26"), std::string::npos)
       << o.frames[1];
   EXPECT_NE(o.frames[1].find("║  już został przeniesiony do dziennika C/00005PRZERYWAMY PRZENOSZENIE DANYCH ║\n║ !"),
             std::string::npos)
@@ -393,9 +413,21 @@ TEST_F(CashPostings, ReportRowsFollowTheFieldRules) {
   // Natural order: receipts of the 3rd and 5th, then the disbursement of
   // the 3rd (the one of the 2nd is before the report's first day).
   struct Want {
-    const char* kpw; const char* nrZap; int day; const char* kon; double wplata, wyplata;
-    const char* kind; const char* nrDos; const char* rokDos; const char* seria; const char* rokFak; const char* nrFak;
-    const char* numerDos; const char* numerFak; const char* ma; const char* wn;
+    const char* kpw;
+    const char* nrZap;
+    int day;
+    const char* kon;
+    double wplata, wyplata;
+    const char* kind;
+    const char* nrDos;
+    const char* rokDos;
+    const char* seria;
+    const char* rokFak;
+    const char* nrFak;
+    const char* numerDos;
+    const char* numerFak;
+    const char* ma;
+    const char* wn;
   } want[] = {
       {"KP01", "00001", 3, "00001", 100, 0, "FV", "", "", "FA", "2026", "00012", "", "00012/FA/2026", "", ""},
       {"KP01", "00001", 3, "00001", 20, 0, "", "", "", "", "", "", "", "", "149", ""},

@@ -13,14 +13,14 @@
 #include "demo_fixture.h"
 #include "posting_fixture.h"
 #include "run_fixture.h"
+#include "storage/codepage.h"
+#include "transfer/advance_values.h"
 #include "transfer/generators/bank.h"
 #include "transfer/generators/cash.h"
 #include "transfer/generators/netting.h"
 #include "transfer/generators/purchases.h"
-#include "transfer/generators/warehouse.h"
-#include "storage/codepage.h"
-#include "transfer/advance_values.h"
 #include "transfer/generators/sales.h"
+#include "transfer/generators/warehouse.h"
 #include "transfer/tables/program_tables.h"
 
 namespace {
@@ -51,10 +51,9 @@ TEST(PostingDemo, DemoPurchasesPostUnderBothKinds) {
     storage::Runtime rt{storage::DriveMap{}};
     loadConfiguration(rt, l);
     names[kind] = rt.variables.find(kind == 'Z' ? "_NAZWA1_Z" : "_NAZWA2_Z")->text();
-    ASSERT_TRUE(transfer::generators::ZAKUPY(hc.console, rt,
-                                             {"05", storage::Date::fromYmd(2026, 5, 1),
-                                              storage::Date::fromYmd(2026, 5, 31), ""},
-                                             kind, names[kind]));
+    ASSERT_TRUE(transfer::generators::ZAKUPY(
+        hc.console, rt, {"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""}, kind,
+        names[kind]));
   }
 
   const auto invoices = readRows(l.work + "DOS_N.DBF");
@@ -93,7 +92,6 @@ TEST(PostingDemo, DemoPurchasesPostUnderBothKinds) {
   posting_test::expectLedgerIndexesConsistent(l.ledger);
 }
 
-
 // Each journal document of a directory's DOK_05 agrees with its postings in
 // DKR_05; returns the number of journal documents per symbol letter.
 std::map<char, int> expectJournalsAgree(const std::string& dir) {
@@ -126,27 +124,29 @@ TEST(PostingDemo, DemoWarehouseDocumentsPostUnderEveryWarehouseKind) {
   const auto& l = demo.layout();
   for (const auto& e : std::filesystem::directory_iterator(l.source)) {
     const std::string name = e.path().filename().string();
-    if (name == "SL_MAG.DBF" || name == "TOW.DBF" || name.rfind("DOK", 0) == 0)
-      demo.copy(name);
+    if (name == "SL_MAG.DBF" || name == "TOW.DBF" || name.rfind("DOK", 0) == 0) demo.copy(name);
   }
   demo.copy("KON.DBF");
   demo.enterProgram();
   namespace gen = transfer::generators;
-  const transfer::GeneratorPeriod period{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31), ""};
+  const transfer::GeneratorPeriod period{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31),
+                                         ""};
   using Call = std::function<bool(console::Console&, storage::Runtime&)>;
   auto var = [](storage::Runtime& rt, const char* name) { return rt.variables.find(name)->text(); };
   const std::vector<std::pair<char, Call>> kinds = {
-      {'Q', [&](auto& c, auto& rt) {
-         return gen::PZ_KI_POZ(c, rt, period, var(rt, "_MAG_POZ"), var(rt, "_OPROCZ_POZ"));
-       }},
+      {'Q',
+       [&](auto& c, auto& rt) { return gen::PZ_KI_POZ(c, rt, period, var(rt, "_MAG_POZ"), var(rt, "_OPROCZ_POZ")); }},
       {'P', [&](auto& c, auto& rt) { return gen::PZ_KI(c, rt, period, var(rt, "_MAG_PZ"), var(rt, "_OPROCZ_PZ")); }},
-      {'M', [&](auto& c, auto& rt) {
+      {'M',
+       [&](auto& c, auto& rt) {
          return gen::MM_KI(c, rt, period, 'M', var(rt, "_RODZ1_DOK"), var(rt, "_MAG1_MM"), var(rt, "_OPROCZ1_MM"));
        }},
-      {'N', [&](auto& c, auto& rt) {
+      {'N',
+       [&](auto& c, auto& rt) {
          return gen::MM_KI(c, rt, period, 'N', var(rt, "_RODZ2_DOK"), var(rt, "_MAG2_DOK"), var(rt, "_OPROCZ2_DOK"));
        }},
-      {'F', [&](auto& c, auto& rt) {
+      {'F',
+       [&](auto& c, auto& rt) {
          return gen::INNE_KI(c, rt, period, 'F', var(rt, "_RODZ3_DOK"), var(rt, "_MAG3_DOK"), var(rt, "_OPROCZ3_DOK"),
                              var(rt, "_OPROCZ3_GRU"));
        }},
@@ -194,7 +194,7 @@ TEST(PostingDemo, DemoCashReportsPostOneJournalDocumentPerReport) {
   const auto& l = demo.layout();
   for (const std::string reg : {"01", "02", ""})
     for (const std::string& t : {"KP" + reg + "_N", "KP" + reg + "_P", "KW" + reg + "_N", "KW" + reg + "_P",
-                                reg.empty() ? std::string("RAP_KAS") : "RAPKAS" + reg})
+                                 reg.empty() ? std::string("RAP_KAS") : "RAPKAS" + reg})
       demo.copy(t + ".DBF");
   for (const char* t : {"DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}) demo.copy(t);
   demo.enterProgram();
@@ -205,9 +205,10 @@ TEST(PostingDemo, DemoCashReportsPostOneJournalDocumentPerReport) {
     std::string cash;
     std::string kpw;
   };
-  const Register registers[] = {{"01", '1', "100-01", "KP01"}, {"02", '2', "100-02", "KP02"}, {"", 'K', "100-00", "KP"}};
-  const transfer::GeneratorPeriod month{"05", storage::Date::fromYmd(2026, 5, 1),
-                                                    storage::Date::fromYmd(2026, 5, 31), ""};
+  const Register registers[] = {
+      {"01", '1', "100-01", "KP01"}, {"02", '2', "100-02", "KP02"}, {"", 'K', "100-00", "KP"}};
+  const transfer::GeneratorPeriod month{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31),
+                                        ""};
   for (const Register& r : registers) {
     SCOPED_TRACE(r.code);
     testing_support::HeadlessConsole hc("x");
@@ -285,8 +286,8 @@ TEST(PostingDemo, DemoPaymentsAndNettingsPostUnderTheirStatements) {
   const auto& l = demo.layout();
   for (const char* t : {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}) demo.copy(t);
   demo.enterProgram();
-  const transfer::GeneratorPeriod may{"05", storage::Date::fromYmd(2026, 5, 1),
-                                                  storage::Date::fromYmd(2026, 5, 31), ""};
+  const transfer::GeneratorPeriod may{"05", storage::Date::fromYmd(2026, 5, 1), storage::Date::fromYmd(2026, 5, 31),
+                                      ""};
   // Enters to spare acknowledge the accounts of contractors the ledger's
   // dictionary does not know before the contractor update.
   auto enters = [] {
@@ -301,10 +302,10 @@ TEST(PostingDemo, DemoPaymentsAndNettingsPostUnderTheirStatements) {
     loadConfiguration(rt, l);
     rt.variables.setPublic("_MM", Value::character("DEMO"));
     const std::string n(1, static_cast<char>('1' + (kind - 'A')));
-    ASSERT_TRUE(transfer::generators::BANK(
-        hc.console, rt, may,
-        {kind, rt.variables.find("_NAZ" + n + "_WYC")->text(), rt.variables.find("_NR_B" + n)->text(),
-         rt.variables.find("_BANK" + n)->text()}));
+    ASSERT_TRUE(
+        transfer::generators::BANK(hc.console, rt, may,
+                                   {kind, rt.variables.find("_NAZ" + n + "_WYC")->text(),
+                                    rt.variables.find("_NR_B" + n)->text(), rt.variables.find("_BANK" + n)->text()}));
   }
   {
     testing_support::HeadlessConsole hc(enters());

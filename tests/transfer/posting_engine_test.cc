@@ -11,10 +11,13 @@ namespace {
 using PostingEngine = PostingTest;
 using testing_support::anyFrameHas;
 
-
 // One debit rule whose amount is a thousandth of the invoice's WART_NET1.
 TEST_F(PostingEngine, AmountIsTestedRoundedToTwoDecimals) {
-  struct Case { double thousandths; std::size_t postings; double stored; };
+  struct Case {
+    double thousandths;
+    std::size_t postings;
+    double stored;
+  };
   for (const Case& c : {Case{4, 0, 0}, Case{6, 1, 0.01}, Case{-4, 0, 0}, Case{-6, 1, -0.01}, Case{5, 1, 0.01}}) {
     SCOPED_TRACE("amount " + std::to_string(c.thousandths / 1000));
     for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
@@ -141,7 +144,10 @@ TEST_F(PostingEngine, SettlementKeyIsTheFirstWord) {
 
 // Chart structure of 201 is 999-99.
 TEST_F(PostingEngine, AccountsOfAWrongShapeAreReportedAndPostedAllTheSame) {
-  struct Case { const char* account; bool ok; };
+  struct Case {
+    const char* account;
+    bool ok;
+  };
   for (const Case& c : {Case{"201-01", true}, Case{"201-1", false}, Case{"20101", false}, Case{"555-01", false}}) {
     SCOPED_TRACE(c.account);
     for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);
@@ -176,13 +182,12 @@ TEST_F(PostingEngine, AKindWithoutRulesWritesNothing) {
   EXPECT_TRUE(rows("DKR_05").empty());
 }
 
-
 // Amounts with more than 2 decimals: the journal document's turnover is the
 // sum of its postings as they are stored, not of the unrounded amounts.
 TEST_F(PostingEngine, JournalTurnoversAgreeWithTheStoredPostings) {
   writeRules({{"Z", "Z", "WART_NET1/1000", "\"300-01\"", "\"202-01\"", "\"x\"", "", "", "", ""}});
-  writeInvoices({{"00001", "A", may(4), 6, 0, 0, 0}, {"00001", "B", may(4), 6, 0, 0, 0},
-                 {"00001", "C", may(4), 6, 0, 0, 0}});
+  writeInvoices(
+      {{"00001", "A", may(4), 6, 0, 0, 0}, {"00001", "B", may(4), 6, 0, 0, 0}, {"00001", "C", may(4), 6, 0, 0, 0}});
   ASSERT_TRUE(run("{Enter}").result);
   auto dok = rows("DOK_05");
   ASSERT_EQ(dok.size(), 1u);
@@ -205,7 +210,6 @@ TEST_F(PostingEngine, RegisterNumberOfARuleIsVisibleToTheNextRules) {
   EXPECT_EQ(trimmed(dkr[1]["TRESC_DKR"]), "nr R7");
   EXPECT_EQ(trimmed(dkr[2]["TRESC_DKR"]), "nr R8");
 }
-
 
 // With two-character symbols the serial has 4 digits: S1/0012.
 TEST_F(PostingEngine, TwoCharacterSymbolsNumberWithFourDigits) {

@@ -153,8 +153,11 @@ class PostingTest : public ::testing::Test {
     ledger = dir.file("LEDGO") + "/";
     firmy = dir.file("LEDGO/FIRMY") + "/";
     emptyLedger(true);
-    writePlan({{"201", "999-99", "T"}, {"202", "999-99", "T"}, {"221", "999", ""},
-               {"300", "999-99", ""}, {"402", "999", ""}});
+    writePlan({{"201", "999-99", "T"},
+               {"202", "999-99", "T"},
+               {"221", "999", ""},
+               {"300", "999-99", ""},
+               {"402", "999", ""}});
     writeFirmy({{"00001", "Alfa", "Krakow", "123-456-78-90"}, {"00002", "Beta", "Opole", "555-666-77-88"}});
     writeKon({{"00001", "Alfa", "Krakow", "123-456-78-90"}, {"00002", "Beta", "Opole", "555-666-77-88"}});
     writeRules(purchaseRules());
@@ -172,22 +175,37 @@ class PostingTest : public ::testing::Test {
       w.add({{"NR_KON", txt(r.nr)}, {"NAZWA_KON", txt(r.name)}, {"MIASTO", txt(r.town)}, {"ID_KON", txt(r.id)}});
     w.finish();
   }
-  void writeFirmy(const std::vector<Contractor>& rows) { writeContractors(firmy, tables::contractorDictionary(), rows); }
+  void writeFirmy(const std::vector<Contractor>& rows) {
+    writeContractors(firmy, tables::contractorDictionary(), rows);
+  }
   void writeKon(const std::vector<Contractor>& rows) { writeContractors(work, tables::sourceContractors(), rows); }
   void writeRules(const std::vector<RuleRow>& rows) {
     tables::TableWriter w(rt, program, tables::postingRules());
     for (const auto& r : rows)
-      w.add({{"KOD", txt(r.kod)}, {"SYM_DOK", txt(r.sym)}, {"KWOTA", txt(r.kwota)}, {"WN", txt(r.wn)},
-             {"MA", txt(r.ma)}, {"TRESC_DKR", txt(r.tresc)}, {"WYROZNIK", txt(r.wyroznik)},
-             {"TERMIN", txt(r.termin)}, {"DATA", txt(r.data)}, {"NR_REJ", txt(r.nrRej)}});
+      w.add({{"KOD", txt(r.kod)},
+             {"SYM_DOK", txt(r.sym)},
+             {"KWOTA", txt(r.kwota)},
+             {"WN", txt(r.wn)},
+             {"MA", txt(r.ma)},
+             {"TRESC_DKR", txt(r.tresc)},
+             {"WYROZNIK", txt(r.wyroznik)},
+             {"TERMIN", txt(r.termin)},
+             {"DATA", txt(r.data)},
+             {"NR_REJ", txt(r.nrRej)}});
     w.finish();
   }
   void writeInvoices(const std::vector<Invoice>& rows) {
     tables::TableWriter w(rt, work, tables::purchases());
     for (const auto& r : rows)
-      w.add({{"NR_KON", txt(r.nrKon)}, {"OPIS_FAK", txt(r.opis)}, {"DATA_FAK", Value::date(r.invoiceDate)},
-             {"DATA_WPL", Value::date(r.received)}, {"TERMIN", Value::date(r.due)}, {"WART_NET1", n(r.net1)},
-             {"WART_VAT1", n(r.vat1)}, {"WART_NET2", n(r.net2)}, {"WART_BRUT", n(r.brut)}});
+      w.add({{"NR_KON", txt(r.nrKon)},
+             {"OPIS_FAK", txt(r.opis)},
+             {"DATA_FAK", Value::date(r.invoiceDate)},
+             {"DATA_WPL", Value::date(r.received)},
+             {"TERMIN", Value::date(r.due)},
+             {"WART_NET1", n(r.net1)},
+             {"WART_VAT1", n(r.vat1)},
+             {"WART_NET2", n(r.net2)},
+             {"WART_BRUT", n(r.brut)}});
     w.finish();
   }
   // Journal documents already in DOK_05 (number, day).

@@ -14,7 +14,8 @@ using testing_support::HeadlessConsole;
 std::vector<RuleRow> nettingRules(const std::string& symbol = "J") {
   return {
       {"J", symbol, "WPLATA", "", "\"201-\"+RIGHT(NR_KON,2)",
-       "\"Komp \"+TRIM(UWAGI)+\" \"+LTRIM(STR(_KWOTA_ODB,10,2))+\" \"+LTRIM(STR(_KWOTA_DOS,10,2))+IIF(_SUMX,\"!\",\"\")",
+       "\"Komp \"+TRIM(UWAGI)+\" \"+LTRIM(STR(_KWOTA_ODB,10,2))+\" "
+       "\"+LTRIM(STR(_KWOTA_DOS,10,2))+IIF(_SUMX,\"!\",\"\")",
        "RODZAJ_DOK+NR_FAK", "", "DATA_ZAP", ""},
       {"J", "", "WYPLATA", "\"202-\"+RIGHT(NR_KON,2)", "", "\"Komp \"+TRIM(UWAGI)", "\"DO\"+NR_DOS", "", "DATA_ZAP",
        ""},

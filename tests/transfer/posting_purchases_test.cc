@@ -30,7 +30,12 @@ TEST_F(Purchases, PostsEachDayIntoItsOwnJournalDocument) {
   auto dkr = rows("DKR_05");
   ASSERT_EQ(dkr.size(), 9u);
   struct Expected {
-    const char* sym; const char* poz; const char* tresc; double kwota; const char* wn; const char* ma;
+    const char* sym;
+    const char* poz;
+    const char* tresc;
+    double kwota;
+    const char* wn;
+    const char* ma;
     const char* wyr;
   };
   // Invoices of a day in contractor-number order.
@@ -201,7 +206,11 @@ TEST_F(Purchases, RegisterContractorComesFromTheDictionaryByModeOfSharing) {
   // The source system's contractor 00002 is the ledger's Alfa.
   writeKon({{"00002", "Alfa zrodlowa", "Krakow", "1234567890"}});
   writeInvoices({{"00002", "FV 1", may(6), 10, 0, 0, 10}});
-  struct Case { bool shared; const char* nr; const char* name; };
+  struct Case {
+    bool shared;
+    const char* nr;
+    const char* name;
+  };
   for (const Case& c : {Case{true, "00002", "Beta"}, Case{false, "00001", "Alfa"}}) {
     SCOPED_TRACE(c.shared ? "shared" : "separate");
     for (const auto& def : tables::monthlyLedgerTables("05")) tables::writeEmpty(rt, ledger, def);

@@ -173,7 +173,8 @@ TEST_F(SummaryRuleErrors, DefaultOnAWrongTypeGoesOnWithABlankAccount) {
   EXPECT_FALSE(r.exited) << r.frames;
   EXPECT_TRUE(result) << r.frames;
   EXPECT_NE(r.frames.find("Default"), std::string::npos) << r.frames;
-  EXPECT_EQ(postings(), (std::vector<std::string>{"S/00001 0001 FV 00001/FA 10.00 WN=201-01", "S/00001 0002 N22 10.00"}));
+  EXPECT_EQ(postings(),
+            (std::vector<std::string>{"S/00001 0001 FV 00001/FA 10.00 WN=201-01", "S/00001 0002 N22 10.00"}));
   auto dok = rows("DOK_05");
   ASSERT_EQ(dok.size(), 1u);
   EXPECT_EQ(dok[0]["LICZBA_DKR"].num(), 2);

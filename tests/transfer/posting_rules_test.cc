@@ -41,8 +41,7 @@ TEST_F(DemoInstallationTest, EveryRuleExpressionCompiles) {
         storage::expr::compileProgram(text);
         ++compiled;
       } catch (const storage::expr::SyntaxFailure& f) {
-        ADD_FAILURE() << "row " << i + 1 << " " << field << ": " << storage::cp852::toUtf8(text) << ": "
-                      << f.message;
+        ADD_FAILURE() << "row " << i + 1 << " " << field << ": " << storage::cp852::toUtf8(text) << ": " << f.message;
       }
     }
   EXPECT_GT(compiled, 200);
@@ -187,9 +186,12 @@ TEST_F(DemoInstallationTest, RulesEvaluateOnTheSourceRowsToAccountsOfTheChart) {
   storage::Runtime rt{storage::DriveMap{}};
   {
     transfer::tables::TableWriter fakt(rt, work.path(), transfer::tables::groupTemplate());
-    fakt.add({{"GRUPA_TOW", Value::character("SPO")}, {"RODZAJ_DOK", Value::character("PZ")},
-              {"NR_MAG", Value::character("001")}, {"NR_DOK", Value::character("00121")},
-              {"DATA_DOK", Value::date(storage::Date::fromYmd(2026, 5, 2))}, {"NR_KON", Value::character("00003")},
+    fakt.add({{"GRUPA_TOW", Value::character("SPO")},
+              {"RODZAJ_DOK", Value::character("PZ")},
+              {"NR_MAG", Value::character("001")},
+              {"NR_DOK", Value::character("00121")},
+              {"DATA_DOK", Value::date(storage::Date::fromYmd(2026, 5, 2))},
+              {"NR_KON", Value::character("00003")},
               {"WART_ZAK", Value::number(3054.00)}});
     fakt.finish();
   }
@@ -197,16 +199,28 @@ TEST_F(DemoInstallationTest, RulesEvaluateOnTheSourceRowsToAccountsOfTheChart) {
   {
     transfer::tables::TableWriter rap(rt, work.path(), transfer::tables::cashTemplate());
     const Value day = Value::date(storage::Date::fromYmd(2026, 5, 3));
-    rap.add({{"DATA_ZAP", day}, {"KPW", Value::character("KP01")}, {"NR_ZAP", Value::character("00081")},
-             {"TRESC", Value::character("Wplata")}, {"WPLATA", Value::number(1500)},
-             {"RODZAJ_DOK", Value::character("FV")}, {"SERIA_FAK", Value::character("FA")},
-             {"NR_FAK", Value::character("00042")}, {"ROK_FAK", Value::character("2026")}});
-    rap.add({{"DATA_ZAP", day}, {"KPW", Value::character("KW01")}, {"NR_ZAP", Value::character("00081")},
-             {"WYPLATA", Value::number(1037)}, {"RODZAJ_DOK", Value::character("DO")},
-             {"NR_DOS", Value::character("00044")}, {"ROK_DOS", Value::character("2026")},
+    rap.add({{"DATA_ZAP", day},
+             {"KPW", Value::character("KP01")},
+             {"NR_ZAP", Value::character("00081")},
+             {"TRESC", Value::character("Wplata")},
+             {"WPLATA", Value::number(1500)},
+             {"RODZAJ_DOK", Value::character("FV")},
+             {"SERIA_FAK", Value::character("FA")},
+             {"NR_FAK", Value::character("00042")},
+             {"ROK_FAK", Value::character("2026")}});
+    rap.add({{"DATA_ZAP", day},
+             {"KPW", Value::character("KW01")},
+             {"NR_ZAP", Value::character("00081")},
+             {"WYPLATA", Value::number(1037)},
+             {"RODZAJ_DOK", Value::character("DO")},
+             {"NR_DOS", Value::character("00044")},
+             {"ROK_DOS", Value::character("2026")},
              {"NUMER_DOS", Value::character("00044/2026")}});
-    rap.add({{"DATA_ZAP", day}, {"KPW", Value::character("KW01")}, {"NR_ZAP", Value::character("00082")},
-             {"WYPLATA", Value::number(38.5)}, {"KONTO_WN", Value::character("402")}});
+    rap.add({{"DATA_ZAP", day},
+             {"KPW", Value::character("KW01")},
+             {"NR_ZAP", Value::character("00082")},
+             {"WYPLATA", Value::number(38.5)},
+             {"KONTO_WN", Value::character("402")}});
     rap.finish();
   }
   e.check(work.file("QPZAP.DBF"), "K123456789ILO");

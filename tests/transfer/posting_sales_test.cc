@@ -137,10 +137,10 @@ TEST_F(Sales, ADomesticZeroRateInvoiceIsReducedByItsAdvance) {
     bool retailApart;
     Lines want;
   } cases[] = {
-      {false, {"S/00001 0004 N0 75.00 MA=700-01", "S/00001 0005 ZAL0 40.00 WN=840-01",
-               "S/00001 0006 ZALSU 40.00 WN=840-01"}},
-      {true, {"S/00001 0004 N0 115.00 MA=700-01", "S/00001 0005 ZAL0 40.00 WN=840-01",
-              "S/00001 0006 ZALSU 40.00 WN=840-01"}},
+      {false,
+       {"S/00001 0004 N0 75.00 MA=700-01", "S/00001 0005 ZAL0 40.00 WN=840-01", "S/00001 0006 ZALSU 40.00 WN=840-01"}},
+      {true,
+       {"S/00001 0004 N0 115.00 MA=700-01", "S/00001 0005 ZAL0 40.00 WN=840-01", "S/00001 0006 ZALSU 40.00 WN=840-01"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.retailApart ? "retail apart" : "together");
@@ -164,8 +164,8 @@ TEST_F(Sales, ExportsJoinTheZeroRateSumsUnlessTheListHasExportCodes) {
     const char* sums;
     Lines want;
   } cases[] = {
-      {"N0   ,NEX  ,N0722,", {"S/00001 0003 N0 30.00 MA=700-01", "S/00001 0004 NEX 70.00 MA=700-01",
-                             "S/00001 0005 N0722 30.00 MA=700-01"}},
+      {"N0   ,NEX  ,N0722,",
+       {"S/00001 0003 N0 30.00 MA=700-01", "S/00001 0004 NEX 70.00 MA=700-01", "S/00001 0005 N0722 30.00 MA=700-01"}},
       {"N0   ,N0722,", {"S/00001 0003 N0 100.00 MA=700-01", "S/00001 0004 N0722 100.00 MA=700-01"}},
       {"N0   ,KNEX ,", {"S/00001 0003 N0 30.00 MA=700-01"}},
   };
@@ -180,8 +180,15 @@ TEST_F(Sales, ExportsJoinTheZeroRateSumsUnlessTheListHasExportCodes) {
 
 TEST_F(Sales, ACorrectionAddsToTheCorrectionAdvanceAndCostSumsOnly) {
   advances = true;
-  writeSales({{.type = "FK", .nr = "00001", .net1 = -10, .vat1 = -0.7, .net2 = -40, .vat2 = -8.8, .zak = -8,
-               .settles = "T", .warehouse = "002"}});
+  writeSales({{.type = "FK",
+               .nr = "00001",
+               .net1 = -10,
+               .vat1 = -0.7,
+               .net2 = -40,
+               .vat2 = -8.8,
+               .zak = -8,
+               .settles = "T",
+               .warehouse = "002"}});
   writeAdvances({{.type = "FK", .nr = "00001", .net2 = 5, .vat2 = 1.1}});
   ASSERT_TRUE(runSales(kind("V7   ,V22  ,N7   ,N22  ,KV7  ,KV22 ,KN7  ,KN22 ,ZAL2 ,WZAK ,")).result);
   EXPECT_EQ(summaries(), (Lines{
@@ -242,13 +249,19 @@ TEST_F(Sales, SeparateModeWritesOneSummaryPerSeries) {
     const char* series;
     Lines want;
   } cases[] = {
-      {true, "FA,FB", {"S/00001 0003 V7FA 7.00 MA=221-01", "S/00001 0004 V7FB 3.50 MA=221-01",
-                       "S/00001 0005 V22FA 2.20 MA=221-01", "S/00002 0002 V7FA 0.70 MA=221-01"}},
+      {true,
+       "FA,FB",
+       {"S/00001 0003 V7FA 7.00 MA=221-01", "S/00001 0004 V7FB 3.50 MA=221-01", "S/00001 0005 V22FA 2.20 MA=221-01",
+        "S/00002 0002 V7FA 0.70 MA=221-01"}},
       // Switched on with no series: one sum for all, advances included.
-      {true, "", {"S/00001 0003 V7 10.50 MA=221-01", "S/00001 0004 V22 2.20 MA=221-01",
-                  "S/00001 0005 ZALSU 8.00 WN=840-01", "S/00002 0002 V7 0.70 MA=221-01"}},
-      {false, "FA,FB", {"S/00001 0003 V7 10.50 MA=221-01", "S/00001 0004 V22 2.20 MA=221-01",
-                        "S/00001 0005 ZALSU 8.00 WN=840-01", "S/00002 0002 V7 0.70 MA=221-01"}},
+      {true,
+       "",
+       {"S/00001 0003 V7 10.50 MA=221-01", "S/00001 0004 V22 2.20 MA=221-01", "S/00001 0005 ZALSU 8.00 WN=840-01",
+        "S/00002 0002 V7 0.70 MA=221-01"}},
+      {false,
+       "FA,FB",
+       {"S/00001 0003 V7 10.50 MA=221-01", "S/00001 0004 V22 2.20 MA=221-01", "S/00001 0005 ZALSU 8.00 WN=840-01",
+        "S/00002 0002 V7 0.70 MA=221-01"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.separate ? "separate " : "together ") + c.series);
@@ -271,12 +284,16 @@ TEST_F(Sales, CostOfSalesIsPostedPerWarehouse) {
     bool retailApart;
     Lines want;
   } cases[] = {
-      {"WZAK ,GWZAK,", true, {"S/00001 0005 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002",
-                              "S/00001 0006 GWZAK 001 1 12.00 WN=731-001 MA=330-001"}},
+      {"WZAK ,GWZAK,",
+       true,
+       {"S/00001 0005 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002",
+        "S/00001 0006 GWZAK 001 1 12.00 WN=731-001 MA=330-001"}},
       {"WZAK ,", true, {"S/00001 0005 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002"}},
       // Without retail apart the receipt's cost is ordinary cost of sales.
-      {"GWZAK,WZAK ,", false, {"S/00001 0005 WZAK 001 1   12.00 12.00 WN=731-001 MA=330-001",
-                               "S/00001 0006 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002"}},
+      {"GWZAK,WZAK ,",
+       false,
+       {"S/00001 0005 WZAK 001 1   12.00 12.00 WN=731-001 MA=330-001",
+        "S/00001 0006 WZAK 002 2  120.50 120.50 WN=731-002 MA=330-002"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sums);
@@ -295,13 +312,20 @@ TEST_F(Sales, AReceiptPaidShortIsSummedWithTheOtherSales) {
     Lines want;
   } cases[] = {
       {50.00, {"S/00001 0002 G22 40.98 MA=700-01", "S/00001 0003 GWZAK 002 2 30.00 WN=731-002 MA=330-002"}},
-      {49.99, {"S/00001 0002 N22 40.98 MA=700-01",
-               "S/00001 0003 WZAK 002 2   30.00 30.00 WN=731-002 MA=330-002"}},
+      {49.99, {"S/00001 0002 N22 40.98 MA=700-01", "S/00001 0003 WZAK 002 2   30.00 30.00 WN=731-002 MA=330-002"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.paid);
-    writeSales({{.type = "RA", .series = "DE", .nr = "00001", .net2 = 40.98, .vat2 = 9.02, .zak = 30, .zap = 50,
-                 .wplata = c.paid, .warehouse = "002", .nrKon = ""}});
+    writeSales({{.type = "RA",
+                 .series = "DE",
+                 .nr = "00001",
+                 .net2 = 40.98,
+                 .vat2 = 9.02,
+                 .zak = 30,
+                 .zap = 50,
+                 .wplata = c.paid,
+                 .warehouse = "002",
+                 .nrKon = ""}});
     emptyLedger(false);
     ASSERT_TRUE(runSales(kind("N22  ,G22  ,WZAK ,GWZAK,")).result);
     EXPECT_EQ(summaries(), c.want);
@@ -336,10 +360,11 @@ TEST_F(Sales, RegisterNumberFollowsTheJournalSymbol) {
 // The working values and the contractor: what a rule expression can read
 // while a document and while a summary is posted.
 TEST_F(Sales, RulesSeeTheWorkingValuesAndTheContractor) {
-  writeRules({{"S", "S", "WART_ZAP", "\"201-01\"", "",
-               "_KOD+\"|\"+_ASERIA[2]+\"|\"+_ARD[1]+\"|\"+_ASUMA[1]+\"|\"+STR(LEN(_AMAG),1)+\"|\"+FIRMY->NAZWA_KON",
-               "", "", "", ""},
-              {"*", "V22  ", "", "", "\"221-01\"", "\"V22 \"+_SER+STR(I,2)+STR(_KWOTA,7,2)+\" \"+_KOD", "", "", "", ""}});
+  writeRules(
+      {{"S", "S", "WART_ZAP", "\"201-01\"", "",
+        "_KOD+\"|\"+_ASERIA[2]+\"|\"+_ARD[1]+\"|\"+_ASUMA[1]+\"|\"+STR(LEN(_AMAG),1)+\"|\"+FIRMY->NAZWA_KON", "", "",
+        "", ""},
+       {"*", "V22  ", "", "", "\"221-01\"", "\"V22 \"+_SER+STR(I,2)+STR(_KWOTA,7,2)+\" \"+_KOD", "", "", "", ""}});
   // The source system's 00001 is the ledger's Beta (by tax identifier).
   writeKon({{"00001", "Beta zrodlowa", "Opole", "5556667788"}});
   writeSales({{.series = "FB", .nr = "00001", .net2 = 10, .vat2 = 2.2}});
@@ -348,8 +373,12 @@ TEST_F(Sales, RulesSeeTheWorkingValuesAndTheContractor) {
     bool separate;
     Lines want;
   } cases[] = {
-      {true, false, {"S/00001 0001 S|FB|FV|V22  |2|Alfa 12.20 WN=201-01", "S/00001 0002 V22  1   2.20 S 2.20 MA=221-01"}},
-      {false, true, {"S/00001 0001 S|FB|FV|V22  |2|Beta 12.20 WN=201-01", "S/00001 0002 V22 FB 1   2.20 S 2.20 MA=221-01"}},
+      {true,
+       false,
+       {"S/00001 0001 S|FB|FV|V22  |2|Alfa 12.20 WN=201-01", "S/00001 0002 V22  1   2.20 S 2.20 MA=221-01"}},
+      {false,
+       true,
+       {"S/00001 0001 S|FB|FV|V22  |2|Beta 12.20 WN=201-01", "S/00001 0002 V22 FB 1   2.20 S 2.20 MA=221-01"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shared ? "shared" : "separate");

@@ -15,9 +15,8 @@ WarehouseTest::Call receipts(std::string list = "", std::string excluded = "") {
 }
 WarehouseTest::Call receiptsByGroup() {
   // The list and the excluded warehouse have no effect: warehouse 001 is read.
-  return [](console::Console& c, storage::Runtime& r, const Period& p) {
-    return gen::PZ_KI_POZ(c, r, p, "002", "001");
-  };
+  return
+      [](console::Console& c, storage::Runtime& r, const Period& p) { return gen::PZ_KI_POZ(c, r, p, "002", "001"); };
 }
 WarehouseTest::Call transfers(char kind, std::string kinds, std::string list = "", std::string excluded = "") {
   return [=](console::Console& c, storage::Runtime& r, const Period& p) {
@@ -184,10 +183,15 @@ TEST_F(Warehouse, KindListEntries) {
       {"MM", {{"N/00001", "0001", "MM 001>002 00001", 10}}},
       {"MM,MM", {{"N/00001", "0001", "MM 001>002 00001", 20}}},
       {"P", {{"N/00001", "0001", "PW 001>    00001", 4}, {"N/00001", "0002", "PZ 001>    00001", 3}}},
-      {"RW,P", {{"N/00001", "0001", "PW 001>    00001", 4}, {"N/00001", "0002", "PZ 001>    00001", 3},
-                {"N/00001", "0003", "RW 001>    00001", 5}}},
-      {"", {{"N/00001", "0001", "MM 001>002 00001", 10}, {"N/00001", "0002", "PW 001>    00001", 4},
-            {"N/00001", "0003", "PZ 001>    00001", 3}, {"N/00001", "0004", "RW 001>    00001", 5}}},
+      {"RW,P",
+       {{"N/00001", "0001", "PW 001>    00001", 4},
+        {"N/00001", "0002", "PZ 001>    00001", 3},
+        {"N/00001", "0003", "RW 001>    00001", 5}}},
+      {"",
+       {{"N/00001", "0001", "MM 001>002 00001", 10},
+        {"N/00001", "0002", "PW 001>    00001", 4},
+        {"N/00001", "0003", "PZ 001>    00001", 3},
+        {"N/00001", "0004", "RW 001>    00001", 5}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("kinds '" + c.kinds + "'");
@@ -267,13 +271,21 @@ TEST_F(Warehouse, ReceiptsByGoodsGroupArePostedInDateOrder) {
     Postings want;
   };
   const Case cases[] = {
-      {"a day separated by another", {5, 6, 5}, 31,
-       {{"Q/00001", "0001", "00001 gr.NAB", 1}, {"Q/00001", "0002", "00003 gr.NAB", 3},
+      {"a day separated by another",
+       {5, 6, 5},
+       31,
+       {{"Q/00001", "0001", "00001 gr.NAB", 1},
+        {"Q/00001", "0002", "00003 gr.NAB", 3},
         {"Q/00002", "0001", "00002 gr.NAB", 2}}},
-      {"the last day numbered first", {20, 10, 12}, 20,
-       {{"Q/00001", "0001", "00002 gr.NAB", 2}, {"Q/00002", "0001", "00003 gr.NAB", 3},
+      {"the last day numbered first",
+       {20, 10, 12},
+       20,
+       {{"Q/00001", "0001", "00002 gr.NAB", 2},
+        {"Q/00002", "0001", "00003 gr.NAB", 3},
         {"Q/00003", "0001", "00001 gr.NAB", 1}}},
-      {"a day after the period", {21, 10, 12}, 20,
+      {"a day after the period",
+       {21, 10, 12},
+       20,
        {{"Q/00001", "0001", "00002 gr.NAB", 2}, {"Q/00002", "0001", "00003 gr.NAB", 3}}},
   };
   for (const Case& c : cases) {
@@ -417,10 +429,10 @@ TEST_F(Warehouse, ScreenTextsOfEachGenerator) {
        "Przenosimy dok. mag. PZ  z dnia 05.05.26", 46, "P/00001"},
       {"MM_KI", transfers('M', "MM"), "DOKUMENTY MAGAZYNOWE", plain7, "Przenosimy dok. mag. z dnia 05.05.26", 50,
        "M/00001"},
-      {"INNE_KI", others("PW", "", "", ""), "DOKUMENTY MAGAZYNOWE", plain7, "Przenosimy dok. mag. z dnia 05.05.26",
-       50, "F/00001"},
-      {"RW_KI", internalIssues("RW,PW"), "DOKUMENTY MAGAZYNOWE RW,PW", plain7,
-       "Przenosimy dok. mag. z dnia 05.05.26", 50, "X/00001"},
+      {"INNE_KI", others("PW", "", "", ""), "DOKUMENTY MAGAZYNOWE", plain7, "Przenosimy dok. mag. z dnia 05.05.26", 50,
+       "F/00001"},
+      {"RW_KI", internalIssues("RW,PW"), "DOKUMENTY MAGAZYNOWE RW,PW", plain7, "Przenosimy dok. mag. z dnia 05.05.26",
+       50, "X/00001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,10 +31,14 @@ class MiniInstall {
   explicit MiniInstall(const std::map<std::string, std::string>& config = {}, bool withOptional = true) {
     for (const char* d : {"PROGRAM", "FAKTURO", "ROBOCZY", "LEDGO", "LEDGO/#01"})
       std::filesystem::create_directories(dir.file(d));
-    std::map<std::string, std::string> values = {
-        {"SCIE_VAT", "..\\FAKTURO\\"}, {"SCIE_MAG", "..\\ROBOCZY\\"}, {"SCIE_LEDGO", "..\\LEDGO\\"},
-        {"SCIE_FIR", "..\\LEDGO\\"},   {"SCIE_ZAL", "..\\FAKTURO\\"}, {"SIEC", "T"},
-        {"WSPOL_FIR", "T"},            {"WYCIAGI", " "}};
+    std::map<std::string, std::string> values = {{"SCIE_VAT", "..\\FAKTURO\\"},
+                                                 {"SCIE_MAG", "..\\ROBOCZY\\"},
+                                                 {"SCIE_LEDGO", "..\\LEDGO\\"},
+                                                 {"SCIE_FIR", "..\\LEDGO\\"},
+                                                 {"SCIE_ZAL", "..\\FAKTURO\\"},
+                                                 {"SIEC", "T"},
+                                                 {"WSPOL_FIR", "T"},
+                                                 {"WYCIAGI", " "}};
     for (const auto& [k, v] : config) values[k] = v;
     auto def = transfer::tables::configuration();
     if (!withOptional) {
@@ -42,8 +46,10 @@ class MiniInstall {
     }
     std::vector<TableWriter::Field> fields;
     for (const auto& [k, v] : values) {
-      if (k == "ILE_KAS") fields.push_back({k, storage::Value::number(std::stod(v))});
-      else fields.push_back({k, txt(v)});
+      if (k == "ILE_KAS")
+        fields.push_back({k, storage::Value::number(std::stod(v))});
+      else
+        fields.push_back({k, txt(v)});
     }
     {
       TableWriter w(rt, program(), def);
@@ -111,7 +117,8 @@ struct RunResult {
 inline std::string everyKindAnswered(char answer = 'T', bool newContractors = true) {
   std::string keys = "{Enter}{Enter}{Enter}{Enter}{Enter}";
   if (newContractors) keys += "N";
-  for (int question = 0; question < 25; ++question) keys += answer + std::string("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+  for (int question = 0; question < 25; ++question)
+    keys += answer + std::string("{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
   return keys;
 }
 
@@ -120,9 +127,9 @@ inline RunResult runPobranie(const std::string& programDir, const std::string& k
   testing_support::TempDir io;
   testing_support::writeFile(io.file("keys.txt"), keys);
   RunResult r;
-  const std::string command = "cd '" + programDir + "' && POBRANIE_TONES=1 POBRANIE_NOW=" + now + " " +
-                              POBRANIE_PATH + " --keys " + io.file("keys.txt") + " --frames " +
-                              io.file("frames.txt") + " " + label + " 2>&1";
+  const std::string command = "cd '" + programDir + "' && POBRANIE_TONES=1 POBRANIE_NOW=" + now + " " + POBRANIE_PATH +
+                              " --keys " + io.file("keys.txt") + " --frames " + io.file("frames.txt") + " " + label +
+                              " 2>&1";
   r.status = testing_support::runCommand(command, &r.output);
   r.frames = testing_support::readFile(io.file("frames.txt"));
   return r;

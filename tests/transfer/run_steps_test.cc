@@ -2,8 +2,8 @@
 // questions, pre-checks and arguments, and a run answered "N" everywhere.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "console/headless_console.h"
@@ -98,7 +98,6 @@ TEST(RunSteps, RegisterCodes) {
   EXPECT_EQ(transfer::registerCode(19), "");
 }
 
-
 // Start-up and one whole run of an installation, keys from a script.
 struct WholeRun {
   WholeRun(const MiniInstall& inst, const std::string& keys, std::vector<transfer::Step> steps)
@@ -121,10 +120,10 @@ struct WholeRun {
 };
 
 const std::map<std::string, std::string> kEverything = {
-    {"SIEC", "N"},      {"ZAKUPY", "2"},    {"SPRZEDAZ", "4"},    {"NAZWA_S1", "HURT"}, {"NAZWA_S2", "DETAL"},
-    {"PZ_POZ", "T"},    {"DOK_PZ", "T"},    {"DOK1_MM", "T"},     {"DOK2_DOK", "T"},    {"RODZ2_DOK", "WZ"},
-    {"DOK3_DOK", "T"},  {"RODZ3_DOK", "PW"}, {"KONTA", "T"},      {"RODZ_RW", "RW"},    {"KASA", "T"},
-    {"DUZO_KAS", "N"},  {"WYCIAGI", "3"},   {"NAZ_WYC1", "PKO"},  {"KOMPEN", "T"},     {"NAZWA_KOMP", "KOMPENSATY"}};
+    {"SIEC", "N"},     {"ZAKUPY", "2"},     {"SPRZEDAZ", "4"},   {"NAZWA_S1", "HURT"}, {"NAZWA_S2", "DETAL"},
+    {"PZ_POZ", "T"},   {"DOK_PZ", "T"},     {"DOK1_MM", "T"},    {"DOK2_DOK", "T"},    {"RODZ2_DOK", "WZ"},
+    {"DOK3_DOK", "T"}, {"RODZ3_DOK", "PW"}, {"KONTA", "T"},      {"RODZ_RW", "RW"},    {"KASA", "T"},
+    {"DUZO_KAS", "N"}, {"WYCIAGI", "3"},    {"NAZ_WYC1", "PKO"}, {"KOMPEN", "T"},      {"NAZWA_KOMP", "KOMPENSATY"}};
 
 TEST(TransferRun, AnsweredNoEverywhereWritesNothingAndEnds) {
   MiniInstall inst(kEverything);
@@ -143,11 +142,10 @@ TEST(TransferRun, AnsweredNoEverywhereWritesNothingAndEnds) {
   EXPECT_NE(frames.find("KONIEC dołączanie dekretów !", last), std::string::npos) << frames.substr(last);
   EXPECT_EQ(frames.find("UWAGA! Wystąpiły konta"), std::string::npos);
   for (const char* q : {"Wytworzyć dekrety dot. zakupu towarów  ?", "Wytworzyć dekrety dot. zakupu usług ?",
-                        "Wytworzyć dekrety dot. dok. mag. PZ wg pozycji ?",
-                        "Wytworzyć dekrety dot. dok. mag. WZ ?", "Wytworzyć dekrety zbiorcze dot. dok. mag. RW ?",
-                        "Wytworzyć dekrety dot. sprzedaży - HURT ?", "Wytworzyć dekrety dot. sprzedaży  - DETAL ?",
-                        "Wytworzyć dekrety dot. raportów kasowych ?", "Wytworzyć dekrety dot. zapłat - PKO ?",
-                        "Wytworzyć dekrety dot. zapłat KOMPENSATY ?"})
+                        "Wytworzyć dekrety dot. dok. mag. PZ wg pozycji ?", "Wytworzyć dekrety dot. dok. mag. WZ ?",
+                        "Wytworzyć dekrety zbiorcze dot. dok. mag. RW ?", "Wytworzyć dekrety dot. sprzedaży - HURT ?",
+                        "Wytworzyć dekrety dot. sprzedaży  - DETAL ?", "Wytworzyć dekrety dot. raportów kasowych ?",
+                        "Wytworzyć dekrety dot. zapłat - PKO ?", "Wytworzyć dekrety dot. zapłat KOMPENSATY ?"})
     EXPECT_NE(frames.find(q), std::string::npos) << q;
   EXPECT_EQ(run.rt.workspace.firstFreeArea(), 1);
 }
@@ -158,14 +156,15 @@ TEST(TransferRun, PreChecksSkipTheirStepsAndTheOthersRunWithTheirArguments) {
   // Days 5 to 20; then "T" to all 17 questions: the six warehouse steps,
   // the cash step and the three bank steps fail their pre-checks with a
   // message to acknowledge; the generators all fail, and the run goes on.
-  const std::string keys = "{Enter}{Enter}05{Enter}20{Enter}"
-                           "TT"                                       // Z, Y
-                           "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}"  // Q P M N F X
-                           "TTTT"                                     // S G R H
-                           "T{Enter}"                                 // cash, one register
-                           "T{Enter}T{Enter}T{Enter}"                 // A B C
-                           "T"                                        // J
-                           "{Enter}";
+  const std::string keys =
+      "{Enter}{Enter}05{Enter}20{Enter}"
+      "TT"                                                // Z, Y
+      "T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}T{Enter}"  // Q P M N F X
+      "TTTT"                                              // S G R H
+      "T{Enter}"                                          // cash, one register
+      "T{Enter}T{Enter}T{Enter}"                          // A B C
+      "T"                                                 // J
+      "{Enter}";
   WholeRun run(inst, keys, recordingSteps(calls, false));
   EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
   std::string kinds;
@@ -188,13 +187,13 @@ TEST(TransferRun, PreChecksSkipTheirStepsAndTheOthersRunWithTheirArguments) {
 
 void cashTables(MiniInstall& inst, const std::string& reg) {
   using namespace transfer::tables;
-  for (const auto& def : {cashHeaders("KP", reg), cashLines("KP", reg), cashHeaders("KW", reg), cashLines("KW", reg),
-                          cashReports(reg)})
+  for (const auto& def :
+       {cashHeaders("KP", reg), cashLines("KP", reg), cashHeaders("KW", reg), cashLines("KW", reg), cashReports(reg)})
     writeEmpty(inst.rt, inst.work(), def);
 }
 
 TEST(TransferRun, CashRegistersEachBehindTheirQuestionAndPreCheck) {
-  const std::map<std::string, std::string> config = {{"SIEC", "N"},    {"KASA", "T"},    {"DUZO_KAS", "T"},
+  const std::map<std::string, std::string> config = {{"SIEC", "N"},    {"KASA", "T"},     {"DUZO_KAS", "T"},
                                                      {"ILE_KAS", "3"}, {"NR_KAS1", "01"}, {"NR_KAS2", "02"},
                                                      {"NR_KAS3", "03"}};
   MiniInstall inst(config);

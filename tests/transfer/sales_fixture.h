@@ -38,14 +38,14 @@ inline std::vector<RuleRow> salesRules(const std::string& symbol = "S") {
     rows.push_back({"*", code, "999", wn, ma, "\"" + label + "\"+_SER", "", "", "", ""});
   };
   for (const char* code : {"V7   ", "V22  ", "KV7  ", "KV22 "}) sum(code, "", "\"221-01\"");
-  for (const char* code : {"N7   ", "N22  ", "N0   ", "NEX  ", "NZW  ", "N0722", "G7   ", "G22  ", "KN7  ", "KN22 ",
-                           "KN0  ", "KNEX "})
+  for (const char* code :
+       {"N7   ", "N22  ", "N0   ", "NEX  ", "NZW  ", "N0722", "G7   ", "G22  ", "KN7  ", "KN22 ", "KN0  ", "KNEX "})
     sum(code, "", "\"700-01\"");
   for (const char* code : {"ZALSU", "ZAL0 ", "ZAL2 "}) sum(code, "\"840-01\"", "");
   rows.push_back({"*", "WZAK ", "", "\"731-\"+_MAGAZYN", "\"330-\"+_MAGAZYN",
                   "\"WZAK \"+_MAGAZYN+STR(I,2)+STR(_KWOTA,8,2)", "", "", "", ""});
-  rows.push_back({"*", "GWZAK", "", "\"731-\"+_AMAG[I]", "\"330-\"+_AMAG[I]", "\"GWZAK \"+_AMAG[I]+STR(I,2)", "", "",
-                  "", ""});
+  rows.push_back(
+      {"*", "GWZAK", "", "\"731-\"+_AMAG[I]", "\"330-\"+_AMAG[I]", "\"GWZAK \"+_AMAG[I]+STR(I,2)", "", "", "", ""});
   return rows;
 }
 
@@ -53,8 +53,12 @@ class SalesTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    writePlan({{"201", "999-99", "T"}, {"221", "999-99", ""}, {"700", "999-99", ""}, {"731", "999-999", ""},
-               {"330", "999-999", ""}, {"840", "999-99", ""}});
+    writePlan({{"201", "999-99", "T"},
+               {"221", "999-99", ""},
+               {"700", "999-99", ""},
+               {"731", "999-999", ""},
+               {"330", "999-999", ""},
+               {"840", "999-99", ""}});
     writeRules(salesRules());
     writeWarehouses({"001", "002"});
     writeSales({});
@@ -69,14 +73,30 @@ class SalesTest : public PostingTest {
     tables::TableWriter w(rt, work, tables::salesDocuments());
     for (const auto& s : sales) {
       const double gross = s.net1 + s.vat1 + s.net2 + s.vat2 + s.net0 + s.netZw;
-      w.add({{"RODZAJ_DOK", txt(s.type)}, {"SERIA_FAK", txt(s.series)}, {"NR_DOK", txt(s.nr)},
-             {"ROK_DOK", txt("2026")}, {"DATA_DOK", Value::date(may(s.day))}, {"NR_KON", txt(s.nrKon)},
-             {"NAZWA_KON", txt("Odbiorca " + s.nrKon)}, {"MIASTO", txt("Tarnow")}, {"ADRES", txt("Rynek 1")},
-             {"ID_KON", txt("111-222-33-44")}, {"DATA_VAT", Value::date(may(s.day))},
-             {"DATA_PLA", Value::date(may(s.day + 14))}, {"NR_MAG", txt(s.warehouse)}, {"WART_NET1", n(s.net1)},
-             {"WART_NET2", n(s.net2)}, {"WART_NET0", n(s.net0)}, {"WART_NET_", n(s.netZw)},
-             {"WART_VAT1", n(s.vat1)}, {"WART_VAT2", n(s.vat2)}, {"WART_BRUT", n(gross)}, {"WART_ZAK", n(s.zak)},
-             {"WART_ZAP", n(s.zap < 0 ? gross : s.zap)}, {"WPLATA", n(s.wplata)}, {"EXPORT", txt(s.exportFlag)},
+      w.add({{"RODZAJ_DOK", txt(s.type)},
+             {"SERIA_FAK", txt(s.series)},
+             {"NR_DOK", txt(s.nr)},
+             {"ROK_DOK", txt("2026")},
+             {"DATA_DOK", Value::date(may(s.day))},
+             {"NR_KON", txt(s.nrKon)},
+             {"NAZWA_KON", txt("Odbiorca " + s.nrKon)},
+             {"MIASTO", txt("Tarnow")},
+             {"ADRES", txt("Rynek 1")},
+             {"ID_KON", txt("111-222-33-44")},
+             {"DATA_VAT", Value::date(may(s.day))},
+             {"DATA_PLA", Value::date(may(s.day + 14))},
+             {"NR_MAG", txt(s.warehouse)},
+             {"WART_NET1", n(s.net1)},
+             {"WART_NET2", n(s.net2)},
+             {"WART_NET0", n(s.net0)},
+             {"WART_NET_", n(s.netZw)},
+             {"WART_VAT1", n(s.vat1)},
+             {"WART_VAT2", n(s.vat2)},
+             {"WART_BRUT", n(gross)},
+             {"WART_ZAK", n(s.zak)},
+             {"WART_ZAP", n(s.zap < 0 ? gross : s.zap)},
+             {"WPLATA", n(s.wplata)},
+             {"EXPORT", txt(s.exportFlag)},
              {"ZALICZKI", txt(s.settles)}});
     }
     w.finish();
@@ -84,9 +104,15 @@ class SalesTest : public PostingTest {
   void writeAdvances(const std::vector<Advance>& advances) {
     tables::TableWriter w(rt, work, tables::advanceValues());
     for (const auto& a : advances)
-      w.add({{"RODZAJ_DOK", txt(a.type)}, {"SERIA_FAK", txt(a.series)}, {"NR_DOK", txt(a.nr)},
-             {"ROK_DOK", txt("2026")}, {"WART_NET1", n(a.net1)}, {"WART_NET2", n(a.net2)},
-             {"WART_NET0", n(a.net0)}, {"WART_NET_", n(a.netZw)}, {"WART_VAT1", n(a.vat1)},
+      w.add({{"RODZAJ_DOK", txt(a.type)},
+             {"SERIA_FAK", txt(a.series)},
+             {"NR_DOK", txt(a.nr)},
+             {"ROK_DOK", txt("2026")},
+             {"WART_NET1", n(a.net1)},
+             {"WART_NET2", n(a.net2)},
+             {"WART_NET0", n(a.net0)},
+             {"WART_NET_", n(a.netZw)},
+             {"WART_VAT1", n(a.vat1)},
              {"WART_VAT2", n(a.vat2)}});
     w.finish();
   }
@@ -129,8 +155,7 @@ class SalesTest : public PostingTest {
     for (auto& r : rows("DKR_05")) {
       char amount[32];
       std::snprintf(amount, sizeof amount, "%.2f", r["KWOTA"].num());
-      std::string line = r["SYM_DOK"].text() + " " + r["POZ_DKR"].text() + " " + trimmed(r["TRESC_DKR"]) +
-                         " " + amount;
+      std::string line = r["SYM_DOK"].text() + " " + r["POZ_DKR"].text() + " " + trimmed(r["TRESC_DKR"]) + " " + amount;
       for (const char* side : {"WN", "MA"})
         if (!trimmed(r[side]).empty()) line += std::string(" ") + side + "=" + trimmed(r[side]);
       out.push_back(line);

@@ -12,8 +12,8 @@
 #include "console/headless_console.h"
 #include "demo_fixture.h"
 #include "run_fixture.h"
-#include "storage/numeric_text.h"
 #include "storage/codepage.h"
+#include "storage/numeric_text.h"
 #include "transfer/run_helpers.h"
 #include "transfer/startup.h"
 
@@ -30,14 +30,20 @@ void rewriteConfiguration(MiniInstall& inst, const std::function<void(TableDef&)
                           double registers = 0) {
   TableDef def = transfer::tables::configuration();
   change(def);
-  const std::map<std::string, std::string> values = {
-      {"SCIE_VAT", "..\\FAKTURO\\"}, {"SCIE_MAG", "..\\ROBOCZY\\"}, {"SCIE_LEDGO", "..\\LEDGO\\"},
-      {"SCIE_FIR", "..\\LEDGO\\"},   {"SCIE_ZAL", "..\\FAKTURO\\"}, {"SIEC", "T"}, {"WSPOL_FIR", "T"}};
+  const std::map<std::string, std::string> values = {{"SCIE_VAT", "..\\FAKTURO\\"},
+                                                     {"SCIE_MAG", "..\\ROBOCZY\\"},
+                                                     {"SCIE_LEDGO", "..\\LEDGO\\"},
+                                                     {"SCIE_FIR", "..\\LEDGO\\"},
+                                                     {"SCIE_ZAL", "..\\FAKTURO\\"},
+                                                     {"SIEC", "T"},
+                                                     {"WSPOL_FIR", "T"}};
   std::vector<TableWriter::Field> fields;
   for (const auto& f : def.fields) {
     auto v = values.find(f.name);
-    if (f.type == 'N') fields.push_back({f.name, Value::number(f.name == "ILE_KAS" ? registers : 1)});
-    else if (f.type == 'C' && v != values.end()) fields.push_back({f.name, Value::character(v->second)});
+    if (f.type == 'N')
+      fields.push_back({f.name, Value::number(f.name == "ILE_KAS" ? registers : 1)});
+    else if (f.type == 'C' && v != values.end())
+      fields.push_back({f.name, Value::character(v->second)});
   }
   TableWriter w(inst.rt, inst.program(), def);
   if (withRecord) w.add(fields);
@@ -165,8 +171,7 @@ TEST(StartUpConfigurationProgram, DefaultOnAFailedOpenEndsWithTheMessage) {
        "Nie można otworzyć zbioru CONFIPO !"},
       {"ledger directory missing", [](MiniInstall& i) { std::filesystem::remove_all(i.ledger()); },
        "Nie można otworzyć zbioru ..\\LEDGO\\PLAN !"},
-      {"EDIT missing", [](MiniInstall& i) { std::filesystem::remove(i.program() + "/EDIT.DBF"); },
-       "nothing was done"},
+      {"EDIT missing", [](MiniInstall& i) { std::filesystem::remove(i.program() + "/EDIT.DBF"); }, "nothing was done"},
   };
   for (const auto& c : cases) {
     MiniInstall inst;

@@ -101,7 +101,8 @@ TEST(StartUp, ChartWithoutSettlementAccountsAndTheDatedNotice) {
 TEST(PeriodDialog, LastDayOfMonth) {
   struct Case {
     int year, month, day;
-  } cases[] = {{2026, 12, 31}, {2024, 2, 29}, {2025, 2, 28}, {2000, 2, 29}, {2100, 2, 28}, {2026, 4, 30}, {2026, 1, 31}};
+  } cases[] = {{2026, 12, 31}, {2024, 2, 29}, {2025, 2, 28}, {2000, 2, 29},
+               {2100, 2, 28},  {2026, 4, 30}, {2026, 1, 31}};
   for (const auto& c : cases)
     EXPECT_EQ(transfer::lastDayOfMonth(c.year, c.month), storage::Date::fromYmd(c.year, c.month, c.day))
         << c.year << "-" << c.month;
@@ -119,10 +120,10 @@ TEST(NetworkCopy, CopiesTheEnabledGroupsInOrderAndReportsMissingRegisters) {
                     {"NR_KAS1", "01"},
                     {"NR_KAS2", "02"},
                     {"WYCIAGI", "1"}});
-  for (const auto& def : {salesDocuments(), salesLines(), goods(), purchases(), payments(), salesAdvanceLines(),
-                          cashHeaders("KP", "01"), cashLines("KP", "01"), cashHeaders("KW", "01"),
-                          cashLines("KW", "01"), cashReports("01"), warehouseHeaders("001"),
-                          warehouseLines("001"), warehouseHeaders("002"), warehouseLines("002")})
+  for (const auto& def :
+       {salesDocuments(), salesLines(), goods(), purchases(), payments(), salesAdvanceLines(), cashHeaders("KP", "01"),
+        cashLines("KP", "01"), cashHeaders("KW", "01"), cashLines("KW", "01"), cashReports("01"),
+        warehouseHeaders("001"), warehouseLines("001"), warehouseHeaders("002"), warehouseLines("002")})
     inst.sourceTable(def);
   inst.sourceTable(warehouseDictionary(), {{{"NR_MAG", txt("002")}}, {{"NR_MAG", txt("001")}}});
   inst.sourceTable(salesDocuments(), {{{"RODZAJ_DOK", txt("FV")}}, {{"RODZAJ_DOK", txt("FK")}}});
@@ -131,9 +132,9 @@ TEST(NetworkCopy, CopiesTheEnabledGroupsInOrderAndReportsMissingRegisters) {
   ASSERT_TRUE(s.ok);
   std::vector<std::string> copied;
   ASSERT_TRUE(transfer::copySourceTables(s.con.console, s.rt, &copied));
-  const std::vector<std::string> expected = {"SL_MAG",  "TOW",     "SPR_N",   "SPR_P",   "SPR_T",   "DOS_N",
-                                             "SL_MAG",  "DOK001N", "DOK001P", "DOK002N", "DOK002P", "KP01_N",
-                                             "KP01_P",  "KW01_N",  "KW01_P",  "RAPKAS01", "ZAP"};
+  const std::vector<std::string> expected = {"SL_MAG", "TOW",     "SPR_N",   "SPR_P",    "SPR_T",   "DOS_N",
+                                             "SL_MAG", "DOK001N", "DOK001P", "DOK002N",  "DOK002P", "KP01_N",
+                                             "KP01_P", "KW01_N",  "KW01_P",  "RAPKAS01", "ZAP"};
   EXPECT_EQ(copied, expected);
   EXPECT_NE(s.con.framesFile().find("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr 02 !"), std::string::npos)
       << s.con.framesFile();
@@ -192,7 +193,10 @@ TEST(AdvanceValues, SumsTheZalLinesPerDocumentAndRateCode) {
   {
     TableWriter w(inst.rt, inst.work(), transfer::tables::salesAdvanceLines());
     auto line = [&](const char* nr, const std::string& linia) {
-      w.add({{"RODZAJ_DOK", txt("FV")}, {"SERIA_FAK", txt("FA")}, {"NR_DOK", txt(nr)}, {"ROK_DOK", txt("2026")},
+      w.add({{"RODZAJ_DOK", txt("FV")},
+             {"SERIA_FAK", txt("FA")},
+             {"NR_DOK", txt(nr)},
+             {"ROK_DOK", txt("2026")},
              {"LINIA", txt(linia)}});
     };
     line("00002", advanceLine("FZ-2", "03.05.26", " 3", 10, 0.3, 10.3));
@@ -218,9 +222,9 @@ TEST(AdvanceValues, SumsTheZalLinesPerDocumentAndRateCode) {
   struct Expect {
     const char* field;
     double first, second;
-  } sums[] = {{"WART_NET1", 100, 0},  {"WART_VAT1", 7, 0},   {"WART_NET2", 200, 0}, {"WART_VAT2", 44, 0},
-              {"WART_NET3", 0, 10},   {"WART_VAT3", 0, 0.3}, {"WART_NET4", 0, 20},  {"WART_VAT4", 0, 2.4},
-              {"WART_NET0", 50, 0},   {"WART_NET_", 30, 0},  {"WART_ZAP", 436, 32.7}};
+  } sums[] = {{"WART_NET1", 100, 0}, {"WART_VAT1", 7, 0},   {"WART_NET2", 200, 0},  {"WART_VAT2", 44, 0},
+              {"WART_NET3", 0, 10},  {"WART_VAT3", 0, 0.3}, {"WART_NET4", 0, 20},   {"WART_VAT4", 0, 2.4},
+              {"WART_NET0", 50, 0},  {"WART_NET_", 30, 0},  {"WART_ZAP", 436, 32.7}};
   for (const auto& e : sums) {
     EXPECT_NEAR(rows[0][e.field].num(), e.first, 0.001) << e.field;
     EXPECT_NEAR(rows[1][e.field].num(), e.second, 0.001) << e.field;

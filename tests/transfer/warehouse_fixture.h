@@ -33,8 +33,8 @@ inline std::vector<RuleRow> warehouseRules() {
       {"Q", "Q", "WART_ZAK", "\"330-\"+NR_MAG", "\"300-01\"", "NR_DOK+\" gr.\"+GRUPA_TOW", "", "", "DATA_DOK", ""},
       {"P", "P", "WART_ZAK", "\"330-\"+NR_MAG", "\"300-01\"",
        "RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG+\" \"+STR(LEN(_AMAG),1)", "", "", "DATA_DOK", ""},
-      {"M", "M", "WART_ZAK", target, "\"330-\"+NR_MAG", summary + "+\" \"+STR(LEN(_AMAG),1)+STR(LEN(_ARODZ),1)", "",
-       "", "DATA_DOK", ""},
+      {"M", "M", "WART_ZAK", target, "\"330-\"+NR_MAG", summary + "+\" \"+STR(LEN(_AMAG),1)+STR(LEN(_ARODZ),1)", "", "",
+       "DATA_DOK", ""},
       {"N", "N", "WART_ZAK", "\"731-\"+NR_MAG", "\"330-\"+NR_MAG", summary, "", "", "DATA_DOK", ""},
       {"F", "F", "WART_ZAK", "\"330-\"+NR_MAG", "\"490\"", "RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG+\" \"+GRUPA_MAG", "",
        "", "DATA_DOK", ""},
@@ -56,7 +56,10 @@ class WarehouseTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    writePlan({{"300", "999-99", ""}, {"330", "999-999", ""}, {"731", "999-999", ""}, {"401", "999", ""},
+    writePlan({{"300", "999-99", ""},
+               {"330", "999-999", ""},
+               {"731", "999-999", ""},
+               {"401", "999", ""},
                {"490", "999", ""}});
     writeRules(warehouseRules());
     tables::writeEmpty(rt, program, tables::documentTemplate());
@@ -85,23 +88,34 @@ class WarehouseTest : public PostingTest {
       tables::TableWriter h(rt, work, tables::warehouseHeaders(mag));
       for (const auto& d : docs)
         if (d.mag == mag)
-          h.add({{"RODZAJ_DOK", txt(d.kind)}, {"NR_MAG", txt(d.mag)}, {"NR_DOK", txt(d.nr)}, {"ROK_DOK", txt("2026")},
-                 {"DATA_DOK", Value::date(d.date)}, {"DO_MAG", txt(d.target)}, {"NR_KON", txt(d.nrKon)},
-                 {"WART_ZAK", n(d.value)}, {"GRUPA_MAG", txt(d.group)}});
+          h.add({{"RODZAJ_DOK", txt(d.kind)},
+                 {"NR_MAG", txt(d.mag)},
+                 {"NR_DOK", txt(d.nr)},
+                 {"ROK_DOK", txt("2026")},
+                 {"DATA_DOK", Value::date(d.date)},
+                 {"DO_MAG", txt(d.target)},
+                 {"NR_KON", txt(d.nrKon)},
+                 {"WART_ZAK", n(d.value)},
+                 {"GRUPA_MAG", txt(d.group)}});
       h.finish();
       tables::TableWriter p(rt, work, tables::warehouseLines(mag));
       for (const auto& l : lines)
         if (l.mag == mag)
-          p.add({{"RODZAJ_DOK", txt(l.kind)}, {"ROK_DOK", txt("2026")}, {"NR_MAG", txt(l.mag)}, {"NR_DOK", txt(l.nr)},
-                 {"DATA_DOK", Value::date(l.date)}, {"INDEKS", txt(l.index)},
-                 {"ILOSC", Value::number(l.quantity, 12, 3)}, {"CENA_ZAK", n(l.price)}});
+          p.add({{"RODZAJ_DOK", txt(l.kind)},
+                 {"ROK_DOK", txt("2026")},
+                 {"NR_MAG", txt(l.mag)},
+                 {"NR_DOK", txt(l.nr)},
+                 {"DATA_DOK", Value::date(l.date)},
+                 {"INDEKS", txt(l.index)},
+                 {"ILOSC", Value::number(l.quantity, 12, 3)},
+                 {"CENA_ZAK", n(l.price)}});
       p.finish();
     }
   }
   // The internal issues' own journal in the program directory.
   void writeOwnJournal() {
-    for (const auto& def : {tables::postings("05"), tables::journalDocuments("05"), tables::accounts(),
-                            tables::contractorDictionary()})
+    for (const auto& def :
+         {tables::postings("05"), tables::journalDocuments("05"), tables::accounts(), tables::contractorDictionary()})
       tables::writeEmpty(rt, program, def);
   }
 
@@ -122,8 +136,8 @@ class WarehouseTest : public PostingTest {
   // Every posting, in table order.
   static std::vector<Posting> postingsOf(const std::vector<Row>& dkr) {
     std::vector<Posting> out;
-    for (const auto& r : dkr) out.push_back({r["SYM_DOK"].text(), r["POZ_DKR"].text(), trimmed(r["TRESC_DKR"]),
-                                             r["KWOTA"].num()});
+    for (const auto& r : dkr)
+      out.push_back({r["SYM_DOK"].text(), r["POZ_DKR"].text(), trimmed(r["TRESC_DKR"]), r["KWOTA"].num()});
     return out;
   }
 

@@ -40,9 +40,8 @@ TEST(WarehouseLists, KindSlotsTakeAShortLastSlotWhole) {
     Entries want;
   };
   const Case cases[] = {
-      {"", {}},           {"MM", {"MM"}},           {"MM,PW", {"MM", "PW"}},
-      {"MM,MM", {"MM", "MM"}}, {"P", {"P"}},         {"MM,P", {"MM", "P"}},
-      {"MM,  ,PW", {"MM", "  ", "PW"}}, {"RW                            ", {"RW"}},
+      {"", {}},     {"MM", {"MM"}},        {"MM,PW", {"MM", "PW"}},          {"MM,MM", {"MM", "MM"}},
+      {"P", {"P"}}, {"MM,P", {"MM", "P"}}, {"MM,  ,PW", {"MM", "  ", "PW"}}, {"RW                            ", {"RW"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.list + "'");

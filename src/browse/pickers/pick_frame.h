@@ -36,7 +36,8 @@ class PickFrame {
 // The dictionary's order and record, put back on the way out when asked.
 class DictionaryPosition {
  public:
-  DictionaryPosition(storage::WorkArea& a, bool restore) : a_(a), restore_(restore), order_(a.order()), recno_(a.recno()) {}
+  DictionaryPosition(storage::WorkArea& a, bool restore)
+      : a_(a), restore_(restore), order_(a.order()), recno_(a.recno()) {}
   ~DictionaryPosition();
   DictionaryPosition(const DictionaryPosition&) = delete;
   DictionaryPosition& operator=(const DictionaryPosition&) = delete;

@@ -77,52 +77,90 @@ RecordPickerCall recordCall(storage::Runtime& rt, Args a, const char* F, bool co
 void registerPickerFunctions(BrowseContext& ctx) {
   auto& f = ctx.runtime.functions;
   auto keys = std::make_shared<PickerKeys>();
-  f.add("SL", [&ctx](storage::Runtime& r, Args a) { return Value::logical(SL(ctx, pickerCall(r, a))); }, 1, 16);
-  f.add("SLGET", [&ctx, keys](storage::Runtime& r, Args a) {
-    if (a.empty() || a[0].isNil()) {
-      keys->unbind(ctx.console);
-    } else {
-      const PickerCall call = pickerCall(r, a);
-      keys->bind(ctx.console, [&ctx, call](console::Console&) { SL(ctx, call); });
-    }
-    return Value::logical(true);
-  }, 0, 16);
-  f.add("SLR", [&ctx](storage::Runtime& r, Args a) { return Value::logical(SLR(ctx, recordCall(r, a, "SLR", true))); }, 1, 14);
-  f.add("SLRGET", [&ctx, keys](storage::Runtime& r, Args a) {
-    if (a.empty() || a[0].isNil()) {
-      keys->unbind(ctx.console);
-    } else {
-      const RecordPickerCall call = recordCall(r, a.first(std::min<std::size_t>(a.size(), 11)), "SLRGET", false);
-      keys->bind(ctx.console, [&ctx, call](console::Console&) { SLR(ctx, call); });
-    }
-    return Value::logical(true);
-  }, 0, 11);
-  f.add("SLRX", [&ctx](storage::Runtime& r, Args a) { return Value::logical(SLRXY(ctx, recordCall(r, a, "SLRX", false), true)); }, 1, 13);
-  f.add("SLRY", [&ctx](storage::Runtime& r, Args a) { return Value::logical(SLRXY(ctx, recordCall(r, a, "SLRY", false), false)); }, 1, 13);
-  f.add("PODAJ_REK", [&ctx](storage::Runtime&, Args) {
-    PODAJ_REK(ctx, ctx.console.lastKey());
-    return Value();
-  }, 0, 1);
-  f.add("DAJ_REKXY", [&ctx](storage::Runtime&, Args) {
-    DAJ_REKXY(ctx, ctx.console.lastKey());
-    return Value();
-  }, 0, 1);
-  f.add("ZERUJ", [](storage::Runtime& r, Args) {
-    r.variables.setPublic("_KTORY_REKORD", Value::number(0));
-    return Value::logical(true);
-  }, 0, 0);
-  f.add("ADJUSTNAME", [](storage::Runtime&, Args a) {
-    return Value::character(ADJUSTNAME(ex::textArg(a, 0, "ADJUSTNAME"), textOr(a, 1, "ADJUSTNAME")));
-  }, 1, 2);
-  f.add("ADJUSTTAB", [](storage::Runtime& r, Args a) { return Value::character(ADJUSTTAB(r, a.empty() ? Value() : a[0])); }, 0, 1);
-  f.add("ZAPISZTAB", [](storage::Runtime& r, Args a) {
-    return Value::logical(ZAPISZTAB(r, ex::textArg(a, 0, "ZAPISZTAB"), a.size() > 1 ? a[1] : Value()));
-  }, 1, 2);
-  f.add("CZYTAJTAB", [](storage::Runtime& r, Args a) { return CZYTAJTAB(r, ex::textArg(a, 0, "CZYTAJTAB")); }, 1, 1);
-  f.add("ADDFILTER", [](storage::Runtime& r, Args a) {
-    ADDFILTER(r, textOr(a, 0, "ADDFILTER"), textOr(a, 1, "ADDFILTER", ".and."));
-    return Value();
-  }, 0, 2);
+  f.add(
+      "SL", [&ctx](storage::Runtime& r, Args a) { return Value::logical(SL(ctx, pickerCall(r, a))); }, 1, 16);
+  f.add(
+      "SLGET",
+      [&ctx, keys](storage::Runtime& r, Args a) {
+        if (a.empty() || a[0].isNil()) {
+          keys->unbind(ctx.console);
+        } else {
+          const PickerCall call = pickerCall(r, a);
+          keys->bind(ctx.console, [&ctx, call](console::Console&) { SL(ctx, call); });
+        }
+        return Value::logical(true);
+      },
+      0, 16);
+  f.add(
+      "SLR", [&ctx](storage::Runtime& r, Args a) { return Value::logical(SLR(ctx, recordCall(r, a, "SLR", true))); }, 1,
+      14);
+  f.add(
+      "SLRGET",
+      [&ctx, keys](storage::Runtime& r, Args a) {
+        if (a.empty() || a[0].isNil()) {
+          keys->unbind(ctx.console);
+        } else {
+          const RecordPickerCall call = recordCall(r, a.first(std::min<std::size_t>(a.size(), 11)), "SLRGET", false);
+          keys->bind(ctx.console, [&ctx, call](console::Console&) { SLR(ctx, call); });
+        }
+        return Value::logical(true);
+      },
+      0, 11);
+  f.add(
+      "SLRX",
+      [&ctx](storage::Runtime& r, Args a) { return Value::logical(SLRXY(ctx, recordCall(r, a, "SLRX", false), true)); },
+      1, 13);
+  f.add(
+      "SLRY",
+      [&ctx](storage::Runtime& r, Args a) {
+        return Value::logical(SLRXY(ctx, recordCall(r, a, "SLRY", false), false));
+      },
+      1, 13);
+  f.add(
+      "PODAJ_REK",
+      [&ctx](storage::Runtime&, Args) {
+        PODAJ_REK(ctx, ctx.console.lastKey());
+        return Value();
+      },
+      0, 1);
+  f.add(
+      "DAJ_REKXY",
+      [&ctx](storage::Runtime&, Args) {
+        DAJ_REKXY(ctx, ctx.console.lastKey());
+        return Value();
+      },
+      0, 1);
+  f.add(
+      "ZERUJ",
+      [](storage::Runtime& r, Args) {
+        r.variables.setPublic("_KTORY_REKORD", Value::number(0));
+        return Value::logical(true);
+      },
+      0, 0);
+  f.add(
+      "ADJUSTNAME",
+      [](storage::Runtime&, Args a) {
+        return Value::character(ADJUSTNAME(ex::textArg(a, 0, "ADJUSTNAME"), textOr(a, 1, "ADJUSTNAME")));
+      },
+      1, 2);
+  f.add(
+      "ADJUSTTAB",
+      [](storage::Runtime& r, Args a) { return Value::character(ADJUSTTAB(r, a.empty() ? Value() : a[0])); }, 0, 1);
+  f.add(
+      "ZAPISZTAB",
+      [](storage::Runtime& r, Args a) {
+        return Value::logical(ZAPISZTAB(r, ex::textArg(a, 0, "ZAPISZTAB"), a.size() > 1 ? a[1] : Value()));
+      },
+      1, 2);
+  f.add(
+      "CZYTAJTAB", [](storage::Runtime& r, Args a) { return CZYTAJTAB(r, ex::textArg(a, 0, "CZYTAJTAB")); }, 1, 1);
+  f.add(
+      "ADDFILTER",
+      [](storage::Runtime& r, Args a) {
+        ADDFILTER(r, textOr(a, 0, "ADDFILTER"), textOr(a, 1, "ADDFILTER", ".and."));
+        return Value();
+      },
+      0, 2);
 }
 
 }  // namespace browse

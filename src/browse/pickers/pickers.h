@@ -17,22 +17,22 @@ namespace browse {
 
 // The arguments of SL, by position (1-based in the comments).
 struct PickerCall {
-  std::string alias;                   // 1 dictionary alias
-  std::string set;                     // 2 column set of EDIT
-  std::string view = "V0";             // 3
-  int selectionColumn = 1;             // 4; above 1000: field collected in multi-select
-  std::optional<int> lookupOrder;      // 5
+  std::string alias;                     // 1 dictionary alias
+  std::string set;                       // 2 column set of EDIT
+  std::string view = "V0";               // 3
+  int selectionColumn = 1;               // 4; above 1000: field collected in multi-select
+  std::optional<int> lookupOrder;        // 5
   std::vector<OrderDescription> orders;  // 6
-  std::string trace;                   // 7 expression text; empty: none
-  bool editFlag = false;               // 8 rows may be added (and edited while new)
-  int lockMode = 2;                    // 9
-  std::optional<int> listOrder;        // 10
-  std::optional<int> top;              // 11
-  std::optional<int> left;             // 12; 1000 added: keep the keyboard after Esc
-  int keepSlot = -1;                   // 13
-  bool restore = true;                 // 14 order and record restored afterwards
-  std::optional<int> bottom;           // 15
-  bool multiSelect = false;            // 16
+  std::string trace;                     // 7 expression text; empty: none
+  bool editFlag = false;                 // 8 rows may be added (and edited while new)
+  int lockMode = 2;                      // 9
+  std::optional<int> listOrder;          // 10
+  std::optional<int> top;                // 11
+  std::optional<int> left;               // 12; 1000 added: keep the keyboard after Esc
+  int keepSlot = -1;                     // 13
+  bool restore = true;                   // 14 order and record restored afterwards
+  std::optional<int> bottom;             // 15
+  bool multiSelect = false;              // 16
 };
 
 // The arguments of SLR (and, without the colour expression, SLRX/SLRY).

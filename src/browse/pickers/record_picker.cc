@@ -35,8 +35,8 @@ void DAJ_REKXY(BrowseContext& ctx, int k) {
 }
 
 BrowseOptions recordListOptions(BrowseContext& ctx, const RecordPickerCall& call, int records, int lockMode) {
-  BrowseOptions o = pickListOptions(ctx, call.set, call.view, call.trace, call.orders, call.selectionColumn, lockMode,
-                                    call.keepSlot);
+  BrowseOptions o =
+      pickListOptions(ctx, call.set, call.view, call.trace, call.orders, call.selectionColumn, lockMode, call.keepSlot);
   o.top = 0;
   o.left = call.left;
   o.bottom = recordPickerBottom(records, !call.trace.empty());
@@ -88,7 +88,8 @@ bool SLR(BrowseContext& ctx, const RecordPickerCall& call) {
   const std::string colour = call.firstColumnColour;
   o.firstColumnColour = [&rt, colour]() -> std::pair<int, int> {
     const Value v = storage::expr::evaluate(rt, colour);
-    if (v.isArray() && v.arrayValue()->size() >= 2 && (*v.arrayValue())[0].isNumeric() && (*v.arrayValue())[1].isNumeric())
+    if (v.isArray() && v.arrayValue()->size() >= 2 && (*v.arrayValue())[0].isNumeric() &&
+        (*v.arrayValue())[1].isNumeric())
       return {static_cast<int>((*v.arrayValue())[0].num()), static_cast<int>((*v.arrayValue())[1].num())};
     return {1, 2};
   };

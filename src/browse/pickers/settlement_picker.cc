@@ -69,10 +69,10 @@ std::optional<PaymentHeader> askPaymentHeader(BrowseContext& ctx, storage::WorkA
   fields.emplace_back("UWAGI", kLastRow, 30,
                       console::FieldAccess{[&h] { return Value::character(h.remarks); },
                                            [&h](const Value& v) { h.remarks = v.text(); }});
-  fields.emplace_back("TYP", kLastRow, 65 + static_cast<int>(typeLabel.size()) + 1,
-                      console::FieldAccess{[&h] { return Value::character(h.type); },
-                                           [&h](const Value& v) { h.type = v.text(); }},
-                      "@! A");
+  fields.emplace_back(
+      "TYP", kLastRow, 65 + static_cast<int>(typeLabel.size()) + 1,
+      console::FieldAccess{[&h] { return Value::character(h.type); }, [&h](const Value& v) { h.type = v.text(); }},
+      "@! A");
   fields[2].postBlock = [](console::Field& f) {
     const Value v = f.varGet();
     return v.isCharacter() && v.text().size() == 1 && std::string("CPGIK").find(v.text()[0]) != std::string::npos;
@@ -109,8 +109,10 @@ bool intoPayments(BrowseContext& ctx, storage::WorkArea& items, storage::WorkAre
     // MA is what we owe (paid out), WN what is owed to us (paid in).
     const char* positive = x ? "WYPLATA" : "WPLATA";
     const char* negative = x ? "WPLATA" : "WYPLATA";
-    if (amount >= 0) money(zap, positive, amount);
-    else money(zap, negative, -amount);
+    if (amount >= 0)
+      money(zap, positive, amount);
+    else
+      money(zap, negative, -amount);
     if (x) {
       putIf(zap, "NUMER_DOS", fieldOr(items, "NUMER_DOS", Value()));
       putIf(zap, "RODZAJ_DOK", Value::character("DO"));
@@ -139,14 +141,16 @@ void intoCashDocument(BrowseContext& ctx, storage::WorkArea& items, storage::Wor
     if (x) {
       putIf(kpw, "NUMER_DOS", fieldOr(items, "NUMER_DOS", Value()));
       const Value d = fieldOr(items, "DATA_FAK", Value::date(storage::Date()));
-      putIf(kpw, "TRESC", Value::character(text(items, "OPIS_FAK") + "  " + (d.isDate() ? d.dateValue().toText(dates) : "")));
+      putIf(kpw, "TRESC",
+            Value::character(text(items, "OPIS_FAK") + "  " + (d.isDate() ? d.dateValue().toText(dates) : "")));
       const double ma = number(items, "MA");
       if (ma >= 0 && payment) money(kpw, "WYPLATA", ma);
       if (ma < 0 && receipt) money(kpw, "WPLATA", -ma);
     } else {
       const Value d = fieldOr(items, "DATA_DOK", Value::date(storage::Date()));
-      putIf(kpw, "TRESC", Value::character(text(items, "RODZAJ_DOK") + "-" + text(items, "NUMER_FAK") + " " +
-                                           (d.isDate() ? d.dateValue().toText(dates) : "") + "    (K)"));
+      putIf(kpw, "TRESC",
+            Value::character(text(items, "RODZAJ_DOK") + "-" + text(items, "NUMER_FAK") + " " +
+                             (d.isDate() ? d.dateValue().toText(dates) : "") + "    (K)"));
       const double wn = number(items, "WN");
       if (wn >= 0 && receipt) money(kpw, "WPLATA", wn);
       if (wn < 0 && payment) money(kpw, "WYPLATA", -wn);
@@ -174,7 +178,8 @@ bool SLRXY(BrowseContext& ctx, const RecordPickerCall& call, bool x) {
   if (zap == 0 && kpw == 0) return true;
   storage::WorkArea& payments = *rt.workspace.area(zap != 0 ? zap : kpw);
   const std::uint32_t here = items.recno();
-  const bool done = zap != 0 ? intoPayments(ctx, items, payments, x) : (intoCashDocument(ctx, items, payments, x), true);
+  const bool done =
+      zap != 0 ? intoPayments(ctx, items, payments, x) : (intoCashDocument(ctx, items, payments, x), true);
   items.goTo(here);
   if (!done) return true;  // the frame puts the last row back
   const Value* edit = rt.variables.find("_EDIT_BLO");

@@ -27,11 +27,16 @@ std::string ADJUSTTAB(storage::Runtime& rt, const Value& v) {
       }
       return out + "}";
     }
-    case storage::ValueType::Numeric: return storage::expr::trimmedNumber(v.numeric());
-    case storage::ValueType::Character: return "\"" + v.text() + "\"";
-    case storage::ValueType::Date: return "CTOD(\"" + v.dateValue().toText(rt.settings.dates) + "\")";
-    case storage::ValueType::Logical: return v.logicalValue() ? ".t." : ".f.";
-    default: return {};
+    case storage::ValueType::Numeric:
+      return storage::expr::trimmedNumber(v.numeric());
+    case storage::ValueType::Character:
+      return "\"" + v.text() + "\"";
+    case storage::ValueType::Date:
+      return "CTOD(\"" + v.dateValue().toText(rt.settings.dates) + "\")";
+    case storage::ValueType::Logical:
+      return v.logicalValue() ? ".t." : ".f.";
+    default:
+      return {};
   }
 }
 
@@ -75,10 +80,12 @@ void ADDFILTER(storage::Runtime& rt, const std::string& condition, const std::st
     return;
   }
   storage::CompiledExpression test = rt.workspace.compileFor(rt.workspace.selected(), combined);
-  a->setFilter([test] {
-    const Value v = test();
-    return v.isLogical() && v.logicalValue();
-  }, combined);
+  a->setFilter(
+      [test] {
+        const Value v = test();
+        return v.isLogical() && v.logicalValue();
+      },
+      combined);
 }
 
 }  // namespace browse

@@ -12,7 +12,7 @@ void registerDateFunctions(FunctionTable& table);
 void registerTypeFunctions(FunctionTable& table);
 void registerArrayFunctions(FunctionTable& table);
 void registerAreaFunctions(FunctionTable& table);
-void registerOrderFunctions(FunctionTable& table);  // DBSEEK, DBSETORDER, INDEXKEY, ...
+void registerOrderFunctions(FunctionTable& table);   // DBSEEK, DBSETORDER, INDEXKEY, ...
 void registerLedgerFunctions(FunctionTable& table);  // SW, ZAOKR
 
 // All of the above.

@@ -63,8 +63,7 @@ Value ASIZE(Runtime&, Args a) {
 Value cloneArray(const Array& src, int depth) {
   auto copy = std::make_shared<Array>();
   copy->reserve(src.size());
-  for (const Value& v : src)
-    copy->push_back(v.isArray() && depth < 64 ? cloneArray(*v.arrayValue(), depth + 1) : v);
+  for (const Value& v : src) copy->push_back(v.isArray() && depth < 64 ? cloneArray(*v.arrayValue(), depth + 1) : v);
   return Value::array(std::move(copy));
 }
 
@@ -108,7 +107,7 @@ Value AEVAL(Runtime& rt, Args a) {
 }
 
 const FunctionDef kArray[] = {
-    {"ASCAN", ASCAN, 2, 4}, {"AADD", AADD, 2, 2},   {"ASIZE", ASIZE, 2, 2},
+    {"ASCAN", ASCAN, 2, 4},   {"AADD", AADD, 2, 2},   {"ASIZE", ASIZE, 2, 2},
     {"ACLONE", ACLONE, 1, 1}, {"ARRAY", ARRAY, 1, 8}, {"AEVAL", AEVAL, 2, 4},
 };
 

@@ -21,9 +21,18 @@ Value DTOS(Runtime&, Args a) { return text(dateArg(a, 0, "DTOS").dtos()); }
 Value STOD(Runtime&, Args a) { return Value::date(Date::fromDtos(textArg(a, 0, "STOD"))); }
 
 // Parts of the empty date are 0.
-Value DAY(Runtime&, Args a) { Date d = dateArg(a, 0, "DAY"); return num(d.empty() ? 0 : d.day()); }
-Value MONTH(Runtime&, Args a) { Date d = dateArg(a, 0, "MONTH"); return num(d.empty() ? 0 : d.month()); }
-Value YEAR(Runtime&, Args a) { Date d = dateArg(a, 0, "YEAR"); return num(d.empty() ? 0 : d.year()); }
+Value DAY(Runtime&, Args a) {
+  Date d = dateArg(a, 0, "DAY");
+  return num(d.empty() ? 0 : d.day());
+}
+Value MONTH(Runtime&, Args a) {
+  Date d = dateArg(a, 0, "MONTH");
+  return num(d.empty() ? 0 : d.month());
+}
+Value YEAR(Runtime&, Args a) {
+  Date d = dateArg(a, 0, "YEAR");
+  return num(d.empty() ? 0 : d.year());
+}
 Value DOW(Runtime&, Args a) { return num(dateArg(a, 0, "DOW").dayOfWeek()); }
 
 Value CMONTH(Runtime&, Args a) {
@@ -63,9 +72,9 @@ Value SECONDS(Runtime&, Args) {
 }
 
 const FunctionDef kDate[] = {
-    {"DATE", DATE, 0, 0},     {"CTOD", CTOD, 1, 1},     {"DTOC", DTOC, 1, 1},   {"DTOS", DTOS, 1, 1},
-    {"STOD", STOD, 1, 1},     {"DAY", DAY, 1, 1},       {"MONTH", MONTH, 1, 1}, {"YEAR", YEAR, 1, 1},
-    {"DOW", DOW, 1, 1},       {"CMONTH", CMONTH, 1, 1}, {"CDOW", CDOW, 1, 1},   {"TIME", TIME, 0, 0},
+    {"DATE", DATE, 0, 0},       {"CTOD", CTOD, 1, 1},     {"DTOC", DTOC, 1, 1},   {"DTOS", DTOS, 1, 1},
+    {"STOD", STOD, 1, 1},       {"DAY", DAY, 1, 1},       {"MONTH", MONTH, 1, 1}, {"YEAR", YEAR, 1, 1},
+    {"DOW", DOW, 1, 1},         {"CMONTH", CMONTH, 1, 1}, {"CDOW", CDOW, 1, 1},   {"TIME", TIME, 0, 0},
     {"SECONDS", SECONDS, 0, 0},
 };
 

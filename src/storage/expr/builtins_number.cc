@@ -67,8 +67,8 @@ Value LOG(Runtime&, Args a) {
 }
 
 const FunctionDef kNumber[] = {
-    {"ROUND", ROUND, 2, 2}, {"INT", INT, 1, 1},   {"ABS", ABS, 1, 1},   {"MAX", MAX, 2, 2}, {"MIN", MIN, 2, 2},
-    {"MOD", MOD, 2, 2},     {"SQRT", SQRT, 1, 1}, {"EXP", EXP, 1, 1},   {"LOG", LOG, 1, 1},
+    {"ROUND", ROUND, 2, 2}, {"INT", INT, 1, 1},   {"ABS", ABS, 1, 1}, {"MAX", MAX, 2, 2}, {"MIN", MIN, 2, 2},
+    {"MOD", MOD, 2, 2},     {"SQRT", SQRT, 1, 1}, {"EXP", EXP, 1, 1}, {"LOG", LOG, 1, 1},
 };
 
 }  // namespace

@@ -112,9 +112,9 @@ Value DBREINDEX(Runtime& rt, Args) {
 }
 
 const FunctionDef kOrder[] = {
-    {"DBSEEK", DBSEEK, 1, 2},         {"DBSETORDER", DBSETORDER, 1, 1}, {"ORDSETFOCUS", ORDSETFOCUS, 0, 1},
-    {"INDEXORD", INDEXORD, 0, 0},     {"INDEXKEY", INDEXKEY, 0, 1},     {"ORDKEY", INDEXKEY, 0, 1},
-    {"ORDFOR", ORDFOR, 0, 1},         {"ORDNAME", ORDNAME, 0, 1},       {"ORDCOUNT", ORDCOUNT, 0, 0},
+    {"DBSEEK", DBSEEK, 1, 2},         {"DBSETORDER", DBSETORDER, 1, 1},     {"ORDSETFOCUS", ORDSETFOCUS, 0, 1},
+    {"INDEXORD", INDEXORD, 0, 0},     {"INDEXKEY", INDEXKEY, 0, 1},         {"ORDKEY", INDEXKEY, 0, 1},
+    {"ORDFOR", ORDFOR, 0, 1},         {"ORDNAME", ORDNAME, 0, 1},           {"ORDCOUNT", ORDCOUNT, 0, 0},
     {"DBSETINDEX", DBSETINDEX, 1, 1}, {"DBCLEARINDEX", DBCLEARINDEX, 0, 0}, {"DBREINDEX", DBREINDEX, 0, 0},
 };
 

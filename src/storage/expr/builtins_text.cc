@@ -20,8 +20,10 @@ Value SUBSTR(Runtime&, Args a) {
   long start = toInt(numArg(a, 1, "SUBSTR"));
   long size = static_cast<long>(s.size());
   // A negative start counts from the end; zero means the first character.
-  if (start < 0) start = std::max(0L, size + start);
-  else if (start > 0) --start;
+  if (start < 0)
+    start = std::max(0L, size + start);
+  else if (start > 0)
+    --start;
   if (start >= size) return text({});
   std::size_t count = given(a, 2) ? sizeArg(a, 2, "SUBSTR") : std::string::npos;
   return text(s.substr(static_cast<std::size_t>(start), count));
@@ -162,7 +164,10 @@ unsigned char firstByte(Args a, const char* fn) {
   return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
 }
 
-Value ISDIGIT(Runtime&, Args a) { auto c = firstByte(a, "ISDIGIT"); return logical(c >= '0' && c <= '9'); }
+Value ISDIGIT(Runtime&, Args a) {
+  auto c = firstByte(a, "ISDIGIT");
+  return logical(c >= '0' && c <= '9');
+}
 Value ISALPHA(Runtime&, Args a) { return logical(cp852::isAlpha(firstByte(a, "ISALPHA"))); }
 Value ISUPPER(Runtime&, Args a) { return logical(cp852::isUpper(firstByte(a, "ISUPPER"))); }
 Value ISLOWER(Runtime&, Args a) { return logical(cp852::isLower(firstByte(a, "ISLOWER"))); }
@@ -196,8 +201,12 @@ Value STRZERO(Runtime&, Args a) {
   std::string s = str(a[0].numeric(), width, decimals);
   bool negative = false;
   for (char& c : s) {
-    if (c == ' ') c = '0';
-    else if (c == '-') { c = '0'; negative = true; }
+    if (c == ' ')
+      c = '0';
+    else if (c == '-') {
+      c = '0';
+      negative = true;
+    }
   }
   if (negative && !s.empty() && s[0] == '0') s[0] = '-';
   return text(std::move(s));

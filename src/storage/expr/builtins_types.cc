@@ -13,13 +13,20 @@ namespace {
 
 bool isEmpty(const Value& v) {
   switch (v.type()) {
-    case ValueType::Nil: return true;
-    case ValueType::Character: return v.text().find_first_not_of(" \t\r\n") == std::string::npos;
-    case ValueType::Numeric: return v.num() == 0.0;
-    case ValueType::Date: return v.dateValue().empty();
-    case ValueType::Logical: return !v.logicalValue();
-    case ValueType::Array: return v.arrayValue()->empty();
-    case ValueType::Block: return false;
+    case ValueType::Nil:
+      return true;
+    case ValueType::Character:
+      return v.text().find_first_not_of(" \t\r\n") == std::string::npos;
+    case ValueType::Numeric:
+      return v.num() == 0.0;
+    case ValueType::Date:
+      return v.dateValue().empty();
+    case ValueType::Logical:
+      return !v.logicalValue();
+    case ValueType::Array:
+      return v.arrayValue()->empty();
+    case ValueType::Block:
+      return false;
   }
   return true;
 }
@@ -92,9 +99,9 @@ Value FCOUNT(Runtime& rt, Args) {
 }
 
 const FunctionDef kTypes[] = {
-    {"EMPTY", EMPTY, 1, 1},       {"VALTYPE", VALTYPE, 1, 1},     {"TYPE", TYPE, 1, 1},
+    {"EMPTY", EMPTY, 1, 1},       {"VALTYPE", VALTYPE, 1, 1},       {"TYPE", TYPE, 1, 1},
     {"EVAL", EVAL, 1, 255},       {"FIELDBLOCK", FIELDBLOCK, 1, 1}, {"FIELDGET", FIELDGET, 1, 1},
-    {"FIELDPUT", FIELDPUT, 2, 2}, {"FIELDPOS", FIELDPOS, 1, 1},   {"FIELDNAME", FIELDNAME, 1, 1},
+    {"FIELDPUT", FIELDPUT, 2, 2}, {"FIELDPOS", FIELDPOS, 1, 1},     {"FIELDNAME", FIELDNAME, 1, 1},
     {"FCOUNT", FCOUNT, 0, 0},
 };
 

@@ -18,7 +18,8 @@ struct Env;
 
 class CodeBlock {
  public:
-  CodeBlock(std::shared_ptr<const expr::Program> program, const expr::BlockBody* body, std::shared_ptr<expr::Env> captured)
+  CodeBlock(std::shared_ptr<const expr::Program> program, const expr::BlockBody* body,
+            std::shared_ptr<expr::Env> captured)
       : program_(std::move(program)), body_(body), captured_(std::move(captured)) {}
 
   // Missing arguments are NIL, extra ones are ignored.

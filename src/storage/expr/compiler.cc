@@ -26,31 +26,53 @@ class Compiler {
  public:
   NodePtr node(const AstNode& n) {
     switch (n.kind) {
-      case NodeKind::Number: return constNode(numberLiteral(n.text));
-      case NodeKind::String: return constNode(Value::character(n.text));
-      case NodeKind::Logical: return constNode(Value::logical(n.op == Tok::True));
-      case NodeKind::Nil: return constNode(Value());
-      case NodeKind::Name: return name(n.text);
-      case NodeKind::MemVar: return memVarNode(n.text);
-      case NodeKind::FieldOnly: return fieldNode(std::string(), n.text);
-      case NodeKind::AliasField: return fieldNode(n.text, n.text2);
-      case NodeKind::AliasDynamic: return dynamicFieldNode(node(*n.kids[0]), n.text2);
-      case NodeKind::AliasEval: return aliasEvalNode(n.text, node(*n.kids[0]));
-      case NodeKind::Macro: return macroNode(n.text, nullptr);
-      case NodeKind::MacroExpr: return macroNode(std::string(), node(*n.kids[0]));
+      case NodeKind::Number:
+        return constNode(numberLiteral(n.text));
+      case NodeKind::String:
+        return constNode(Value::character(n.text));
+      case NodeKind::Logical:
+        return constNode(Value::logical(n.op == Tok::True));
+      case NodeKind::Nil:
+        return constNode(Value());
+      case NodeKind::Name:
+        return name(n.text);
+      case NodeKind::MemVar:
+        return memVarNode(n.text);
+      case NodeKind::FieldOnly:
+        return fieldNode(std::string(), n.text);
+      case NodeKind::AliasField:
+        return fieldNode(n.text, n.text2);
+      case NodeKind::AliasDynamic:
+        return dynamicFieldNode(node(*n.kids[0]), n.text2);
+      case NodeKind::AliasEval:
+        return aliasEvalNode(n.text, node(*n.kids[0]));
+      case NodeKind::Macro:
+        return macroNode(n.text, nullptr);
+      case NodeKind::MacroExpr:
+        return macroNode(std::string(), node(*n.kids[0]));
       case NodeKind::Unary:
         if (n.op == Tok::Plus) return node(*n.kids[0]);
         return negateNode(node(*n.kids[0]));
-      case NodeKind::Not: return notNode(node(*n.kids[0]));
-      case NodeKind::And: return logicNode(true, node(*n.kids[0]), node(*n.kids[1]));
-      case NodeKind::Or: return logicNode(false, node(*n.kids[0]), node(*n.kids[1]));
-      case NodeKind::Binary: return binaryNode(n.op, node(*n.kids[0]), node(*n.kids[1]));
-      case NodeKind::Assign: return assignNode(node(*n.kids[0]), node(*n.kids[1]));
-      case NodeKind::Call: return call(n);
-      case NodeKind::Index: return indexNode(node(*n.kids[0]), node(*n.kids[1]));
-      case NodeKind::ArrayLit: return arrayNode(nodes(n.kids));
-      case NodeKind::Block: return block(n);
-      case NodeKind::List: return listNode(nodes(n.kids));
+      case NodeKind::Not:
+        return notNode(node(*n.kids[0]));
+      case NodeKind::And:
+        return logicNode(true, node(*n.kids[0]), node(*n.kids[1]));
+      case NodeKind::Or:
+        return logicNode(false, node(*n.kids[0]), node(*n.kids[1]));
+      case NodeKind::Binary:
+        return binaryNode(n.op, node(*n.kids[0]), node(*n.kids[1]));
+      case NodeKind::Assign:
+        return assignNode(node(*n.kids[0]), node(*n.kids[1]));
+      case NodeKind::Call:
+        return call(n);
+      case NodeKind::Index:
+        return indexNode(node(*n.kids[0]), node(*n.kids[1]));
+      case NodeKind::ArrayLit:
+        return arrayNode(nodes(n.kids));
+      case NodeKind::Block:
+        return block(n);
+      case NodeKind::List:
+        return listNode(nodes(n.kids));
     }
     throw SyntaxFailure{"unknown construct", n.pos};
   }

@@ -30,8 +30,10 @@ Value handleFailure(Context& ctx, const Failure& f, bool* retry) {
       if (!d.canRetry) break;
       *retry = true;
       return {};
-    case ErrorAnswer::Kind::Substitute: return answer.value;
-    case ErrorAnswer::Kind::Default: break;
+    case ErrorAnswer::Kind::Substitute:
+      return answer.value;
+    case ErrorAnswer::Kind::Default:
+      break;
   }
   // The zero divisor's default answer is 0; other errors go on with NIL.
   return f.genCode == GenCode::ZeroDiv ? Value::number(0) : Value();

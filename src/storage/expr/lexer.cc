@@ -9,40 +9,75 @@ namespace storage::expr {
 
 const char* tokenName(Tok kind) {
   switch (kind) {
-    case Tok::End: return "end of text";
-    case Tok::Number: return "number";
-    case Tok::String: return "text";
-    case Tok::Name: return "name";
-    case Tok::Macro: case Tok::MacroParen: return "&";
-    case Tok::True: return ".T.";
-    case Tok::False: return ".F.";
-    case Tok::And: return ".AND.";
-    case Tok::Or: return ".OR.";
-    case Tok::Not: return ".NOT.";
-    case Tok::Plus: return "+";
-    case Tok::Minus: return "-";
-    case Tok::Star: return "*";
-    case Tok::Slash: return "/";
-    case Tok::Percent: return "%";
-    case Tok::Power: return "**";
-    case Tok::Eq: return "=";
-    case Tok::ExactEq: return "==";
-    case Tok::NotEq: return "<>";
-    case Tok::Less: return "<";
-    case Tok::LessEq: return "<=";
-    case Tok::Greater: return ">";
-    case Tok::GreaterEq: return ">=";
-    case Tok::Contains: return "$";
-    case Tok::Assign: return ":=";
-    case Tok::Alias: return "->";
-    case Tok::LParen: return "(";
-    case Tok::RParen: return ")";
-    case Tok::LBracket: return "[";
-    case Tok::RBracket: return "]";
-    case Tok::LBrace: return "{";
-    case Tok::RBrace: return "}";
-    case Tok::Comma: return ",";
-    case Tok::Bar: return "|";
+    case Tok::End:
+      return "end of text";
+    case Tok::Number:
+      return "number";
+    case Tok::String:
+      return "text";
+    case Tok::Name:
+      return "name";
+    case Tok::Macro:
+    case Tok::MacroParen:
+      return "&";
+    case Tok::True:
+      return ".T.";
+    case Tok::False:
+      return ".F.";
+    case Tok::And:
+      return ".AND.";
+    case Tok::Or:
+      return ".OR.";
+    case Tok::Not:
+      return ".NOT.";
+    case Tok::Plus:
+      return "+";
+    case Tok::Minus:
+      return "-";
+    case Tok::Star:
+      return "*";
+    case Tok::Slash:
+      return "/";
+    case Tok::Percent:
+      return "%";
+    case Tok::Power:
+      return "**";
+    case Tok::Eq:
+      return "=";
+    case Tok::ExactEq:
+      return "==";
+    case Tok::NotEq:
+      return "<>";
+    case Tok::Less:
+      return "<";
+    case Tok::LessEq:
+      return "<=";
+    case Tok::Greater:
+      return ">";
+    case Tok::GreaterEq:
+      return ">=";
+    case Tok::Contains:
+      return "$";
+    case Tok::Assign:
+      return ":=";
+    case Tok::Alias:
+      return "->";
+    case Tok::LParen:
+      return "(";
+    case Tok::RParen:
+      return ")";
+    case Tok::LBracket:
+      return "[";
+    case Tok::RBracket:
+      return "]";
+    case Tok::LBrace:
+      return "{";
+    case Tok::RBrace:
+      return "}";
+    case Tok::Comma:
+      return ",";
+    case Tok::Bar:
+      return "|";
   }
   return "?";
 }
@@ -60,9 +95,11 @@ bool endsOperand(Tok t) {
 
 // Dotted words: .T. .F. .Y. .N. .AND. .OR. .NOT.
 bool dottedWord(std::string_view s, std::size_t i, Tok* kind, std::size_t* length) {
-  static const struct { const char* word; Tok kind; } words[] = {
-      {".AND.", Tok::And}, {".OR.", Tok::Or}, {".NOT.", Tok::Not}, {".T.", Tok::True},
-      {".F.", Tok::False}, {".Y.", Tok::True}, {".N.", Tok::False}};
+  static const struct {
+    const char* word;
+    Tok kind;
+  } words[] = {{".AND.", Tok::And}, {".OR.", Tok::Or},  {".NOT.", Tok::Not}, {".T.", Tok::True},
+               {".F.", Tok::False}, {".Y.", Tok::True}, {".N.", Tok::False}};
   for (const auto& w : words) {
     std::string_view word(w.word);
     if (s.size() - i < word.size()) continue;
@@ -89,7 +126,10 @@ std::vector<Token> tokenize(std::string_view s) {
   while (i < s.size()) {
     auto c = static_cast<unsigned char>(s[i]);
     std::size_t start = i;
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') { ++i; continue; }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
     Tok prev = out.empty() ? Tok::End : out.back().kind;
     if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
@@ -138,9 +178,12 @@ std::vector<Token> tokenize(std::string_view s) {
       continue;
     }
     auto two = [&](char a, char b) { return c == static_cast<unsigned char>(a) && i + 1 < s.size() && s[i + 1] == b; };
-    struct Pair { char a, b; Tok kind; };
-    static const Pair pairs[] = {{'*', '*', Tok::Power}, {'=', '=', Tok::ExactEq}, {'!', '=', Tok::NotEq},
-                                 {'<', '>', Tok::NotEq}, {'<', '=', Tok::LessEq}, {'>', '=', Tok::GreaterEq},
+    struct Pair {
+      char a, b;
+      Tok kind;
+    };
+    static const Pair pairs[] = {{'*', '*', Tok::Power},  {'=', '=', Tok::ExactEq}, {'!', '=', Tok::NotEq},
+                                 {'<', '>', Tok::NotEq},  {'<', '=', Tok::LessEq},  {'>', '=', Tok::GreaterEq},
                                  {':', '=', Tok::Assign}, {'-', '>', Tok::Alias}};
     bool matched = false;
     for (const auto& p : pairs) {
@@ -154,28 +197,69 @@ std::vector<Token> tokenize(std::string_view s) {
     if (matched) continue;
     Tok kind;
     switch (c) {
-      case '+': kind = Tok::Plus; break;
-      case '-': kind = Tok::Minus; break;
-      case '*': kind = Tok::Star; break;
-      case '/': kind = Tok::Slash; break;
-      case '%': kind = Tok::Percent; break;
-      case '^': kind = Tok::Power; break;
-      case '=': kind = Tok::Eq; break;
-      case '#': kind = Tok::NotEq; break;
-      case '<': kind = Tok::Less; break;
-      case '>': kind = Tok::Greater; break;
-      case '$': kind = Tok::Contains; break;
-      case '!': kind = Tok::Not; break;
-      case '(': kind = Tok::LParen; break;
-      case ')': kind = Tok::RParen; break;
-      case '[': kind = Tok::LBracket; break;
-      case ']': kind = Tok::RBracket; break;
-      case '{': kind = Tok::LBrace; break;
-      case '}': kind = Tok::RBrace; break;
-      case ',': kind = Tok::Comma; break;
-      case '|': kind = Tok::Bar; break;
+      case '+':
+        kind = Tok::Plus;
+        break;
+      case '-':
+        kind = Tok::Minus;
+        break;
+      case '*':
+        kind = Tok::Star;
+        break;
+      case '/':
+        kind = Tok::Slash;
+        break;
+      case '%':
+        kind = Tok::Percent;
+        break;
+      case '^':
+        kind = Tok::Power;
+        break;
+      case '=':
+        kind = Tok::Eq;
+        break;
+      case '#':
+        kind = Tok::NotEq;
+        break;
+      case '<':
+        kind = Tok::Less;
+        break;
+      case '>':
+        kind = Tok::Greater;
+        break;
+      case '$':
+        kind = Tok::Contains;
+        break;
+      case '!':
+        kind = Tok::Not;
+        break;
+      case '(':
+        kind = Tok::LParen;
+        break;
+      case ')':
+        kind = Tok::RParen;
+        break;
+      case '[':
+        kind = Tok::LBracket;
+        break;
+      case ']':
+        kind = Tok::RBracket;
+        break;
+      case '{':
+        kind = Tok::LBrace;
+        break;
+      case '}':
+        kind = Tok::RBrace;
+        break;
+      case ',':
+        kind = Tok::Comma;
+        break;
+      case '|':
+        kind = Tok::Bar;
+        break;
       default:
-        throw SyntaxFailure{std::string("unexpected character '") + static_cast<char>(c) + "'", static_cast<int>(start)};
+        throw SyntaxFailure{std::string("unexpected character '") + static_cast<char>(c) + "'",
+                            static_cast<int>(start)};
     }
     push(kind, start);
     ++i;

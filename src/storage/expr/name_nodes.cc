@@ -130,8 +130,10 @@ class MemVarNode final : public Node {
     });
   }
   void store(Context& ctx, const Value& value) const override {
-    if (Value* v = var_.find(ctx.rt.variables, key_)) *v = value;
-    else ctx.rt.variables.set(key_, value);
+    if (Value* v = var_.find(ctx.rt.variables, key_))
+      *v = value;
+    else
+      ctx.rt.variables.set(key_, value);
   }
 
  private:
@@ -189,7 +191,8 @@ WorkArea* areaOfValue(Workspace& ws, const Value& v) {
 
 class DynamicFieldNode final : public Node {
  public:
-  DynamicFieldNode(NodePtr alias, std::string name) : alias_(std::move(alias)), name_(std::move(name)), field_(key(name_)) {}
+  DynamicFieldNode(NodePtr alias, std::string name)
+      : alias_(std::move(alias)), name_(std::move(name)), field_(key(name_)) {}
   Value eval(Context& ctx) const override {
     Value a = alias_->eval(ctx);
     return guarded(ctx, [&]() -> Value {

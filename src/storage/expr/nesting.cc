@@ -30,9 +30,7 @@ NestedEvaluation::~NestedEvaluation() {
 }
 
 Value NestedEvaluation::report(Context& ctx) {
-  return guarded(ctx, [&]() -> Value {
-    fail(GenCode::Limit, sub::kNestingLimit, "Evaluation nested too deeply");
-  });
+  return guarded(ctx, [&]() -> Value { fail(GenCode::Limit, sub::kNestingLimit, "Evaluation nested too deeply"); });
 }
 
 Value runBody(Context& ctx, const BlockBody& body) {

@@ -147,7 +147,8 @@ class SumNode final : public Node {
 
 class CompareNode final : public Node {
  public:
-  CompareNode(Tok op, NodePtr a, NodePtr b) : op_(op), a_(std::move(a)), b_(std::move(b)), rightLiteral_(b_->constant()) {}
+  CompareNode(Tok op, NodePtr a, NodePtr b)
+      : op_(op), a_(std::move(a)), b_(std::move(b)), rightLiteral_(b_->constant()) {}
   Value eval(Context& ctx) const override {
     Value l = a_->eval(ctx);
     if (rightLiteral_) return compareWith(ctx, l, *rightLiteral_);
@@ -236,8 +237,10 @@ class Arguments {
 
   // REQUIRES: fewer than `count` pushed so far.
   void push(Value v) {
-    if (values_ == inline_()) new (&values_[size_]) Value(std::move(v));
-    else heap_.push_back(std::move(v));
+    if (values_ == inline_())
+      new (&values_[size_]) Value(std::move(v));
+    else
+      heap_.push_back(std::move(v));
     ++size_;
   }
   Args args() const { return Args(values_, size_); }
@@ -260,8 +263,7 @@ class CallNode final : public Node {
     return guarded(ctx, [&]() -> Value {
       const FunctionEntry& f = function(ctx.rt.functions);
       int n = static_cast<int>(args_.size());
-      if (n < f.minArgs || n > f.maxArgs)
-        fail(GenCode::Arg, sub::kArgCount, "Wrong number of arguments", f.name);
+      if (n < f.minArgs || n > f.maxArgs) fail(GenCode::Arg, sub::kArgCount, "Wrong number of arguments", f.name);
       return f.function(ctx.rt, argv.args());
     });
   }
@@ -363,12 +365,18 @@ NodePtr binaryNode(Tok op, NodePtr a, NodePtr b) {
         return a;
       }
       return std::make_unique<SumNode>(std::move(a), std::move(b));
-    case Tok::Minus: return std::make_unique<ArithNode<subtract, freeDifference>>(std::move(a), std::move(b));
-    case Tok::Star: return std::make_unique<ArithNode<multiply, product>>(std::move(a), std::move(b));
-    case Tok::Slash: return std::make_unique<ArithNode<divide, quotient>>(std::move(a), std::move(b));
-    case Tok::Percent: return std::make_unique<ArithNode<modulo>>(std::move(a), std::move(b));
-    case Tok::Power: return std::make_unique<ArithNode<power>>(std::move(a), std::move(b));
-    default: return std::make_unique<CompareNode>(op, std::move(a), std::move(b));
+    case Tok::Minus:
+      return std::make_unique<ArithNode<subtract, freeDifference>>(std::move(a), std::move(b));
+    case Tok::Star:
+      return std::make_unique<ArithNode<multiply, product>>(std::move(a), std::move(b));
+    case Tok::Slash:
+      return std::make_unique<ArithNode<divide, quotient>>(std::move(a), std::move(b));
+    case Tok::Percent:
+      return std::make_unique<ArithNode<modulo>>(std::move(a), std::move(b));
+    case Tok::Power:
+      return std::make_unique<ArithNode<power>>(std::move(a), std::move(b));
+    default:
+      return std::make_unique<CompareNode>(op, std::move(a), std::move(b));
   }
 }
 NodePtr logicNode(bool isAnd, NodePtr a, NodePtr b) {

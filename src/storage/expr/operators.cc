@@ -21,28 +21,44 @@ Date shifted(Date d, double days) {
   constexpr double kMaxShift = 10'000'000;  // days: beyond the year 9999 either way
   if (!(days > -kMaxShift && days < kMaxShift)) return Date();
   const std::int64_t jd = static_cast<std::int64_t>(d.julian()) + std::lround(days);
-  return jd < 1 || jd > std::numeric_limits<std::int32_t>::max() ? Date() : Date::fromJulian(static_cast<std::int32_t>(jd));
+  return jd < 1 || jd > std::numeric_limits<std::int32_t>::max() ? Date()
+                                                                 : Date::fromJulian(static_cast<std::int32_t>(jd));
 }
 
 // Sub-codes of the argument errors of each operator, as the error report
 // numbers them.
 int operatorSubCode(Tok op) {
   switch (op) {
-    case Tok::Plus: return 1081;
-    case Tok::Minus: return 1082;
-    case Tok::Star: return 1083;
-    case Tok::Slash: return 1084;
-    case Tok::Percent: return 1085;
-    case Tok::Power: return 1088;
-    case Tok::Eq: return 1071;
-    case Tok::NotEq: return 1072;
-    case Tok::Less: return 1073;
-    case Tok::LessEq: return 1074;
-    case Tok::Greater: return 1075;
-    case Tok::GreaterEq: return 1076;
-    case Tok::ExactEq: return 1070;
-    case Tok::Contains: return 1109;
-    default: return sub::kArgument;
+    case Tok::Plus:
+      return 1081;
+    case Tok::Minus:
+      return 1082;
+    case Tok::Star:
+      return 1083;
+    case Tok::Slash:
+      return 1084;
+    case Tok::Percent:
+      return 1085;
+    case Tok::Power:
+      return 1088;
+    case Tok::Eq:
+      return 1071;
+    case Tok::NotEq:
+      return 1072;
+    case Tok::Less:
+      return 1073;
+    case Tok::LessEq:
+      return 1074;
+    case Tok::Greater:
+      return 1075;
+    case Tok::GreaterEq:
+      return 1076;
+    case Tok::ExactEq:
+      return 1070;
+    case Tok::Contains:
+      return 1109;
+    default:
+      return sub::kArgument;
   }
 }
 
@@ -51,7 +67,10 @@ int operatorSubCode(Tok op) {
 int digitsOf(double v) {
   double a = std::fabs(v);
   int d = 1;
-  while (a >= 10.0 && d < 40) { a /= 10.0; ++d; }
+  while (a >= 10.0 && d < 40) {
+    a /= 10.0;
+    ++d;
+  }
   return d + (v < 0 ? 1 : 0);
 }
 
@@ -59,8 +78,8 @@ int digitsOf(double v) {
 // divisions: below 9 * 10^(width-2) the magnitude has at most width-1 digits
 // whatever the rounding of the divisions, leaving room for a sign.
 bool fitsWithin(double v, int width) {
-  static constexpr double kLimit[] = {9e0, 9e1, 9e2, 9e3, 9e4, 9e5, 9e6, 9e7, 9e8, 9e9, 9e10, 9e11, 9e12,
-                                      9e13, 9e14, 9e15, 9e16, 9e17, 9e18};
+  static constexpr double kLimit[] = {9e0,  9e1,  9e2,  9e3,  9e4,  9e5,  9e6,  9e7,  9e8, 9e9,
+                                      9e10, 9e11, 9e12, 9e13, 9e14, 9e15, 9e16, 9e17, 9e18};
   int k = width - 2;
   if (k < 0 || k >= static_cast<int>(std::size(kLimit))) return false;
   return std::fabs(v) < kLimit[k];
@@ -97,8 +116,7 @@ Value add(const Value& a, const Value& b) {
     s += b.text();
     return Value::character(std::move(s));
   }
-  if (a.isDate() && b.isNumeric())
-    return Value::date(shifted(a.dateValue(), b.num()));
+  if (a.isDate() && b.isNumeric()) return Value::date(shifted(a.dateValue(), b.num()));
   if (a.isNumeric() && b.isDate()) return add(b, a);
   mismatch(Tok::Plus);
 }
@@ -118,8 +136,7 @@ Value subtract(const Value& a, const Value& b) {
   }
   if (a.isDate() && b.isDate())
     return Value::number(static_cast<double>(a.dateValue().julian() - b.dateValue().julian()));
-  if (a.isDate() && b.isNumeric())
-    return Value::date(shifted(a.dateValue(), -b.num()));
+  if (a.isDate() && b.isNumeric()) return Value::date(shifted(a.dateValue(), -b.num()));
   mismatch(Tok::Minus);
 }
 
@@ -198,13 +215,20 @@ bool compare(Tok op, const Value& a, const Value& b, const Settings& settings) {
       // Each operator works out only the relations it needs.
       auto equalText = [&] { return textEqualsNonExact(a.text(), b.text(), settings.exact); };
       switch (op) {
-        case Tok::Eq: return equalText();
-        case Tok::NotEq: return !equalText();
-        case Tok::Less: return textOrder(a.text(), b.text()) < 0 && !equalText();
-        case Tok::LessEq: return textOrder(a.text(), b.text()) <= 0 || equalText();
-        case Tok::Greater: return textOrder(a.text(), b.text()) > 0 && !equalText();
-        case Tok::GreaterEq: return textOrder(a.text(), b.text()) >= 0 || equalText();
-        default: mismatch(op);
+        case Tok::Eq:
+          return equalText();
+        case Tok::NotEq:
+          return !equalText();
+        case Tok::Less:
+          return textOrder(a.text(), b.text()) < 0 && !equalText();
+        case Tok::LessEq:
+          return textOrder(a.text(), b.text()) <= 0 || equalText();
+        case Tok::Greater:
+          return textOrder(a.text(), b.text()) > 0 && !equalText();
+        case Tok::GreaterEq:
+          return textOrder(a.text(), b.text()) >= 0 || equalText();
+        default:
+          mismatch(op);
       }
     }
     case ValueType::Numeric:
@@ -229,14 +253,22 @@ bool compare(Tok op, const Value& a, const Value& b, const Settings& settings) {
       break;
   }
   switch (op) {
-    case Tok::Eq: return equal;
-    case Tok::ExactEq: return order == 0;
-    case Tok::NotEq: return !equal;
-    case Tok::Less: return order < 0 && !equal;
-    case Tok::LessEq: return order <= 0 || equal;
-    case Tok::Greater: return order > 0 && !equal;
-    case Tok::GreaterEq: return order >= 0 || equal;
-    default: mismatch(op);
+    case Tok::Eq:
+      return equal;
+    case Tok::ExactEq:
+      return order == 0;
+    case Tok::NotEq:
+      return !equal;
+    case Tok::Less:
+      return order < 0 && !equal;
+    case Tok::LessEq:
+      return order <= 0 || equal;
+    case Tok::Greater:
+      return order > 0 && !equal;
+    case Tok::GreaterEq:
+      return order >= 0 || equal;
+    default:
+      mismatch(op);
   }
 }
 

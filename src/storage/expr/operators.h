@@ -16,8 +16,8 @@ inline constexpr int kDivisionDecimals = 2;
 Value add(const Value& a, const Value& b);
 Value subtract(const Value& a, const Value& b);
 Value multiply(const Value& a, const Value& b);
-Value divide(const Value& a, const Value& b);   // a zero divisor raises GenCode::ZeroDiv
-Value modulo(const Value& a, const Value& b);   // sign of the dividend, as '%'
+Value divide(const Value& a, const Value& b);  // a zero divisor raises GenCode::ZeroDiv
+Value modulo(const Value& a, const Value& b);  // sign of the dividend, as '%'
 Value power(const Value& a, const Value& b);
 Value negate(const Value& a);
 
@@ -29,12 +29,18 @@ inline bool compareNumbers(Tok op, double a, double b) {
   int order = a < b ? -1 : a > b ? 1 : 0;
   switch (op) {
     case Tok::Eq:
-    case Tok::ExactEq: return order == 0;
-    case Tok::NotEq: return order != 0;
-    case Tok::Less: return order < 0;
-    case Tok::LessEq: return order <= 0;
-    case Tok::Greater: return order > 0;
-    default: return order >= 0;  // Tok::GreaterEq
+    case Tok::ExactEq:
+      return order == 0;
+    case Tok::NotEq:
+      return order != 0;
+    case Tok::Less:
+      return order < 0;
+    case Tok::LessEq:
+      return order <= 0;
+    case Tok::Greater:
+      return order > 0;
+    default:
+      return order >= 0;  // Tok::GreaterEq
   }
 }
 

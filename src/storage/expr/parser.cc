@@ -18,14 +18,30 @@ constexpr int kMaxLevel = kPower;
 
 int binaryLevel(Tok t) {
   switch (t) {
-    case Tok::Or: return kOr;
-    case Tok::And: return kAnd;
-    case Tok::Eq: case Tok::ExactEq: case Tok::NotEq: case Tok::Less: case Tok::LessEq:
-    case Tok::Greater: case Tok::GreaterEq: case Tok::Contains: return kCompare;
-    case Tok::Plus: case Tok::Minus: return kAdditive;
-    case Tok::Star: case Tok::Slash: case Tok::Percent: return kMultiplicative;
-    case Tok::Power: return kPower;
-    default: return kNone;
+    case Tok::Or:
+      return kOr;
+    case Tok::And:
+      return kAnd;
+    case Tok::Eq:
+    case Tok::ExactEq:
+    case Tok::NotEq:
+    case Tok::Less:
+    case Tok::LessEq:
+    case Tok::Greater:
+    case Tok::GreaterEq:
+    case Tok::Contains:
+      return kCompare;
+    case Tok::Plus:
+    case Tok::Minus:
+      return kAdditive;
+    case Tok::Star:
+    case Tok::Slash:
+    case Tok::Percent:
+      return kMultiplicative;
+    case Tok::Power:
+      return kPower;
+    default:
+      return kNone;
   }
 }
 
@@ -97,8 +113,14 @@ class Parser {
 
   static bool assignable(const AstNode& n) {
     switch (n.kind) {
-      case NodeKind::Name: case NodeKind::MemVar: case NodeKind::FieldOnly: case NodeKind::AliasField:
-      case NodeKind::AliasDynamic: case NodeKind::Macro: case NodeKind::MacroExpr: case NodeKind::Index:
+      case NodeKind::Name:
+      case NodeKind::MemVar:
+      case NodeKind::FieldOnly:
+      case NodeKind::AliasField:
+      case NodeKind::AliasDynamic:
+      case NodeKind::Macro:
+      case NodeKind::MacroExpr:
+      case NodeKind::Index:
         return true;
       default:
         return false;
@@ -218,8 +240,10 @@ class Parser {
     node->text = callee->text;
     if (accept(Tok::RParen)) return node;
     for (;;) {
-      if (peek().kind == Tok::Comma || peek().kind == Tok::RParen) attach(*node, nullptr);
-      else attach(*node, expression());
+      if (peek().kind == Tok::Comma || peek().kind == Tok::RParen)
+        attach(*node, nullptr);
+      else
+        attach(*node, expression());
       if (accept(Tok::RParen)) return node;
       expect(Tok::Comma);
     }
@@ -231,13 +255,15 @@ class Parser {
     const Token& t = peek();
     int pos = t.pos;
     switch (t.kind) {
-      case Tok::Number: case Tok::String: {
+      case Tok::Number:
+      case Tok::String: {
         auto node = std::make_unique<AstNode>(t.kind == Tok::Number ? NodeKind::Number : NodeKind::String, pos);
         node->text = t.text;
         ++at_;
         return node;
       }
-      case Tok::True: case Tok::False: {
+      case Tok::True:
+      case Tok::False: {
         auto node = std::make_unique<AstNode>(NodeKind::Logical, pos);
         node->op = t.kind;
         ++at_;

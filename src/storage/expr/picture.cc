@@ -17,16 +17,36 @@ Picture::Picture(std::string_view text) {
     for (i = 1; i < text.size() && text[i] != ' '; ++i) {
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
       switch (c) {
-        case 'E': e_ = true; break;
-        case '!': upper_ = true; break;
-        case 'K': k_ = true; break;
-        case 'Z': z_ = true; break;
-        case 'D': d_ = true; break;
-        case 'B': b_ = true; break;
-        case 'C': credit_ = true; break;
-        case 'X': debit_ = true; break;
-        case '(': parens_ = true; break;
-        case 'R': r_ = true; break;
+        case 'E':
+          e_ = true;
+          break;
+        case '!':
+          upper_ = true;
+          break;
+        case 'K':
+          k_ = true;
+          break;
+        case 'Z':
+          z_ = true;
+          break;
+        case 'D':
+          d_ = true;
+          break;
+        case 'B':
+          b_ = true;
+          break;
+        case 'C':
+          credit_ = true;
+          break;
+        case 'X':
+          debit_ = true;
+          break;
+        case '(':
+          parens_ = true;
+          break;
+        case 'R':
+          r_ = true;
+          break;
         case 'S': {
           int n = 0;
           while (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))
@@ -34,7 +54,8 @@ Picture::Picture(std::string_view text) {
           scroll_ = n;
           break;
         }
-        default: break;  // unknown function letters are ignored
+        default:
+          break;  // unknown function letters are ignored
       }
     }
     if (i < text.size()) ++i;  // the blank before the template
@@ -44,22 +65,40 @@ Picture::Picture(std::string_view text) {
 
 bool Picture::isTemplateChar(char c) {
   switch (std::toupper(static_cast<unsigned char>(c))) {
-    case '9': case '#': case 'X': case 'A': case '!': case 'L': case 'Y': case 'N': return true;
-    default: return false;
+    case '9':
+    case '#':
+    case 'X':
+    case 'A':
+    case '!':
+    case 'L':
+    case 'Y':
+    case 'N':
+      return true;
+    default:
+      return false;
   }
 }
 
 bool Picture::accepts(std::size_t position, unsigned char c) const {
   if (position >= template_.size()) return template_.empty();
   switch (std::toupper(static_cast<unsigned char>(template_[position]))) {
-    case '9': return std::isdigit(c) || c == '-' || c == '.';
-    case '#': return std::isdigit(c) || c == '-' || c == '+' || c == ' ' || c == '.';
-    case 'A': return cp852::isAlpha(c);
-    case 'N': return cp852::isAlpha(c) || std::isdigit(c);
-    case 'L': return std::strchr("TFtfYNyn", c) != nullptr && c != 0;
-    case 'Y': return std::strchr("YNyn", c) != nullptr && c != 0;
-    case 'X': case '!': return true;
-    default: return false;
+    case '9':
+      return std::isdigit(c) || c == '-' || c == '.';
+    case '#':
+      return std::isdigit(c) || c == '-' || c == '+' || c == ' ' || c == '.';
+    case 'A':
+      return cp852::isAlpha(c);
+    case 'N':
+      return cp852::isAlpha(c) || std::isdigit(c);
+    case 'L':
+      return std::strchr("TFtfYNyn", c) != nullptr && c != 0;
+    case 'Y':
+      return std::strchr("YNyn", c) != nullptr && c != 0;
+    case 'X':
+    case '!':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -74,8 +113,10 @@ unsigned char Picture::transformTyped(std::size_t position, unsigned char c) con
 
 std::string Picture::format(const Value& value, const DateSettings& dates) const {
   switch (value.type()) {
-    case ValueType::Numeric: return formatNumber(value.numeric());
-    case ValueType::Character: return formatText(value.text());
+    case ValueType::Numeric:
+      return formatNumber(value.numeric());
+    case ValueType::Character:
+      return formatText(value.text());
     case ValueType::Date: {
       std::string s = value.dateValue().toText(dates);
       return template_.empty() ? s : applyTemplate(s, template_);
@@ -85,7 +126,8 @@ std::string Picture::format(const Value& value, const DateSettings& dates) const
       char t = template_.empty() ? 'L' : static_cast<char>(std::toupper(static_cast<unsigned char>(template_[0])));
       return std::string(1, t == 'Y' ? (b ? 'Y' : 'N') : (b ? 'T' : 'F'));
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -127,8 +169,10 @@ std::string Picture::formatNumber(const Number& n) const {
     if (parens_ && negative) {
       std::string abs = str(Number{-v, n.width, n.decimals});
       std::size_t first = abs.find_first_not_of(' ');
-      if (first == 0 || first == std::string::npos) out = std::string(abs.size() + 2, '*');
-      else out = abs.substr(0, first - 1) + "(" + abs.substr(first) + ")";
+      if (first == 0 || first == std::string::npos)
+        out = std::string(abs.size() + 2, '*');
+      else
+        out = abs.substr(0, first - 1) + "(" + abs.substr(first) + ")";
     }
   } else {
     // Digit positions of the template before and after its point.
@@ -169,8 +213,10 @@ std::string Picture::formatNumber(const Number& n) const {
       if (sign) {
         int at = (firstDigitAt < 0 ? static_cast<int>(end) : firstDigitAt) - 1;
         while (at >= 0 && out[static_cast<std::size_t>(at)] != ' ') --at;
-        if (at >= 0) out[static_cast<std::size_t>(at)] = '-';
-        else out = std::string(template_.size(), '*');
+        if (at >= 0)
+          out[static_cast<std::size_t>(at)] = '-';
+        else
+          out = std::string(template_.size(), '*');
       }
       // Fraction, left to right after the point.
       std::size_t f = 0;
@@ -180,8 +226,10 @@ std::string Picture::formatNumber(const Number& n) const {
       }
       if (parens_ && negative) {
         std::size_t first = out.find_first_not_of(' ');
-        if (first == 0 || first == std::string::npos) out = "(" + out + ")";
-        else out = out.substr(0, first - 1) + "(" + out.substr(first) + ")";
+        if (first == 0 || first == std::string::npos)
+          out = "(" + out + ")";
+        else
+          out = out.substr(0, first - 1) + "(" + out.substr(first) + ")";
       }
     }
   }

@@ -12,13 +12,35 @@ enum class Tok {
   Name,        // text holds the name as written
   Macro,       // &name: text holds the name; &( is MacroParen
   MacroParen,  // "&(" : the text expression follows up to ')'
-  True, False, // .T. .F. (.Y. .N.)
-  And, Or, Not,             // .AND. .OR. .NOT. (and '!')
-  Plus, Minus, Star, Slash, Percent, Power,  // + - * / % ** ^
-  Eq, ExactEq, NotEq, Less, LessEq, Greater, GreaterEq, Contains,  // = == != <> # < <= > >= $
-  Assign,      // :=
-  Alias,       // ->
-  LParen, RParen, LBracket, RBracket, LBrace, RBrace, Comma, Bar,
+  True,
+  False,  // .T. .F. (.Y. .N.)
+  And,
+  Or,
+  Not,  // .AND. .OR. .NOT. (and '!')
+  Plus,
+  Minus,
+  Star,
+  Slash,
+  Percent,
+  Power,  // + - * / % ** ^
+  Eq,
+  ExactEq,
+  NotEq,
+  Less,
+  LessEq,
+  Greater,
+  GreaterEq,
+  Contains,  // = == != <> # < <= > >= $
+  Assign,    // :=
+  Alias,     // ->
+  LParen,
+  RParen,
+  LBracket,
+  RBracket,
+  LBrace,
+  RBrace,
+  Comma,
+  Bar,
 };
 
 struct Token {

@@ -56,11 +56,13 @@ bool NtxCursor::last() {
 bool NtxCursor::next() {
   Access access(index_);
   switch (status_) {
-    case CursorStatus::AfterLast: return false;
+    case CursorStatus::AfterLast:
+      return false;
     case CursorStatus::BeforeFirst:
       path_.clear();
       return settle(index_.descendFirst(path_, index_.header_.rootOffset), CursorStatus::AfterLast);
-    case CursorStatus::Positioned: break;
+    case CursorStatus::Positioned:
+      break;
   }
   if (index_.generation() != generation_ && !refind())
     return settle(!path_.empty(), CursorStatus::AfterLast);  // already on the next entry
@@ -70,11 +72,13 @@ bool NtxCursor::next() {
 bool NtxCursor::prev() {
   Access access(index_);
   switch (status_) {
-    case CursorStatus::BeforeFirst: return false;
+    case CursorStatus::BeforeFirst:
+      return false;
     case CursorStatus::AfterLast:
       path_.clear();
       return settle(index_.descendLast(path_, index_.header_.rootOffset), CursorStatus::BeforeFirst);
-    case CursorStatus::Positioned: break;
+    case CursorStatus::Positioned:
+      break;
   }
   if (index_.generation() != generation_ && !refind()) {
     if (path_.empty()) return settle(index_.descendLast(path_, index_.header_.rootOffset), CursorStatus::BeforeFirst);

@@ -57,8 +57,7 @@ struct NtxHeader {
   bool hasCondition() const { return (signature & kSignatureConditionBit) != 0; }
 
   // A header for a new index; the signature follows whether `condition` is empty.
-  static NtxHeader forKey(std::string keyExpression, int keyLength, int decimals, bool unique,
-                          std::string condition);
+  static NtxHeader forKey(std::string keyExpression, int keyLength, int decimals, bool unique, std::string condition);
 
   std::array<std::uint8_t, kPageSize> encode() const;
   // Decodes and checks every field that does not depend on the file size.

@@ -110,7 +110,8 @@ void NtxIndex::refresh() {
   if (!header_.keyExpression.empty() &&
       (h.keyLength != header_.keyLength || h.maxEntries != header_.maxEntries || h.descending != header_.descending))
     corrupt("index header changed its key layout while open");
-  if (h.rootOffset + kPageSize > fileEnd_) corrupt("root page offset " + std::to_string(h.rootOffset) + " outside the file");
+  if (h.rootOffset + kPageSize > fileEnd_)
+    corrupt("root page offset " + std::to_string(h.rootOffset) + " outside the file");
   if (h.freeOffset != 0 && h.freeOffset + kPageSize > fileEnd_)
     corrupt("free page offset " + std::to_string(h.freeOffset) + " outside the file");
   header_ = std::move(h);
@@ -379,8 +380,10 @@ bool NtxIndex::lowerBound(NtxPath& path, const std::function<bool(const NtxPage&
     int lo = 0, hi = p.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (atOrAfter(p, mid)) hi = mid;
-      else lo = mid + 1;
+      if (atOrAfter(p, mid))
+        hi = mid;
+      else
+        lo = mid + 1;
     }
     path.push_back({off, lo});
     off = p.child(lo);
@@ -414,11 +417,23 @@ bool NtxIndex::findEntry(std::string_view key, std::uint32_t recno, NtxPath& pat
 
 // ---------------------------------------------------------------- changes
 
-bool NtxIndex::insert(std::string_view key, std::uint32_t recno) {
-  checkKey(key, "insert key");
-  beginWrite("insert key");
+template <class Change>
+bool NtxIndex::writeChange(std::string_view key, const char* operation, Change&& change) {
+  checkKey(key, operation);
+  beginWrite(operation);
   bool changed = false;
   try {
+    changed = change();
+  } catch (...) {
+    abandonChanges();
+    throw;
+  }
+  endWrite();
+  return changed;
+}
+
+bool NtxIndex::insert(std::string_view key, std::uint32_t recno) {
+  return writeChange(key, "insert key", [&] {
     NtxPath path;
     bool present;
     if (header_.unique) {
@@ -430,34 +445,19 @@ bool NtxIndex::insert(std::string_view key, std::uint32_t recno) {
       present = lowerBound(path, [&](const NtxPage& p, int i) { return compareEntry(p, i, key, recno) >= 0; }) &&
                 compareEntry(page(path.back().page), path.back().index, key, recno) == 0;
     }
-    if (!present) {
-      insertAt(path, key, recno);
-      changed = true;
-    }
-  } catch (...) {
-    abandonChanges();
-    throw;
-  }
-  endWrite();
-  return changed;
+    if (present) return false;
+    insertAt(path, key, recno);
+    return true;
+  });
 }
 
 bool NtxIndex::remove(std::string_view key, std::uint32_t recno) {
-  checkKey(key, "delete key");
-  beginWrite("delete key");
-  bool changed = false;
-  try {
+  return writeChange(key, "delete key", [&] {
     NtxPath path;
-    if (findEntry(key, recno, path)) {
-      removeAt(path);
-      changed = true;
-    }
-  } catch (...) {
-    abandonChanges();
-    throw;
-  }
-  endWrite();
-  return changed;
+    if (!findEntry(key, recno, path)) return false;
+    removeAt(path);
+    return true;
+  });
 }
 
 void NtxIndex::insertAt(NtxPath& path, std::string_view key, std::uint32_t recno) {
@@ -470,8 +470,10 @@ void NtxIndex::insertAt(NtxPath& path, std::string_view key, std::uint32_t recno
     int lo = 0, hi = p.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (compareEntry(p, mid, key, recno) >= 0) hi = mid;
-      else lo = mid + 1;
+      if (compareEntry(p, mid, key, recno) >= 0)
+        hi = mid;
+      else
+        lo = mid + 1;
     }
     path.push_back({off, lo});
     off = p.child(lo);
@@ -522,7 +524,8 @@ void NtxIndex::removeAt(NtxPath& path) {
     // the rightmost leaf of its left subtree.
     std::uint32_t off = p.child(at);
     while (off != 0) {
-      if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
+      if (path.size() > kMaxDepth)
+        corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
       const NtxPage& q = pageBelow(path, off);
       path.push_back({off, q.count()});
       off = q.child(q.count());

@@ -44,7 +44,7 @@ struct NtxDefinition {
   std::string keyExpression;
   std::string condition;  // empty: every record is indexed
   int keyLength = 0;
-  int decimals = 0;       // of a numeric key
+  int decimals = 0;  // of a numeric key
   bool unique = false;
 };
 
@@ -70,8 +70,8 @@ class NtxIndex {
   // Creates (or replaces) the file with a tree built bottom-up from `keys`
   // (sorted here), then opens it with `options`. A unique index keeps the
   // lowest record number of each key. Raises Create on a bad definition.
-  static std::unique_ptr<NtxIndex> create(const std::string& path, const NtxDefinition& definition,
-                                          NtxKeyList keys, const NtxOpenOptions& options = {true, false});
+  static std::unique_ptr<NtxIndex> create(const std::string& path, const NtxDefinition& definition, NtxKeyList keys,
+                                          const NtxOpenOptions& options = {true, false});
 
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;
@@ -140,6 +140,10 @@ class NtxIndex {
   void beginWrite(const char* operation);
   void endWrite();
   void abandonChanges();
+  // One change of the tree: the key checked, the write begun and ended;
+  // on any failure the changed pages are dropped and the failure goes on.
+  template <class Change>
+  bool writeChange(std::string_view key, const char* operation, Change&& change);
   void refresh();
   void lockRange(platform::LockKind kind);
   void unlockRange();
@@ -193,8 +197,8 @@ class NtxIndex {
   std::string brokenReason_;
 
   std::unordered_map<std::uint32_t, std::unique_ptr<NtxPage>> cache_;
-  std::unordered_map<std::uint32_t, bool> dirty_;          // pages to write
-  std::unordered_map<std::uint32_t, std::uint32_t> freed_; // free page -> next free page, to write
+  std::unordered_map<std::uint32_t, bool> dirty_;           // pages to write
+  std::unordered_map<std::uint32_t, std::uint32_t> freed_;  // free page -> next free page, to write
 };
 
 }  // namespace storage::ntx

@@ -8,16 +8,15 @@ NtxOrder::NtxOrder(std::unique_ptr<NtxIndex> index, KeyFunction key, ConditionFu
     : index_(std::move(index)), key_(std::move(key)), condition_(std::move(condition)) {
   if (keyWidth >= 0 && keyWidth != index_->keyLength())
     raise(GenCode::Corruption,
-          "Corruption detected: key length " + std::to_string(index_->keyLength()) +
-              " of the index differs from " + std::to_string(keyWidth) + " of its key expression",
+          "Corruption detected: key length " + std::to_string(index_->keyLength()) + " of the index differs from " +
+              std::to_string(keyWidth) + " of its key expression",
           index_->path(), "open index");
   cursor_ = index_->cursor();
 }
 
 std::unique_ptr<NtxOrder> NtxOrder::build(const std::string& path, const NtxDefinition& definition,
                                           std::uint32_t recordCount, const PositionFunction& positionOn,
-                                          KeyFunction key, ConditionFunction condition,
-                                          const NtxOpenOptions& options) {
+                                          KeyFunction key, ConditionFunction condition, const NtxOpenOptions& options) {
   NtxKeyList keys(definition.keyLength);
   keys.reserve(recordCount);
   for (std::uint32_t recno = 1; recno <= recordCount; ++recno) {

@@ -46,9 +46,8 @@ class NtxOrder {
   // Builds a new index file over records 1..recordCount and returns it as
   // an order. The callables are evaluated once per record.
   static std::unique_ptr<NtxOrder> build(const std::string& path, const NtxDefinition& definition,
-                                         std::uint32_t recordCount, const PositionFunction& positionOn,
-                                         KeyFunction key, ConditionFunction condition,
-                                         const NtxOpenOptions& options = {true, false});
+                                         std::uint32_t recordCount, const PositionFunction& positionOn, KeyFunction key,
+                                         ConditionFunction condition, const NtxOpenOptions& options = {true, false});
 
   NtxIndex& index() { return *index_; }
   NtxCursor& cursor() { return *cursor_; }

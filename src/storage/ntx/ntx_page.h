@@ -56,7 +56,9 @@ class NtxPage {
     return {keys_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(keyLength_),
             static_cast<std::size_t>(keyLength_)};
   }
-  const char* keyData(int i) const { return keys_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(keyLength_); }
+  const char* keyData(int i) const {
+    return keys_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(keyLength_);
+  }
 
   // Replaces key and record number of entry i, keeping its child.
   void setEntry(int i, std::uint32_t recno, std::string_view key);

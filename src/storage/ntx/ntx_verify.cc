@@ -77,7 +77,8 @@ class Walker {
       warn(what);
     }
     if (page.leaf()) {
-      if (r_.depth == 0) r_.depth = level;
+      if (r_.depth == 0)
+        r_.depth = level;
       else if (r_.depth != level)
         return fail("leaf " + at(off) + " at depth " + std::to_string(level) + ", other leaves at depth " +
                     std::to_string(r_.depth));

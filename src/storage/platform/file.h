@@ -58,7 +58,7 @@ class File {
 // Filesystem helpers working on native paths.
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
-int removeFile(const std::string& path);  // 0 or errno
+int removeFile(const std::string& path);                         // 0 or errno
 int renameFile(const std::string& from, const std::string& to);  // 0 or errno
 
 }  // namespace storage::platform

@@ -27,7 +27,7 @@ int File::open(const std::string& path, Access access, File* out) {
   int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
   if (fd < 0) return errno;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return EISDIR;
@@ -80,20 +80,18 @@ int File::writeAt(std::uint64_t offset, const void* buf, std::size_t n) {
 }
 
 std::int64_t File::size() const {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
 }
 
-int File::truncate(std::uint64_t length) {
-  return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno;
-}
+int File::truncate(std::uint64_t length) { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno; }
 
 int File::sync() { return ::fdatasync(fd_) == 0 ? 0 : errno; }
 
 namespace {
 struct flock range(std::uint64_t offset, std::uint64_t length, short type) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
@@ -123,12 +121,12 @@ bool File::isLockedElsewhere(std::uint64_t offset, std::uint64_t length, LockKin
 }
 
 bool fileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool directoryExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -158,7 +156,8 @@ std::vector<std::string> listDirectory(const std::string& path) {
 
 namespace storage::platform {
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

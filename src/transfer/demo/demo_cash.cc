@@ -27,28 +27,26 @@ struct Register {
 };
 
 std::vector<Register> registers() {
-  const Register main{
-      "01",
-      3250.00,
-      {{3, "00002", "Wpłata za fakturę", 1500.00, "FV", 2, "FA"},
-       {9, "00005", "Wpłata za fakturę", 860.00, "FV", 3, "FA"},
-       {21, "", "Podjęcie gotówki z banku", 2000.00, "", 0, "", "130-01"},
-       {24, "00002", "Dopłata do faktury", 300.00, "FV", 2, "FA"}},
-      {{10, "00006", "Zapłata za transport", 1037.00, "DO", 4},
-       {14, "", "Zaliczka na zakupy - J. Kowalczyk", 500.00, "", 0, "", "234-01"},
-       {22, "", "Opłaty pocztowe", 38.50, "", 0, "", "402"}}};
-  const Register shop{
-      "02",
-      400.00,
-      {{2, "", "Utarg dzienny", 212.76, "", 0, "", "149"},
-       {5, "", "Utarg dzienny", 284.51, "", 0, "", "149"},
-       {9, "", "Utarg dzienny", 305.20, "", 0, "", "149"},
-       {12, "", "Utarg dzienny", 164.89, "", 0, "", "149"},
-       {16, "", "Utarg dzienny", 241.37, "", 0, "", "149"},
-       {20, "", "Utarg dzienny", 159.30, "", 0, "", "149"},
-       {23, "", "Utarg dzienny", 236.48, "", 0, "", "149"}},
-      {{12, "", "Odprowadzenie utargu do banku", 900.00, "", 0, "", "149"},
-       {26, "", "Zakup środków czystości", 45.90, "", 0, "", "401"}}};
+  const Register main{"01",
+                      3250.00,
+                      {{3, "00002", "Wpłata za fakturę", 1500.00, "FV", 2, "FA"},
+                       {9, "00005", "Wpłata za fakturę", 860.00, "FV", 3, "FA"},
+                       {21, "", "Podjęcie gotówki z banku", 2000.00, "", 0, "", "130-01"},
+                       {24, "00002", "Dopłata do faktury", 300.00, "FV", 2, "FA"}},
+                      {{10, "00006", "Zapłata za transport", 1037.00, "DO", 4},
+                       {14, "", "Zaliczka na zakupy - J. Kowalczyk", 500.00, "", 0, "", "234-01"},
+                       {22, "", "Opłaty pocztowe", 38.50, "", 0, "", "402"}}};
+  const Register shop{"02",
+                      400.00,
+                      {{2, "", "Utarg dzienny", 212.76, "", 0, "", "149"},
+                       {5, "", "Utarg dzienny", 284.51, "", 0, "", "149"},
+                       {9, "", "Utarg dzienny", 305.20, "", 0, "", "149"},
+                       {12, "", "Utarg dzienny", 164.89, "", 0, "", "149"},
+                       {16, "", "Utarg dzienny", 241.37, "", 0, "", "149"},
+                       {20, "", "Utarg dzienny", 159.30, "", 0, "", "149"},
+                       {23, "", "Utarg dzienny", 236.48, "", 0, "", "149"}},
+                      {{12, "", "Odprowadzenie utargu do banku", 900.00, "", 0, "", "149"},
+                       {26, "", "Zakup środków czystości", 45.90, "", 0, "", "401"}}};
   Register single = main;
   single.number = "";
   return {main, shop, single};
@@ -64,12 +62,15 @@ void writeDocuments(storage::Runtime& rt, const std::string& dir, const Calendar
   for (const CashLine& l : list) {
     const std::string number = storage::zeroPadded((cal.month() - 1) * 20 + ++seq, 5);
     const Contractor* c = l.contractor.empty() ? nullptr : &contractorBySource(l.contractor);
-    headers.add({{"ROK_ZAP", text(year)}, {"NR_ZAP", text(number)}, {"DATA_ZAP", day(cal.day(l.day))},
-                 {"NR_KON", text(l.contractor)}, {"OPIS", textCut(c ? c->name : l.text, 30)}});
+    headers.add({{"ROK_ZAP", text(year)},
+                 {"NR_ZAP", text(number)},
+                 {"DATA_ZAP", day(cal.day(l.day))},
+                 {"NR_KON", text(l.contractor)},
+                 {"OPIS", textCut(c ? c->name : l.text, 30)}});
     std::vector<tables::TableWriter::Field> f = {
-        {"ROK_ZAP", text(year)}, {"NR_ZAP", text(number)}, {"TRESC", text(l.text)},
-        {receipt ? "WPLATA" : "WYPLATA", money(l.amount)}, {"RODZAJ_DOK", text(l.settles)},
-        {receipt ? "KONTO_MA" : "KONTO_WN", text(l.account)}};
+        {"ROK_ZAP", text(year)},         {"NR_ZAP", text(number)},
+        {"TRESC", text(l.text)},         {receipt ? "WPLATA" : "WYPLATA", money(l.amount)},
+        {"RODZAJ_DOK", text(l.settles)}, {receipt ? "KONTO_MA" : "KONTO_WN", text(l.account)}};
     if (l.settles == "DO") {
       f.push_back({"NR_DOS", text(monthlyNumber(cal, l.seq))});
       f.push_back({"ROK_DOS", text(year)});
@@ -96,9 +97,12 @@ void writeReports(storage::Runtime& rt, const std::string& dir, const Calendar& 
       if (l.day >= from[k] && l.day <= to[k]) balance += l.amount;
     for (const auto& l : reg.disbursements)
       if (l.day >= from[k] && l.day <= to[k]) balance -= l.amount;
-    reports.add({{"NR_DOK", text(storage::zeroPadded((cal.month() - 1) * 3 + k + 1, 5))}, {"ROK_DOK", text(cal.yearText())},
-                 {"DATA_OD", day(cal.day(from[k]))}, {"DATA_DO", day(cal.day(to[k]))},
-                 {"STAN_POCZ", money(opening)}, {"STAN_KON", money(balance)}});
+    reports.add({{"NR_DOK", text(storage::zeroPadded((cal.month() - 1) * 3 + k + 1, 5))},
+                 {"ROK_DOK", text(cal.yearText())},
+                 {"DATA_OD", day(cal.day(from[k]))},
+                 {"DATA_DO", day(cal.day(to[k]))},
+                 {"STAN_POCZ", money(opening)},
+                 {"STAN_KON", money(balance)}});
   }
   out.push_back(reports.finish());
 }

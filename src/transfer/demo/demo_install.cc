@@ -22,8 +22,7 @@ const char* const kReadme = "README.txt";
 
 // Paths as CONFIPO holds them: relative to the program directory, so they
 // resolve the same under DOS and here, with no drive map.
-const ConfiguredPaths kPaths{"..\\FAKTURO\\", "..\\ROBOCZY\\", "..\\LEDGO\\", "..\\LEDGO\\FIRMY\\",
-                             "..\\FAKTURO\\"};
+const ConfiguredPaths kPaths{"..\\FAKTURO\\", "..\\ROBOCZY\\", "..\\LEDGO\\", "..\\LEDGO\\FIRMY\\", "..\\FAKTURO\\"};
 
 const char* const kReadmeTitle = "Demo installation of POBRANIE";
 

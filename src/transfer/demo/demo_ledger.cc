@@ -48,7 +48,9 @@ bool settledAccount(const std::string& account) {
 void writeChart(storage::Runtime& rt, const std::string& dir, Written& out) {
   tables::TableWriter plan(rt, dir, tables::chartOfAccounts());
   for (const auto& a : chart())
-    plan.add({{"KONTO_SYN", text(a.synthetic)}, {"NAZWA", text(a.name)}, {"STRUKTURA", text(a.structure)},
+    plan.add({{"KONTO_SYN", text(a.synthetic)},
+              {"NAZWA", text(a.name)},
+              {"STRUKTURA", text(a.structure)},
               {"ROZLICZANE", text(a.settled ? "T" : "N")}});
   out.push_back(plan.finish());
 }
@@ -63,14 +65,22 @@ void writeMonths(storage::Runtime& rt, const std::string& dir, const Calendar& c
       double total = 0;
       int position = 0;
       for (const auto& p : kOpening) {
-        dkr.add({{"SYM_DOK", text(kOpeningSymbol)}, {"POZ_DKR", text(storage::zeroPadded(++position, 4))},
-                 {"TRESC_DKR", text(p.text)}, {"KWOTA", storage::Value::number(p.amount, 14, 2)},
-                 {"WN", text(p.debit)}, {"MA", text(p.credit)}, {"WYROZNIK", text(distinguisher(p.distinguisher, cal))},
-                 {"DATA", day(first)}, {"KOD_OPE", text("BO")}});
+        dkr.add({{"SYM_DOK", text(kOpeningSymbol)},
+                 {"POZ_DKR", text(storage::zeroPadded(++position, 4))},
+                 {"TRESC_DKR", text(p.text)},
+                 {"KWOTA", storage::Value::number(p.amount, 14, 2)},
+                 {"WN", text(p.debit)},
+                 {"MA", text(p.credit)},
+                 {"WYROZNIK", text(distinguisher(p.distinguisher, cal))},
+                 {"DATA", day(first)},
+                 {"KOD_OPE", text("BO")}});
         total += p.amount;
       }
-      dok.add({{"SYM_DOK", text(kOpeningSymbol)}, {"DATA_DOK", day(first)}, {"TRESC_DOK", text("BILANS OTWARCIA")},
-               {"LICZBA_DKR", number(position)}, {"OBROTY_WN", storage::Value::number(round2(total), 15, 2)},
+      dok.add({{"SYM_DOK", text(kOpeningSymbol)},
+               {"DATA_DOK", day(first)},
+               {"TRESC_DOK", text("BILANS OTWARCIA")},
+               {"LICZBA_DKR", number(position)},
+               {"OBROTY_WN", storage::Value::number(round2(total), 15, 2)},
                {"OBROTY_MA", storage::Value::number(round2(total), 15, 2)}});
     }
     out.push_back(dkr.finish());
@@ -94,14 +104,16 @@ void writeTotals(storage::Runtime& rt, const std::string& dir, const Calendar& c
   }
   tables::TableWriter obroty(rt, dir, tables::turnovers());
   for (const auto& [account, sums] : turnover)
-    obroty.add({{"KONTO", text(account)}, {"MIESIAC", text("01")},
+    obroty.add({{"KONTO", text(account)},
+                {"MIESIAC", text("01")},
                 {"OBROTY_WN", storage::Value::number(round2(sums.first), 15, 2)},
                 {"OBROTY_MA", storage::Value::number(round2(sums.second), 15, 2)}});
   out.push_back(obroty.finish());
 
   tables::TableWriter rozlicz(rt, dir, tables::settlements());
   for (const auto& [key, saldo] : balance)
-    rozlicz.add({{"KONTO", text(key.first)}, {"WYROZNIK", text(key.second)},
+    rozlicz.add({{"KONTO", text(key.first)},
+                 {"WYROZNIK", text(key.second)},
                  {"SALDO", storage::Value::number(round2(saldo), 15, 2)}});
   out.push_back(rozlicz.finish());
 }

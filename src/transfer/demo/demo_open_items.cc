@@ -1,8 +1,8 @@
 // Open items (N_R) of the source contractors and the payments that settle
 // them (ZAP_R): what the console's payment option works on. Every item is
 // last month's, so all of them are still open in the installation month.
-#include "transfer/demo/demo_source.h"
 #include "storage/text_helpers.h"
+#include "transfer/demo/demo_source.h"
 #include "transfer/tables/source_tables.h"
 
 namespace transfer::demo {

@@ -13,8 +13,8 @@ using tables::num;
 
 tables::TableDef operatorsTable() {
   return {"SL_OPE",
-          {chr("KOD", 4), chr("NAZWA", 20), chr("HASLO", 6), num("PRIORYTET", 2), chr("BIERNY", 2),
-           chr("NR_KASY", 2), chr("TEST", 6)},
+          {chr("KOD", 4), chr("NAZWA", 20), chr("HASLO", 6), num("PRIORYTET", 2), chr("BIERNY", 2), chr("NR_KASY", 2),
+           chr("TEST", 6)},
           {{"SL_OPE_H", "HASLO"}}};
 }
 
@@ -44,19 +44,21 @@ struct Option {
 const Option kOptions[] = {
     {1, "Pobranie dekretów z fakturo-u", "POBRANIE()", "POBRANIE", 5},
     {2, "Słowniki", "MENU(2)", "SLOWNIKI", 0},
-    {20, "Kontrahenci", "PRZEGLADAJ(_SCIE_FIR+'FIRMY','FIRMY','V1',_SCIE_FIR+'FIRMY_NR',_PRIORYTET>=5,"
-                        "_SCIE_FIR+'GRUPY',_SCIE_FIR+'GRUPY')",
+    {20, "Kontrahenci",
+     "PRZEGLADAJ(_SCIE_FIR+'FIRMY','FIRMY','V1',_SCIE_FIR+'FIRMY_NR',_PRIORYTET>=5,"
+     "_SCIE_FIR+'GRUPY',_SCIE_FIR+'GRUPY')",
      "FIRMY", 0},
     {21, "Plan kont", "PRZEGLADAJ(_SCIE_FK+'KONTA','KONTA','V1',_SCIE_FK+'KONTA',.F.)", "KONTA", 0},
     // The source system's payments, settled against the open items of the
     // row's contractor (the settlement pickers in the columns Faktura and
     // Zakup).
-    {26, "Rozliczenia zapłat", "PRZEGLADAJ(_SCIE+'ZAP_R','ZAP_R','V1','',.T.,_SCIE+'N_R',_SCIE+'N_R',"
-                               "'NR_KON==ZAP_R->NR_KON')",
+    {26, "Rozliczenia zapłat",
+     "PRZEGLADAJ(_SCIE+'ZAP_R','ZAP_R','V1','',.T.,_SCIE+'N_R',_SCIE+'N_R',"
+     "'NR_KON==ZAP_R->NR_KON')",
      "ZAPLATY", 5},
     {3, "Dziennik miesiąca",
-     "PRZEGLADAJ(_SCIE_FK+'DKR_'+STRZERO(MONTH(DATE()),2),'DKR','V1','',.F.,'','','','DZIENNIK MIESIĄCA')",
-     "DZIENNIK", 0},
+     "PRZEGLADAJ(_SCIE_FK+'DKR_'+STRZERO(MONTH(DATE()),2),'DKR','V1','',.F.,'','','','DZIENNIK MIESIĄCA')", "DZIENNIK",
+     0},
     {4, "Ustawienia", "MENU(4)", "USTAW", 0},
     {40, "Warianty wydruku", "PARAMDRUK(1)", "WYDRUK", 0},
     {41, "Kolory", "USTAW_KOLOR()", "KOLORY", 0},
@@ -77,27 +79,33 @@ struct Topic {
 };
 
 const Topic kTopics[] = {
-    {"PROG", "Kartoteka - konsola operatora.\r\n\r\nStrzałki wybierają opcję, Enter ją uruchamia, Esc wraca do "
-             "poprzedniego poziomu menu. F11 - zmiana operatora, Alt-K - kalkulator.\r\nMenu główne kończy się "
-             "opcją KONIEC PRACY."},
-    {"POBRANIE", "Pobranie dekretów miesiąca z fakturo-u do FK LEDGO: wybór miesiąca i dni, potem rodzaje "
-                 "dokumentów po kolei. Dekrety otrzymują kod operatora."},
+    {"PROG",
+     "Kartoteka - konsola operatora.\r\n\r\nStrzałki wybierają opcję, Enter ją uruchamia, Esc wraca do "
+     "poprzedniego poziomu menu. F11 - zmiana operatora, Alt-K - kalkulator.\r\nMenu główne kończy się "
+     "opcją KONIEC PRACY."},
+    {"POBRANIE",
+     "Pobranie dekretów miesiąca z fakturo-u do FK LEDGO: wybór miesiąca i dni, potem rodzaje "
+     "dokumentów po kolei. Dekrety otrzymują kod operatora."},
     {"SLOWNIKI", "Słowniki księgi: kontrahenci i plan kont; rozliczenia zapłat kontrahentów."},
     {"FIRMY", "Słownik kontrahentów. F8 lub Ctrl-T w kolumnie grupy otwiera słownik grup."},
     {"KONTA", "Plan kont (tylko do odczytu)."},
-    {"ZAPLATY", "Zapłaty kontrahentów. Enter w kolumnie Faktura pokazuje nierozliczone faktury kontrahenta "
-                "z wiersza, w kolumnie Zakup jego nierozliczone zakupy. Ins zaznacza pozycje, Esc kończy "
-                "wybór; po podaniu daty, uwag i typu zapłaty zaznaczone pozycje stają się wierszami zapłat, "
-                "a wiersz bez kwot znika. F7 dodaje nowy wiersz."},
-    {"DZIENNIK", "Dekrety bieżącego miesiąca (tylko do odczytu). Po wyjściu z przeglądania Esc - wydruk "
-                 "dziennika: WYDRUK drukuje według wariantu nr 1, KONIEC kończy."},
-    {"USTAW", "Ustawienia stanowiska: warianty wydruku, kolory, hasło operatora, progi dostępu, indeks "
-              "kontrahentów."},
+    {"ZAPLATY",
+     "Zapłaty kontrahentów. Enter w kolumnie Faktura pokazuje nierozliczone faktury kontrahenta "
+     "z wiersza, w kolumnie Zakup jego nierozliczone zakupy. Ins zaznacza pozycje, Esc kończy "
+     "wybór; po podaniu daty, uwag i typu zapłaty zaznaczone pozycje stają się wierszami zapłat, "
+     "a wiersz bez kwot znika. F7 dodaje nowy wiersz."},
+    {"DZIENNIK",
+     "Dekrety bieżącego miesiąca (tylko do odczytu). Po wyjściu z przeglądania Esc - wydruk "
+     "dziennika: WYDRUK drukuje według wariantu nr 1, KONIEC kończy."},
+    {"USTAW",
+     "Ustawienia stanowiska: warianty wydruku, kolory, hasło operatora, progi dostępu, indeks "
+     "kontrahentów."},
     {"WYDRUK", "Ustawienia wariantu wydruku nr 1 stanowiska."},
     {"KOLORY", "Ustawienie kolorów ekranu, przeglądarki i słowników."},
     {"HASLO", "Zmiana hasła zalogowanego operatora."},
-    {"PROGI", "Progi dostępu do opcji menu: w kolumnie Próg wpisuje się priorytet potrzebny do uruchomienia "
-              "opcji. Zmienione progi obowiązują po ponownym uruchomieniu programu."},
+    {"PROGI",
+     "Progi dostępu do opcji menu: w kolumnie Próg wpisuje się priorytet potrzebny do uruchomienia "
+     "opcji. Zmienione progi obowiązują po ponownym uruchomieniu programu."},
     {"INDEKS", "Odbudowa indeksu słownika kontrahentów według numeru."},
 };
 

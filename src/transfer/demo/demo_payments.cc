@@ -9,8 +9,8 @@ namespace {
 
 struct Payment {
   int day;
-  std::string type;        // "P" transfer, "Q" netting
-  std::string remarks;     // bank digit first
+  std::string type;     // "P" transfer, "Q" netting
+  std::string remarks;  // bank digit first
   double received, paid;
   std::string contractor;  // blank: the purchase's contractor is looked up
   std::string settles;     // "DO" or a sales document type
@@ -46,10 +46,10 @@ void writePayments(storage::Runtime& rt, const std::string& dir, const Calendar&
   tables::TableWriter zap(rt, dir, tables::payments());
   const std::string year = cal.yearText();
   for (const Payment& p : paymentsOfMonth()) {
-    std::vector<tables::TableWriter::Field> f = {
-        {"DATA_ZAP", day(cal.day(p.day))}, {"TYP_ZAP", text(p.type)},       {"UWAGI", text(p.remarks)},
-        {"WPLATA", money(p.received)},     {"WYPLATA", money(p.paid)},      {"NR_KON", text(p.contractor)},
-        {"RODZAJ_DOK", text(p.settles)}};
+    std::vector<tables::TableWriter::Field> f = {{"DATA_ZAP", day(cal.day(p.day))}, {"TYP_ZAP", text(p.type)},
+                                                 {"UWAGI", text(p.remarks)},        {"WPLATA", money(p.received)},
+                                                 {"WYPLATA", money(p.paid)},        {"NR_KON", text(p.contractor)},
+                                                 {"RODZAJ_DOK", text(p.settles)}};
     if (p.settles == "DO") {
       f.push_back({"NR_DOS", text(monthlyNumber(cal, p.seq))});
       f.push_back({"ROK_DOS", text(year)});

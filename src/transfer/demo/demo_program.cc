@@ -44,10 +44,17 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
   int position = 0;
   for (const Column& c : fir) {
     ++position;
-    edit.add({{"BAZA", text("FIR")}, {"V1", number(position)}, {"V2", number(position)},
-              {"POLE", text(c.pole)}, {"FORMAT", text(c.format)}, {"NAG1", text(c.header)},
-              {"NAG2", text(c.label)}, {"KOLEJNOSC", number(position)}, {"WARUNEK", text(c.check)},
-              {"WEJSCIE", text(c.entry)}, {"KOMENTARZ", text(c.comment)}});
+    edit.add({{"BAZA", text("FIR")},
+              {"V1", number(position)},
+              {"V2", number(position)},
+              {"POLE", text(c.pole)},
+              {"FORMAT", text(c.format)},
+              {"NAG1", text(c.header)},
+              {"NAG2", text(c.label)},
+              {"KOLEJNOSC", number(position)},
+              {"WARUNEK", text(c.check)},
+              {"WEJSCIE", text(c.entry)},
+              {"KOMENTARZ", text(c.comment)}});
   }
   // Dictionaries and the tables that pick from them (view V1): the group
   // of a contractor from GRUPY, the accounts of a posting from KONTA. The
@@ -124,9 +131,16 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
     int n = 0;
     for (const Column& c : set.columns) {
       ++n;
-      edit.add({{"BAZA", text(set.key)}, {"V1", number(n)}, {"POLE", text(c.pole)}, {"FORMAT", text(c.format)},
-                {"NAG1", text(c.header)}, {"NAG2", text(c.label)}, {"KOLEJNOSC", number(n)},
-                {"WARUNEK", text(c.check)}, {"SLOWNIK", text(c.dictionary)}, {"WEJSCIE", text(c.entry)},
+      edit.add({{"BAZA", text(set.key)},
+                {"V1", number(n)},
+                {"POLE", text(c.pole)},
+                {"FORMAT", text(c.format)},
+                {"NAG1", text(c.header)},
+                {"NAG2", text(c.label)},
+                {"KOLEJNOSC", number(n)},
+                {"WARUNEK", text(c.check)},
+                {"SLOWNIK", text(c.dictionary)},
+                {"WEJSCIE", text(c.entry)},
                 {"KOMENTARZ", text(c.comment)}});
     }
   }
@@ -136,9 +150,16 @@ void writeColumnLayouts(storage::Runtime& rt, const std::string& dir, Written& o
 void writeRules(storage::Runtime& rt, const std::string& dir, Written& out) {
   tables::TableWriter pobdek(rt, dir, tables::postingRules());
   for (const auto& r : demoPostingRules())
-    pobdek.add({{"KOD", text(r.kod)}, {"SYM_DOK", text(r.symDok)}, {"KWOTA", text(r.kwota)}, {"WN", text(r.wn)},
-                {"MA", text(r.ma)}, {"TRESC_DKR", text(r.tresc)}, {"WYROZNIK", text(r.wyroznik)},
-                {"TERMIN", text(r.termin)}, {"DATA", text(r.data)}, {"NR_REJ", text(r.nrRej)}});
+    pobdek.add({{"KOD", text(r.kod)},
+                {"SYM_DOK", text(r.symDok)},
+                {"KWOTA", text(r.kwota)},
+                {"WN", text(r.wn)},
+                {"MA", text(r.ma)},
+                {"TRESC_DKR", text(r.tresc)},
+                {"WYROZNIK", text(r.wyroznik)},
+                {"TERMIN", text(r.termin)},
+                {"DATA", text(r.data)},
+                {"NR_REJ", text(r.nrRej)}});
   out.push_back(pobdek.finish());
 }
 
@@ -146,38 +167,84 @@ void writeRules(storage::Runtime& rt, const std::string& dir, Written& out) {
 
 std::vector<Field> demoConfiguration(const ConfiguredPaths& paths) {
   return {
-      {"NR_REJ_ZAK", text("3")},        {"NR_REJ_S1", text("1")},         {"NR_REJ_S2", text("2")},
-      {"SCIE_VAT", text(paths.source)}, {"SCIE_MAG", text(paths.work)},   {"SCIE_LEDGO", text(paths.ledger)},
-      {"SCIE_FIR", text(paths.firms)},  {"SCIE_ZAL", text(paths.advances)}, {"WSPOL_FIR", text("N")},
-      {"SYM_2", text("N")},             {"SIEC", text("T")},              {"ZAKUPY", text("2")},
-      {"REJ_ZAK", text("T")},           {"NAZ_Z1", text("ZAKUP TOWARÓW")}, {"NAZ_Z2", text("ZAKUP USŁUG")},
-      {"ZALICZKA", text("1")},          {"REJ_ZAL", text("T")},           {"NAZ_ZAL1", text("FAKTURY ZALICZKOWE")},
-      {"SER_ZAL1", text("FA")},         {"BET_GRUPA", text("N")},         {"SPRZEDAZ", text("4")},
-      {"SPR_Z_ZAL", text("T")},         {"REJ_SPR", text("T")},
-      {"NAZWA_S1", text("HURT")},       {"NAZWA_S2", text("DETAL")},      {"NAZWA_S3", text("EKSPORT")},
-      {"NAZWA_S4", text("USŁUGI")},     {"SERIE_1", text("FA")},          {"SERIE_2", text("DE")},
-      {"SERIE_3", text("FE")},          {"SERIE_4", text("FU")},
+      {"NR_REJ_ZAK", text("3")},
+      {"NR_REJ_S1", text("1")},
+      {"NR_REJ_S2", text("2")},
+      {"SCIE_VAT", text(paths.source)},
+      {"SCIE_MAG", text(paths.work)},
+      {"SCIE_LEDGO", text(paths.ledger)},
+      {"SCIE_FIR", text(paths.firms)},
+      {"SCIE_ZAL", text(paths.advances)},
+      {"WSPOL_FIR", text("N")},
+      {"SYM_2", text("N")},
+      {"SIEC", text("T")},
+      {"ZAKUPY", text("2")},
+      {"REJ_ZAK", text("T")},
+      {"NAZ_Z1", text("ZAKUP TOWARÓW")},
+      {"NAZ_Z2", text("ZAKUP USŁUG")},
+      {"ZALICZKA", text("1")},
+      {"REJ_ZAL", text("T")},
+      {"NAZ_ZAL1", text("FAKTURY ZALICZKOWE")},
+      {"SER_ZAL1", text("FA")},
+      {"BET_GRUPA", text("N")},
+      {"SPRZEDAZ", text("4")},
+      {"SPR_Z_ZAL", text("T")},
+      {"REJ_SPR", text("T")},
+      {"NAZWA_S1", text("HURT")},
+      {"NAZWA_S2", text("DETAL")},
+      {"NAZWA_S3", text("EKSPORT")},
+      {"NAZWA_S4", text("USŁUGI")},
+      {"SERIE_1", text("FA")},
+      {"SERIE_2", text("DE")},
+      {"SERIE_3", text("FE")},
+      {"SERIE_4", text("FU")},
       // Each code is followed by its separator, the last one too, so that
       // trimming keeps all five characters of every code.
       {"SUMSPR_1", text("V7   ,V22  ,N7   ,N22  ,N0   ,KV7  ,KV22 ,KN7  ,KN22 ,ZALSU,WZAK ,")},
       {"SUMSPR_2", text("V7   ,V22  ,G7   ,G22  ,N7   ,N22  ,WZAK ,GWZAK,")},
       {"SUMSPR_3", text("NEX  ,N0   ,WZAK ,")},
       {"SUMSPR_4", text("V22  ,N22  ,")},
-      {"RO_DOK_1", text("FV,FK")},      {"RO_DOK_2", text("RA")},         {"RO_DOK_3", text("FV")},
-      {"RO_DOK_4", text("FV")},         {"DET_HURT", text("T")},
-      {"OSOBNO_S1", text("N")},         {"OSOBNO_S2", text("N")},         {"OSOBNO_S3", text("N")},
+      {"RO_DOK_1", text("FV,FK")},
+      {"RO_DOK_2", text("RA")},
+      {"RO_DOK_3", text("FV")},
+      {"RO_DOK_4", text("FV")},
+      {"DET_HURT", text("T")},
+      {"OSOBNO_S1", text("N")},
+      {"OSOBNO_S2", text("N")},
+      {"OSOBNO_S3", text("N")},
       {"OSOBNO_S4", text("N")},
-      {"PZ_POZ", text("T")},            {"MAG_POZ", text("001")},         {"DOK_PZ", text("T")},
-      {"MAG_PZ", text("001,003")},      {"DOK1_MM", text("T")},           {"RODZ1_DOK", text("MM")},
-      {"MAG1_MM", text("001")},         {"DOK2_DOK", text("T")},          {"RODZ2_DOK", text("WZ")},
-      {"MAG2_DOK", text("001,002")},    {"DOK3_DOK", text("T")},          {"RODZ3_DOK", text("PW")},
-      {"OPR3_GRU", text("OP")},         {"KONTA", text("T")},             {"RODZ_RW", text("RW")},
-      {"KASA", text("T")},              {"DUZO_KAS", text("T")},          {"ILE_KAS", number(2)},
-      {"NR_KAS1", text("01")},          {"NR_KAS2", text("02")},          {"WYCIAGI", text("3")},
-      {"NAZ_WYC1", text("PKO BP")},     {"NAZ_WYC2", text("BZ WBK")},     {"NAZ_WYC3", text("mBank")},
-      {"KONTO_B1", text("130-01")},     {"KONTO_B2", text("130-02")},     {"KONTO_B3", text("130-03")},
-      {"NR_B1", text("1")},             {"NR_B2", text("2")},             {"NR_B3", text("3")},
-      {"KOMPEN", text("T")},            {"NAZWA_KOMP", text("KOMPENSATY")},
+      {"PZ_POZ", text("T")},
+      {"MAG_POZ", text("001")},
+      {"DOK_PZ", text("T")},
+      {"MAG_PZ", text("001,003")},
+      {"DOK1_MM", text("T")},
+      {"RODZ1_DOK", text("MM")},
+      {"MAG1_MM", text("001")},
+      {"DOK2_DOK", text("T")},
+      {"RODZ2_DOK", text("WZ")},
+      {"MAG2_DOK", text("001,002")},
+      {"DOK3_DOK", text("T")},
+      {"RODZ3_DOK", text("PW")},
+      {"OPR3_GRU", text("OP")},
+      {"KONTA", text("T")},
+      {"RODZ_RW", text("RW")},
+      {"KASA", text("T")},
+      {"DUZO_KAS", text("T")},
+      {"ILE_KAS", number(2)},
+      {"NR_KAS1", text("01")},
+      {"NR_KAS2", text("02")},
+      {"WYCIAGI", text("3")},
+      {"NAZ_WYC1", text("PKO BP")},
+      {"NAZ_WYC2", text("BZ WBK")},
+      {"NAZ_WYC3", text("mBank")},
+      {"KONTO_B1", text("130-01")},
+      {"KONTO_B2", text("130-02")},
+      {"KONTO_B3", text("130-03")},
+      {"NR_B1", text("1")},
+      {"NR_B2", text("2")},
+      {"NR_B3", text("3")},
+      {"KOMPEN", text("T")},
+      {"NAZWA_KOMP", text("KOMPENSATY")},
   };
 }
 

@@ -68,12 +68,13 @@ std::string amountText(double v) {
 }
 
 std::string ddmmyy(storage::Date d) {
-  return storage::zeroPadded(d.day(), 2) + "." + storage::zeroPadded(d.month(), 2) + "." + storage::zeroPadded(d.year() % 100, 2);
+  return storage::zeroPadded(d.day(), 2) + "." + storage::zeroPadded(d.month(), 2) + "." +
+         storage::zeroPadded(d.year() % 100, 2);
 }
 
 // "|ZAL" line of an advance settlement, columns as the source system writes them.
-std::string advanceLine(const std::string& invoice, storage::Date date, const std::string& rate, double net,
-                        double vat, double paid) {
+std::string advanceLine(const std::string& invoice, storage::Date date, const std::string& rate, double net, double vat,
+                        double paid) {
   std::string invoiceField = invoice;
   invoiceField.resize(16, ' ');
   return "|ZAL" + invoiceField + ddmmyy(date) + rate + amountText(net) + amountText(vat) + amountText(paid);
@@ -81,8 +82,7 @@ std::string advanceLine(const std::string& invoice, storage::Date date, const st
 
 }  // namespace
 
-void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& cal, WarehouseBook& book,
-                Written& out) {
+void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& cal, WarehouseBook& book, Written& out) {
   tables::TableWriter headers(rt, dir, tables::salesDocuments());
   tables::TableWriter lines(rt, dir, tables::salesLines());
   tables::TableWriter advances(rt, dir, tables::salesAdvanceLines());
@@ -94,21 +94,32 @@ void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& ca
   const std::string advanceNumber = storage::zeroPadded((advanceDate.month() - 1) * 10 + 3, 5);
   {
     const Contractor& c = contractorBySource("00001");
-    headers.add({{"RODZAJ_DOK", text("FZ")}, {"SERIA_FAK", text("FA")}, {"NR_DOK", text(advanceNumber)},
-                 {"ROK_DOK", text(advanceYear)}, {"DATA_DOK", day(advanceDate)}, {"NR_KON", text(c.sourceNumber)},
-                 {"NAZWA_KON", text(c.name)}, {"MIASTO", text(c.town)}, {"ADRES", text(c.address)},
-                 {"ID_KON", text(c.taxId)}, {"DATA_VAT", day(advanceDate)}, {"DATA_PLA", day(advanceDate)},
-                 {"WART_NET2", money(kAdvanceNet)}, {"WART_VAT2", money(kAdvanceVat)},
-                 {"WART_BRUT", money(kAdvanceNet + kAdvanceVat)}, {"WART_ZAP", money(kAdvanceNet + kAdvanceVat)},
-                 {"WPLATA", money(kAdvanceNet + kAdvanceVat)}, {"EXPORT", text(" ")}, {"ZALICZKI", text("N")}});
+    headers.add({{"RODZAJ_DOK", text("FZ")},
+                 {"SERIA_FAK", text("FA")},
+                 {"NR_DOK", text(advanceNumber)},
+                 {"ROK_DOK", text(advanceYear)},
+                 {"DATA_DOK", day(advanceDate)},
+                 {"NR_KON", text(c.sourceNumber)},
+                 {"NAZWA_KON", text(c.name)},
+                 {"MIASTO", text(c.town)},
+                 {"ADRES", text(c.address)},
+                 {"ID_KON", text(c.taxId)},
+                 {"DATA_VAT", day(advanceDate)},
+                 {"DATA_PLA", day(advanceDate)},
+                 {"WART_NET2", money(kAdvanceNet)},
+                 {"WART_VAT2", money(kAdvanceVat)},
+                 {"WART_BRUT", money(kAdvanceNet + kAdvanceVat)},
+                 {"WART_ZAP", money(kAdvanceNet + kAdvanceVat)},
+                 {"WPLATA", money(kAdvanceNet + kAdvanceVat)},
+                 {"EXPORT", text(" ")},
+                 {"ZALICZKI", text("N")}});
   }
 
   for (const Sale& s : salesOfMonth()) {
     const std::string docNo = monthlyNumber(cal, s.seq);
     const storage::Date date = cal.day(s.day);
     double net7 = 0, net22 = 0, net0 = 0, cost = 0;
-    WarehouseDocument issue{"WZ", s.warehouse, "", date, s.contractor,
-                            s.type + " " + docNo + "/" + s.series, {}};
+    WarehouseDocument issue{"WZ", s.warehouse, "", date, s.contractor, s.type + " " + docNo + "/" + s.series, {}};
     int lp = 0;
     for (const SaleLine& l : s.lines) {
       std::string name = l.serviceName, rate = "22", unit = "usł";
@@ -120,40 +131,71 @@ void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& ca
       }
       const double value = round2(l.quantity * price);
       const bool zeroRate = s.exportFlag == "E" || s.exportFlag == "K";
-      if (zeroRate) net0 += value;
-      else if (rate == " 7") net7 += value;
-      else net22 += value;
+      if (zeroRate)
+        net0 += value;
+      else if (rate == " 7")
+        net7 += value;
+      else
+        net22 += value;
       cost += round2(l.quantity * purchase);
-      lines.add({{"RODZAJ_DOK", text(s.type)}, {"SERIA_FAK", text(s.series)}, {"NR_DOK", text(docNo)},
-                 {"ROK_DOK", text(year)}, {"LP", number(++lp)}, {"INDEKS", text(l.index)},
-                 {"NAZWA_TOW", text(name)}, {"ILOSC", storage::Value::number(l.quantity, 12, 3)},
-                 {"JM", text(unit)}, {"CENA", money(price)}, {"STAWKA", text(zeroRate ? " 0" : rate)},
-                 {"WARTOSC", money(value)}, {"CENA_ZAK", money(purchase)}});
+      lines.add({{"RODZAJ_DOK", text(s.type)},
+                 {"SERIA_FAK", text(s.series)},
+                 {"NR_DOK", text(docNo)},
+                 {"ROK_DOK", text(year)},
+                 {"LP", number(++lp)},
+                 {"INDEKS", text(l.index)},
+                 {"NAZWA_TOW", text(name)},
+                 {"ILOSC", storage::Value::number(l.quantity, 12, 3)},
+                 {"JM", text(unit)},
+                 {"CENA", money(price)},
+                 {"STAWKA", text(zeroRate ? " 0" : rate)},
+                 {"WARTOSC", money(value)},
+                 {"CENA_ZAK", money(purchase)}});
     }
     const double vat7 = round2(net7 * 0.07), vat22 = round2(net22 * 0.22);
     const double gross = net7 + net22 + net0 + vat7 + vat22;
     const double due = s.settlesAdvance ? gross - (kAdvanceNet + kAdvanceVat) : gross;
     const Contractor* c = s.contractor.empty() ? nullptr : &contractorBySource(s.contractor);
-    headers.add({{"RODZAJ_DOK", text(s.type)}, {"SERIA_FAK", text(s.series)}, {"NR_DOK", text(docNo)},
-                 {"ROK_DOK", text(year)}, {"DATA_DOK", day(date)}, {"NR_KON", text(c ? c->sourceNumber : "")},
-                 {"NAZWA_KON", text(c ? c->name : "Sprzedaż detaliczna")}, {"MIASTO", text(c ? c->town : "")},
-                 {"ADRES", text(c ? c->address : "")}, {"ID_KON", text(c ? c->taxId : "")},
+    headers.add({{"RODZAJ_DOK", text(s.type)},
+                 {"SERIA_FAK", text(s.series)},
+                 {"NR_DOK", text(docNo)},
+                 {"ROK_DOK", text(year)},
+                 {"DATA_DOK", day(date)},
+                 {"NR_KON", text(c ? c->sourceNumber : "")},
+                 {"NAZWA_KON", text(c ? c->name : "Sprzedaż detaliczna")},
+                 {"MIASTO", text(c ? c->town : "")},
+                 {"ADRES", text(c ? c->address : "")},
+                 {"ID_KON", text(c ? c->taxId : "")},
                  {"DATA_VAT", day(date)},
                  {"DATA_PLA", day(s.paidAtOnce ? date : storage::Date::fromJulian(date.julian() + 14))},
-                 {"NR_MAG", text(s.warehouse)}, {"WART_NET1", money(net7)}, {"WART_NET2", money(net22)},
-                 {"WART_NET0", money(net0)}, {"WART_VAT1", money(vat7)}, {"WART_VAT2", money(vat22)},
-                 {"WART_BRUT", money(gross)}, {"WART_ZAK", money(cost)}, {"WART_ZAP", money(due)},
-                 {"WPLATA", money(s.paidAtOnce ? due : s.type == "RA" ? round2(due) - 0.01 : 0)},
-                 {"EXPORT", text(s.exportFlag)}, {"ZALICZKI", text(s.settlesAdvance ? "T" : "N")}});
+                 {"NR_MAG", text(s.warehouse)},
+                 {"WART_NET1", money(net7)},
+                 {"WART_NET2", money(net22)},
+                 {"WART_NET0", money(net0)},
+                 {"WART_VAT1", money(vat7)},
+                 {"WART_VAT2", money(vat22)},
+                 {"WART_BRUT", money(gross)},
+                 {"WART_ZAK", money(cost)},
+                 {"WART_ZAP", money(due)},
+                 {"WPLATA", money(s.paidAtOnce     ? due
+                                  : s.type == "RA" ? round2(due) - 0.01
+                                                   : 0)},
+                 {"EXPORT", text(s.exportFlag)},
+                 {"ZALICZKI", text(s.settlesAdvance ? "T" : "N")}});
     if (s.settlesAdvance) {
       const std::string invoice = "FZ-" + advanceNumber + "/FA/" + advanceYear.substr(2);
-      advances.add({{"RODZAJ_DOK", text(s.type)}, {"SERIA_FAK", text(s.series)}, {"NR_DOK", text(docNo)},
-                     {"ROK_DOK", text(year)},
-                     {"LINIA", text(advanceLine(invoice, advanceDate, "22", kAdvanceNet, kAdvanceVat,
-                                                kAdvanceNet + kAdvanceVat))}});
+      advances.add({{"RODZAJ_DOK", text(s.type)},
+                    {"SERIA_FAK", text(s.series)},
+                    {"NR_DOK", text(docNo)},
+                    {"ROK_DOK", text(year)},
+                    {"LINIA", text(advanceLine(invoice, advanceDate, "22", kAdvanceNet, kAdvanceVat,
+                                               kAdvanceNet + kAdvanceVat))}});
       // Remarks printed on the invoice: not an advance line.
-      advances.add({{"RODZAJ_DOK", text(s.type)}, {"SERIA_FAK", text(s.series)}, {"NR_DOK", text(docNo)},
-                    {"ROK_DOK", text(year)}, {"LINIA", text("|UWA Zaliczka wpłacona przelewem " + ddmmyy(advanceDate))}});
+      advances.add({{"RODZAJ_DOK", text(s.type)},
+                    {"SERIA_FAK", text(s.series)},
+                    {"NR_DOK", text(docNo)},
+                    {"ROK_DOK", text(year)},
+                    {"LINIA", text("|UWA Zaliczka wpłacona przelewem " + ddmmyy(advanceDate))}});
     }
     // A correction's goods come back through the warehouse's own return
     // document, outside the month's sample.

@@ -42,8 +42,7 @@ using Written = std::vector<tables::WrittenTable>;
 
 // Each writes its tables into `dir` and appends what it wrote to `out`.
 void writeContractorsAndGoods(storage::Runtime& rt, const std::string& dir, Written& out);
-void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& cal, WarehouseBook& book,
-                Written& out);
+void writeSales(storage::Runtime& rt, const std::string& dir, const Calendar& cal, WarehouseBook& book, Written& out);
 void writePurchases(storage::Runtime& rt, const std::string& dir, const Calendar& cal, WarehouseBook& book,
                     Written& out);
 void writeWarehouses(storage::Runtime& rt, const std::string& dir, const Calendar& cal, WarehouseBook& book,

@@ -58,13 +58,24 @@ void writeWarehouses(storage::Runtime& rt, const std::string& dir, const Calenda
       double value = 0;
       for (const auto& l : d.lines) {
         value += round2(l.quantity * l.price);
-        lines.add({{"RODZAJ_DOK", text(d.kind)}, {"ROK_DOK", text(year)}, {"NR_MAG", text(w.number)},
-                   {"NR_DOK", text(number)}, {"DATA_DOK", day(d.date)}, {"INDEKS", text(l.index)},
-                   {"ILOSC", storage::Value::number(l.quantity, 12, 3)}, {"CENA_ZAK", money(l.price)}});
+        lines.add({{"RODZAJ_DOK", text(d.kind)},
+                   {"ROK_DOK", text(year)},
+                   {"NR_MAG", text(w.number)},
+                   {"NR_DOK", text(number)},
+                   {"DATA_DOK", day(d.date)},
+                   {"INDEKS", text(l.index)},
+                   {"ILOSC", storage::Value::number(l.quantity, 12, 3)},
+                   {"CENA_ZAK", money(l.price)}});
       }
-      headers.add({{"RODZAJ_DOK", text(d.kind)}, {"NR_MAG", text(w.number)}, {"NR_DOK", text(number)},
-                   {"ROK_DOK", text(year)}, {"DATA_DOK", day(d.date)}, {"DO_MAG", text(d.target)},
-                   {"NR_KON", text(d.contractor)}, {"WART_ZAK", money(value)}, {"OPIS", text(d.description)}});
+      headers.add({{"RODZAJ_DOK", text(d.kind)},
+                   {"NR_MAG", text(w.number)},
+                   {"NR_DOK", text(number)},
+                   {"ROK_DOK", text(year)},
+                   {"DATA_DOK", day(d.date)},
+                   {"DO_MAG", text(d.target)},
+                   {"NR_KON", text(d.contractor)},
+                   {"WART_ZAK", money(value)},
+                   {"OPIS", text(d.description)}});
     }
     out.push_back(headers.finish());
     out.push_back(lines.finish());

@@ -26,14 +26,14 @@ void purchaseRules(std::vector<PostingRule>& out, const std::string& kod, const 
                    const std::string& netAccount, const std::string& label) {
   const std::string is = "RODZAJ=\"" + kind + "\"";
   const std::string text = "\"" + label + " \"+TRIM(OPIS_FAK)";
-  add(out, {kod, kod, "IIF(" + is + ",WART_NET1+WART_NET2+WART_NET0+WART_NET_,0)", "\"" + netAccount + "\"", "",
-            text, "", "", "DATA_WPL", ""});
-  add(out, {kod, "", "IIF(" + is + ",WART_VAT2,0)", "\"221-11\"", "", "\"VAT naliczony 22% \"+TRIM(OPIS_FAK)", "",
-            "", "DATA_WPL", ""});
-  add(out, {kod, "", "IIF(" + is + ",WART_VAT1,0)", "\"221-12\"", "", "\"VAT naliczony 7% \"+TRIM(OPIS_FAK)", "",
-            "", "DATA_WPL", ""});
-  add(out, {kod, "", "IIF(" + is + ",WART_BRUT,0)", "", kPayable, text, kPurchaseDistinguisher, "TERMIN", "DATA_WPL",
-            ""});
+  add(out, {kod, kod, "IIF(" + is + ",WART_NET1+WART_NET2+WART_NET0+WART_NET_,0)", "\"" + netAccount + "\"", "", text,
+            "", "", "DATA_WPL", ""});
+  add(out, {kod, "", "IIF(" + is + ",WART_VAT2,0)", "\"221-11\"", "", "\"VAT naliczony 22% \"+TRIM(OPIS_FAK)", "", "",
+            "DATA_WPL", ""});
+  add(out, {kod, "", "IIF(" + is + ",WART_VAT1,0)", "\"221-12\"", "", "\"VAT naliczony 7% \"+TRIM(OPIS_FAK)", "", "",
+            "DATA_WPL", ""});
+  add(out,
+      {kod, "", "IIF(" + is + ",WART_BRUT,0)", "", kPayable, text, kPurchaseDistinguisher, "TERMIN", "DATA_WPL", ""});
 }
 
 // One row per sales kind: the receivable of every document; net and VAT go
@@ -41,9 +41,9 @@ void purchaseRules(std::vector<PostingRule>& out, const std::string& kod, const 
 void salesRules(std::vector<PostingRule>& out, const std::string& kod, const std::string& label) {
   // Retail receipts have no contractor: their takings go through cash in
   // transit until the shop's cash report brings them in.
-  add(out, {kod, kod, "WART_ZAP", "IIF(EMPTY(NR_KON),\"149\"," + std::string(kReceivable) + ")", "",
-            "\"" + label + " \"+RODZAJ_DOK+\"-\"+NR_DOK+\"/\"+SERIA_FAK", kSalesDistinguisher, "DATA_PLA", "DATA_DOK",
-            ""});
+  add(out,
+      {kod, kod, "WART_ZAP", "IIF(EMPTY(NR_KON),\"149\"," + std::string(kReceivable) + ")", "",
+       "\"" + label + " \"+RODZAJ_DOK+\"-\"+NR_DOK+\"/\"+SERIA_FAK", kSalesDistinguisher, "DATA_PLA", "DATA_DOK", ""});
 }
 
 void warehouseRule(std::vector<PostingRule>& out, const std::string& kod, const std::string& debit,
@@ -56,9 +56,8 @@ void warehouseRule(std::vector<PostingRule>& out, const std::string& kod, const 
 void cashRules(std::vector<PostingRule>& out, char code) {
   const std::string kod(1, code);
   const std::string cash = "\"" + cashAccount(code) + "\"";
-  const std::string other =
-      "IIF(RODZAJ_DOK=\"DO\"," + std::string(kPayable) + ",IIF(LEFT(RODZAJ_DOK,1)$\"FRP\"," + kReceivable +
-      ",\"149\"))";
+  const std::string other = "IIF(RODZAJ_DOK=\"DO\"," + std::string(kPayable) + ",IIF(LEFT(RODZAJ_DOK,1)$\"FRP\"," +
+                            kReceivable + ",\"149\"))";
   const std::string settles = "IIF(RODZAJ_DOK=\"DO\"," + std::string(kPurchaseDistinguisher) + "," + kSettledSale + ")";
   add(out, {kod, kod, "WPLATA", cash, "IIF(EMPTY(KONTO_MA)," + other + ",KONTO_MA)",
             "KPW+\" \"+NR_ZAP+\" \"+TRIM(TRESC)", "IIF(EMPTY(KONTO_MA)," + settles + ",\"\")", "", "DATA_ZAP", ""});
@@ -84,10 +83,14 @@ void summaryRule(std::vector<PostingRule>& out, const std::string& code, const s
 std::string cashAccount(char code) {
   if (code >= '1' && code <= '9') return std::string("100-0") + code;
   switch (code) {
-    case 'I': return "100-11";
-    case 'L': return "100-14";
-    case 'O': return "100-17";
-    default: return "100-00";  // "K", the single register
+    case 'I':
+      return "100-11";
+    case 'L':
+      return "100-14";
+    case 'O':
+      return "100-17";
+    default:
+      return "100-00";  // "K", the single register
   }
 }
 
@@ -99,13 +102,11 @@ std::vector<PostingRule> demoPostingRules() {
   // Receipts of the main warehouse are posted per goods group ("Q"); the
   // other warehouses' receipts per document ("P"), packaging as materials.
   const std::string stock = "IIF(NR_MAG=\"003\",\"310-\",\"330-\")+NR_MAG";
-  warehouseRule(out, "Q", "\"330-\"+NR_MAG", "\"300-01\"",
-                "\"PZ \"+NR_DOK+\"/\"+NR_MAG+\" gr. \"+GRUPA_TOW");
+  warehouseRule(out, "Q", "\"330-\"+NR_MAG", "\"300-01\"", "\"PZ \"+NR_DOK+\"/\"+NR_MAG+\" gr. \"+GRUPA_TOW");
   add(out, {"P", "P", "IIF(NR_MAG=\"001\",0,WART_ZAK)", stock, "\"300-01\"", "\"PZ \"+NR_DOK+\"/\"+NR_MAG", "", "",
             "DATA_DOK", ""});
   // Transfers and issues come summed per day and warehouse pair.
-  warehouseRule(out, "M", "\"330-\"+DO_MAG", "\"330-\"+NR_MAG",
-                "\"Przesunięcia MM z mag. \"+NR_MAG+\" do \"+DO_MAG");
+  warehouseRule(out, "M", "\"330-\"+DO_MAG", "\"330-\"+NR_MAG", "\"Przesunięcia MM z mag. \"+NR_MAG+\" do \"+DO_MAG");
   warehouseRule(out, "N", "\"332-\"+NR_MAG", "\"330-\"+NR_MAG", "\"Wydania \"+RODZAJ_DOK+\" z mag. \"+NR_MAG");
   warehouseRule(out, "F", "\"330-\"+NR_MAG", "\"490\"",
                 "\"Przyjęcie \"+RODZAJ_DOK+\" \"+NR_DOK+\"/\"+NR_MAG+\" gr. \"+GRUPA_MAG");
@@ -129,8 +130,7 @@ std::vector<PostingRule> demoPostingRules() {
             "DATA_ZAP", ""});
 
   // Day summaries of the sales kinds, found by sum code whatever the kind.
-  const std::string revenue =
-      "IIF(_KOD=\"H\",\"702-01\",\"700-0\"+IIF(_KOD=\"G\",\"2\",IIF(_KOD=\"R\",\"3\",\"1\")))";
+  const std::string revenue = "IIF(_KOD=\"H\",\"702-01\",\"700-0\"+IIF(_KOD=\"G\",\"2\",IIF(_KOD=\"R\",\"3\",\"1\")))";
   summaryRule(out, "V7   ", "", "\"221-02\"", "\"VAT należny 7%\"");
   summaryRule(out, "V22  ", "", "\"221-01\"", "\"VAT należny 22%\"");
   summaryRule(out, "N7   ", "", revenue, "\"Sprzedaż netto 7%\"");

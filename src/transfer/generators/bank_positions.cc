@@ -18,7 +18,7 @@ struct Position {
   double received = 0, paid = 0;  // sums of WPLATA and WYPLATA
   bool run = false;               // more than one payment joined
   bool hasPostings = false;
-  std::string text;               // text of the position's last posting
+  std::string text;  // text of the position's last posting
 
   static Position startingWith(storage::WorkArea& payment) {
     return {payment.get("NR_KON").text(), 0, 0, false, false, {}};

@@ -17,7 +17,7 @@ namespace transfer::generators {
 // REQUIRES: the day's journal document opened in `engine`; the payments
 // (alias ZAP, in the area `area`) positioned on the day's first payment.
 // Leaves them on the first payment of a later day (or at the end).
-void postBankDay(storage::Runtime& rt, posting::PostingEngine& engine, int area,
-                 storage::Date day, const std::string& bankAccount, std::string_view journalText);
+void postBankDay(storage::Runtime& rt, posting::PostingEngine& engine, int area, storage::Date day,
+                 const std::string& bankAccount, std::string_view journalText);
 
 }  // namespace transfer::generators

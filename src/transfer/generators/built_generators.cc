@@ -1,11 +1,11 @@
 #include "transfer/generators/built_generators.h"
 
-#include "transfer/generators/cash.h"
 #include "transfer/generators/bank.h"
+#include "transfer/generators/cash.h"
 #include "transfer/generators/netting.h"
 #include "transfer/generators/purchases.h"
-#include "transfer/generators/warehouse.h"
 #include "transfer/generators/sales.h"
+#include "transfer/generators/warehouse.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer {
@@ -32,8 +32,7 @@ bool transfers(RunContext& ctx) {
   return generators::MM_KI(ctx.c, ctx.rt, ctx.period, ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3));
 }
 bool otherDocuments(RunContext& ctx) {
-  return generators::INNE_KI(ctx.c, ctx.rt, ctx.period, ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3),
-                             arg(ctx, 4));
+  return generators::INNE_KI(ctx.c, ctx.rt, ctx.period, ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3), arg(ctx, 4));
 }
 bool internalIssues(RunContext& ctx) { return generators::RW_KI(ctx.c, ctx.rt, ctx.period, ctx.kind, arg(ctx, 1)); }
 
@@ -53,16 +52,15 @@ bool bank(RunContext& ctx) {
 }
 
 // Nettings: the kind letter, then the nettings' name.
-bool netting(RunContext& ctx) {
-  return generators::KOMPENSATA(ctx.c, ctx.rt, ctx.period, ctx.kind, arg(ctx, 1));
-}
+bool netting(RunContext& ctx) { return generators::KOMPENSATA(ctx.c, ctx.rt, ctx.period, ctx.kind, arg(ctx, 1)); }
 
 // Sales: the kind letter, its name, series list, sum-code list, type list
 // and the separate-sums switch.
 bool sales(RunContext& ctx) {
   const bool separate = ctx.args.size() > 5 && ctx.args[5].isLogical() && ctx.args[5].logicalValue();
-  return generators::SPRZEDAZ(ctx.c, ctx.rt, ctx.period,
-                              generators::SalesKind{ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3), arg(ctx, 4), separate});
+  return generators::SPRZEDAZ(
+      ctx.c, ctx.rt, ctx.period,
+      generators::SalesKind{ctx.kind, arg(ctx, 1), arg(ctx, 2), arg(ctx, 3), arg(ctx, 4), separate});
 }
 
 }  // namespace

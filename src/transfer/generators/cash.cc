@@ -33,9 +33,9 @@ posting::GeneratorTexts cashTexts(const Register& reg) {
           .action = "Dołączenie zbioru dekretów do LEDGO-a  "_cp,
           .stars = 57,
           .undefined = "Przenoszenie raportów kasowych jest niezdefiniowane !"_cp,
-          .nothing = reg.several ? "Żaden z raportów kasowych - KASA Nr "_cp + reg.number +
-                                       " nie rozpoczyna się od daty "_cp
-                                 : "Żaden z raportów kasowych nie rozpoczyna się od daty "_cp};
+          .nothing = reg.several
+                         ? "Żaden z raportów kasowych - KASA Nr "_cp + reg.number + " nie rozpoczyna się od daty "_cp
+                         : "Żaden z raportów kasowych nie rozpoczyna się od daty "_cp};
 }
 
 class CashRun {
@@ -90,8 +90,7 @@ bool CashRun::giveUp() {
 bool CashRun::openReports() {
   auto& ws = rt_.workspace;
   ws.select(0);
-  if (!console::USE_(c_, rt_, work_ + (reg_.several ? "RAPKAS" + reg_.number : std::string("RAP_KAS")), "E",
-                     "RAP_N_R"))
+  if (!console::USE_(c_, rt_, work_ + (reg_.several ? "RAPKAS" + reg_.number : std::string("RAP_KAS")), "E", "RAP_N_R"))
     return giveUp();
   tempFile(work_ + "RAP_RR.NTX");
   ws.createIndex(work_ + "RAP_RR", "dtos(DATA_OD)");
@@ -166,9 +165,8 @@ bool CashRun::postReport(storage::WorkArea& reports) {
                        texts_);
   engine_.showNumber(texts_, number);
 
-  const std::string journalText = reg_.several
-                                      ? kasaNr() + " - RK " + nrDok + "/" + rokDok + " " + varText(rt_, "_MM")
-                                      : "RK " + nrDok + "/" + rokDok;
+  const std::string journalText = reg_.several ? kasaNr() + " - RK " + nrDok + "/" + rokDok + " " + varText(rt_, "_MM")
+                                               : "RK " + nrDok + "/" + rokDok;
   engine_.openJournalDocument(number, to, journalText);
   storage::WorkArea& rows = *rt_.workspace.area(rowsArea);
   for (rows.goTop(); !rows.eof(); rows.skip(1)) engine_.postDocument(rowsArea, journalText);

@@ -15,14 +15,13 @@ using storage::Value;
 namespace {
 
 const posting::GeneratorTexts& nettingTexts() {
-  static const posting::GeneratorTexts texts{
-      .title = "KOMPENSATY ",
-      .action = "Dołączenie zbioru dekretów do LEDGO-a"_cp,
-      .dayHeading = "Przenosimy KOMPENSATY za dzień "_cp,
-      .stars = 58,
-      .journal = "KOMPENSATY",
-      .undefined = "Przenoszenie zapłat - KOMPENSAT jest niezdefiniowane !"_cp,
-      .nothing = "Nie ma kompensat rozpoczynających się od daty "_cp};
+  static const posting::GeneratorTexts texts{.title = "KOMPENSATY ",
+                                             .action = "Dołączenie zbioru dekretów do LEDGO-a"_cp,
+                                             .dayHeading = "Przenosimy KOMPENSATY za dzień "_cp,
+                                             .stars = 58,
+                                             .journal = "KOMPENSATY",
+                                             .undefined = "Przenoszenie zapłat - KOMPENSAT jest niezdefiniowane !"_cp,
+                                             .nothing = "Nie ma kompensat rozpoczynających się od daty "_cp};
   return texts;
 }
 

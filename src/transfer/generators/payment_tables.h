@@ -41,6 +41,4 @@ void indexAndRelatePayments(storage::Runtime& rt, const std::string& work, std::
 // (and for "C" always) the configured digit.
 std::string NR_BANK(char kind, std::string_view configured, storage::Date paid);
 
-
-
 }  // namespace transfer::generators

@@ -25,15 +25,14 @@ posting::GeneratorTexts purchaseTexts(const std::string& name) {
 // record the relations made current.
 void appendRegisterEntry(storage::Runtime& rt, posting::PostingEngine& engine, storage::WorkArea& invoice) {
   storage::WorkArea& firmy = *engine.area("FIRMY");
-  engine.appendRegisterEntry(rt.variables.find("_NR_REJ_Z"),
-                             {{"NR_ZRO", invoice.get("OPIS_FAK")},
-                              {"DATA_ZRO", invoice.get("DATA_FAK")},
-                              {"DATA_VAT", invoice.get("DATA_WPL")},
-                              {"TERMIN", invoice.get("TERMIN")},
-                              {"NR_KON", firmy.get("NR_KON")},
-                              {"NAZWA_KON", firmy.get("NAZWA_KON")},
-                              {"MIASTO", firmy.get("MIASTO")},
-                              {"ID_KON", firmy.get("ID_KON")}});
+  engine.appendRegisterEntry(rt.variables.find("_NR_REJ_Z"), {{"NR_ZRO", invoice.get("OPIS_FAK")},
+                                                              {"DATA_ZRO", invoice.get("DATA_FAK")},
+                                                              {"DATA_VAT", invoice.get("DATA_WPL")},
+                                                              {"TERMIN", invoice.get("TERMIN")},
+                                                              {"NR_KON", firmy.get("NR_KON")},
+                                                              {"NAZWA_KON", firmy.get("NAZWA_KON")},
+                                                              {"MIASTO", firmy.get("MIASTO")},
+                                                              {"ID_KON", firmy.get("ID_KON")}});
 }
 
 bool postPurchases(console::Console& c, storage::Runtime& rt, GeneratorScope& scope, const GeneratorPeriod& period,

@@ -18,12 +18,12 @@ namespace transfer::generators {
 
 // The configuration of one sales kind (the step's arguments).
 struct SalesKind {
-  char kind = 'S';          // rule kind letter
-  std::string name;         // _NAZ<n>_SPR: progress lines and journal text
-  std::string series;       // _SERIE<n>
-  std::string sums;         // _SUMY<n>_SPR
-  std::string types;        // _RO_DOK<n>
-  bool separate = false;    // _OSOB_S<n>: sums per series
+  char kind = 'S';        // rule kind letter
+  std::string name;       // _NAZ<n>_SPR: progress lines and journal text
+  std::string series;     // _SERIE<n>
+  std::string sums;       // _SUMY<n>_SPR
+  std::string types;      // _RO_DOK<n>
+  bool separate = false;  // _OSOB_S<n>: sums per series
 };
 
 // Reads _SCIEZKA, _SCIE_FK, _SCIE_FIR, _WSP_FIR, _REJ_SPR, _NR_REJ_S1,

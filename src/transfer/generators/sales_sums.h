@@ -14,8 +14,8 @@ namespace transfer::generators {
 
 // The values of one sales document the sums read (SPR_N fields).
 struct SaleValues {
-  std::string type;       // RODZAJ_DOK; "K" in the second character: a correction
-  std::string warehouse;  // NR_MAG
+  std::string type;                                    // RODZAJ_DOK; "K" in the second character: a correction
+  std::string warehouse;                               // NR_MAG
   double net1 = 0, net2 = 0, net0 = 0, netExempt = 0;  // WART_NET1, WART_NET2, WART_NET0, WART_NET_
   double vat1 = 0, vat2 = 0;                           // WART_VAT1, WART_VAT2
   double purchaseValue = 0;                            // WART_ZAK

@@ -101,8 +101,8 @@ bool collectIntoWorkTable(console::Console& c, storage::Runtime& rt, const Gener
 
 }  // namespace
 
-bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
-               std::string_view warehouseList, std::string_view excludedWarehouse) {
+bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, std::string_view warehouseList,
+               std::string_view excludedWarehouse) {
   (void)excludedWarehouse;
   GeneratorScope scope(rt, "PZ_KI_POZ");
   rt.variables.setPrivate("_AMAG", textArray(warehouseEntries(warehouseList, true)));
@@ -119,8 +119,11 @@ bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod&
 bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, std::string_view warehouseList,
            std::string_view excludedWarehouse) {
   GeneratorScope scope(rt, "PZ_KI");
-  DocumentSelection selection{period.from, period.to, true, {}, warehouseEntries(warehouseList, true),
-                              std::string(excludedWarehouse), {}, false};
+  DocumentSelection selection{.from = period.from,
+                              .to = period.to,
+                              .receiptsOnly = true,
+                              .warehouses = warehouseEntries(warehouseList, true),
+                              .excludedWarehouse = std::string(excludedWarehouse)};
   rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
   const posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::Receipts, 'P');
   // Only the receipts remove their work table (and ROBO) when they end;
@@ -129,14 +132,17 @@ bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& per
   for (const std::string& file : {work + "DOK_R.DBF", work + "DOK_R.NTX", period.programDir + "ROBO.DBF"})
     scope.removeOnExit(file);
   if (!collectIntoWorkTable(c, rt, period, selection, kByDocument, texts)) return false;
-  return postWorkTable(c, rt, period, {'P', texts, false});
+  return postWorkTable(c, rt, period, {.kind = 'P', .texts = texts, .confirmNumber = false});
 }
 
 bool MM_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
            std::string_view kindList, std::string_view warehouseList, std::string_view excludedWarehouse) {
   GeneratorScope scope(rt, "MM_KI");
-  DocumentSelection selection{period.from, period.to, false, kindEntries(kindList),
-                              warehouseEntries(warehouseList, false), std::string(excludedWarehouse), {}, false};
+  DocumentSelection selection{.from = period.from,
+                              .to = period.to,
+                              .kinds = kindEntries(kindList),
+                              .warehouses = warehouseEntries(warehouseList, false),
+                              .excludedWarehouse = std::string(excludedWarehouse)};
   rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
   rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
   const posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::Transfers, kind);
@@ -149,14 +155,13 @@ bool INNE_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& p
              std::string_view kindList, std::string_view warehouseList, std::string_view excludedWarehouse,
              std::string_view excludedGroup) {
   GeneratorScope scope(rt, "INNE_KI");
-  DocumentSelection selection{period.from,
-                              period.to,
-                              false,
-                              kindEntries(kindList),
-                              warehouseEntries(warehouseList, false),
-                              std::string(excludedWarehouse),
-                              std::string(excludedGroup),
-                              true};
+  DocumentSelection selection{.from = period.from,
+                              .to = period.to,
+                              .kinds = kindEntries(kindList),
+                              .warehouses = warehouseEntries(warehouseList, false),
+                              .excludedWarehouse = std::string(excludedWarehouse),
+                              .excludedGroup = std::string(excludedGroup),
+                              .fillGroup = true};
   rt.variables.setPrivate("_AMAG", textArray(selection.warehouses));
   rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
   posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::Other, kind);
@@ -168,13 +173,13 @@ bool INNE_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& p
 bool RW_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,
            std::string_view kindList) {
   GeneratorScope scope(rt, "RW_KI");
-  DocumentSelection selection{period.from, period.to, false, kindEntries(kindList), {}, {}, {}, true};
+  DocumentSelection selection{.from = period.from, .to = period.to, .kinds = kindEntries(kindList), .fillGroup = true};
   rt.variables.setPrivate("_AMAG", textArray({}));
   rt.variables.setPrivate("_ARODZ", textArray(selection.kinds));
   posting::GeneratorTexts texts = warehouseTexts(WarehouseGenerator::InternalIssues, kind);
   texts.title += kindList;
   if (!collectIntoWorkTable(c, rt, period, selection, kByTarget, texts)) return false;
-  return postWorkTable(c, rt, period, {kind, texts, true, true});
+  return postWorkTable(c, rt, period, {.kind = kind, .texts = texts, .ownJournal = true});
 }
 
 }  // namespace transfer::generators

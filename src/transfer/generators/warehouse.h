@@ -28,8 +28,8 @@ namespace transfer::generators {
 
 // The warehouse list and excluded warehouse are taken as the run passes
 // them but have no effect: receipts by goods group read warehouse 001.
-bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period,
-               std::string_view warehouseList, std::string_view excludedWarehouse);
+bool PZ_KI_POZ(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, std::string_view warehouseList,
+               std::string_view excludedWarehouse);
 bool PZ_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, std::string_view warehouseList,
            std::string_view excludedWarehouse);
 bool MM_KI(console::Console& c, storage::Runtime& rt, const GeneratorPeriod& period, char kind,

@@ -23,13 +23,13 @@ bool createFromTemplate(console::Console& c, storage::Runtime& rt, const std::st
 
 // Which headers one generator collects.
 struct DocumentSelection {
-  storage::Date from, to;
-  bool receiptsOnly = false;            // PZ_KI: RODZAJ_DOK and NR_MAG compared exactly, kind "PZ"
-  std::vector<std::string> kinds;       // kind list entries; empty: every kind
-  std::vector<std::string> warehouses;  // warehouse list entries; empty: every warehouse
-  std::string excludedWarehouse;        // blank: none
-  std::string excludedGroup;            // blank: none (INNE_KI)
-  bool fillGroup = false;               // INNE_KI, RW_KI: rows take their warehouse's GRUPA_MAG
+  storage::Date from{}, to{};
+  bool receiptsOnly = false;              // PZ_KI: RODZAJ_DOK and NR_MAG compared exactly, kind "PZ"
+  std::vector<std::string> kinds{};       // kind list entries; empty: every kind
+  std::vector<std::string> warehouses{};  // warehouse list entries; empty: every warehouse
+  std::string excludedWarehouse{};        // blank: none
+  std::string excludedGroup{};            // blank: none (INNE_KI)
+  bool fillGroup = false;                 // INNE_KI, RW_KI: rows take their warehouse's GRUPA_MAG
 };
 
 enum class Collected { Documents, Nothing, Failed };

@@ -23,8 +23,7 @@ bool openIndexed(console::Console& c, storage::Runtime& rt, const std::string& f
 
 // Adds the lines of the current NAG header to FAKTURO, one row per goods
 // group of the receipt.
-void valueReceipt(storage::WorkArea& nag, storage::WorkArea& poz, storage::WorkArea& tow,
-                  storage::WorkArea& fakturo) {
+void valueReceipt(storage::WorkArea& nag, storage::WorkArea& poz, storage::WorkArea& tow, storage::WorkArea& fakturo) {
   const std::string kind = nag.get("RODZAJ_DOK").text(), year = nag.get("ROK_DOK").text();
   const std::string warehouse = nag.get("NR_MAG").text(), number = nag.get("NR_DOK").text();
   auto sameReceipt = [&] {
@@ -36,16 +35,16 @@ void valueReceipt(storage::WorkArea& nag, storage::WorkArea& poz, storage::WorkA
     // The relation has made the line's item current in TOW; past its end
     // the group reads blank.
     const Value group = tow.get("GRUPA_TOW");
-    const std::string key = poz.get("RODZAJ_DOK").text() + poz.get("NR_MAG").text() + poz.get("NR_DOK").text() +
-                            group.text();
+    const std::string key =
+        poz.get("RODZAJ_DOK").text() + poz.get("NR_MAG").text() + poz.get("NR_DOK").text() + group.text();
     if (!fakturo.seek(Value::character(key), false)) {
       fakturo.append();
       fakturo.put("GRUPA_TOW", group);
       for (const char* field : {"RODZAJ_DOK", "NR_MAG", "NR_DOK", "DATA_DOK"}) fakturo.put(field, poz.get(field));
       fakturo.put("NR_KON", nag.get("NR_KON"));
     }
-    fakturo.put("WART_ZAK", Value::number(fakturo.get("WART_ZAK").num() +
-                                          poz.get("ILOSC").num() * poz.get("CENA_ZAK").num()));
+    fakturo.put("WART_ZAK",
+                Value::number(fakturo.get("WART_ZAK").num() + poz.get("ILOSC").num() * poz.get("CENA_ZAK").num()));
     fakturo.flush();
   }
 }
@@ -58,8 +57,8 @@ Valued valueReceiptsByGroup(console::Console& c, storage::Runtime& rt, const std
   console::QPC(c, 1);
   const bool created = createFromTemplate(c, rt, programDir, "QDOKP", work + "FAKT_R") &&
                        createFromTemplate(c, rt, programDir, "QPDOK", work + "NAG_R");
-  if (!created || !openIndexed(c, rt, work + "NAG_R", "E", "NAG", work + "NAG_R",
-                               "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+NR_DOK")) {
+  if (!created ||
+      !openIndexed(c, rt, work + "NAG_R", "E", "NAG", work + "NAG_R", "dtos(DATA_DOK)+RODZAJ_DOK+NR_MAG+NR_DOK")) {
     console::QPC(c, 0);
     return Valued::Failed;
   }
@@ -72,8 +71,8 @@ Valued valueReceiptsByGroup(console::Console& c, storage::Runtime& rt, const std
   storage::WorkArea& nag = *rt.workspace.current();
   nag.goTop();
   const bool none = nag.eof();
-  const bool opened = openIndexed(c, rt, work + "FAKT_R", "E", "FAKTURO", work + "FAKT_R",
-                                  "RODZAJ_DOK+NR_MAG+NR_DOK+GRUPA_TOW");
+  const bool opened =
+      openIndexed(c, rt, work + "FAKT_R", "E", "FAKTURO", work + "FAKT_R", "RODZAJ_DOK+NR_MAG+NR_DOK+GRUPA_TOW");
   console::QPC(c, 0);
   if (!opened) return Valued::Failed;
   if (none) return Valued::NoReceipts;

@@ -31,6 +31,8 @@ bool beginsWith(std::string_view value, std::string_view prefix) {
   return storage::expr::textEqualsNonExact(value, prefix, false);
 }
 
-bool sameCode(std::string_view a, std::string_view b) { return storage::trimRightBlanks(a) == storage::trimRightBlanks(b); }
+bool sameCode(std::string_view a, std::string_view b) {
+  return storage::trimRightBlanks(a) == storage::trimRightBlanks(b);
+}
 
 }  // namespace transfer::generators

@@ -11,7 +11,7 @@ struct GeneratorTexts {
   std::string title{};        // row 5
   std::string action{};       // row 7
   std::string dayHeading{};   // row 18, followed by the day's date
-  int stars = 0;            // asterisks on row 19
+  int stars = 0;              // asterisks on row 19
   std::string numberLabel{};  // row 20, followed by the journal document number
   std::string journal{};      // TRESC_DOK of the journal documents
   std::string undefined{};    // the kind has no rule

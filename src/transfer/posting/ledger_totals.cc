@@ -1,9 +1,9 @@
 #include "transfer/posting/ledger_totals.h"
 
+#include <stdexcept>
 #include "console/boxes.h"
 #include "storage/codepage.h"
 #include "storage/text_helpers.h"
-#include <stdexcept>
 
 namespace transfer::posting {
 

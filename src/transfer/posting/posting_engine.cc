@@ -43,12 +43,10 @@ bool PostingEngine::open(const LedgerPlan& plan) {
   const bool shared = varText(rt_, "_WSP_FIR") == "T";
   const std::string dkr = fk + "DKR_" + mm, dok = fk + "DOK_" + mm, rej = fk + "REJ_" + mm;
   const std::string fir = varText(rt_, "_SCIE_FIR");
-  bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) &&
-            use(dok, "E", "DOK", {dok + "_N"}) &&
+  bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) && use(dok, "E", "DOK", {dok + "_N"}) &&
             (!plan.withRegister || use(rej, "E", "REJ", {rej + "_N", rej + "_Z"})) &&
             use(fk + "OBROTY", "E", "OBROTY", {fk + "OBROTY"}) &&
-            use(fk + "ROZLICZ", "E", "ROZLICZ", {fk + "ROZLICZ"}) &&
-            use(fk + "PLAN", "R", "PLAN", {fk + "PLAN"}) &&
+            use(fk + "ROZLICZ", "E", "ROZLICZ", {fk + "ROZLICZ"}) && use(fk + "PLAN", "R", "PLAN", {fk + "PLAN"}) &&
             use(fk + "KONTA", "E", "KONTA", {fk + "KONTA"}) &&
             use(fir + "FIRMY", plan.contractorMode, "FIRMY", {fir + (shared ? "FIRMY_NR" : "FIRMY_NI")});
   if (!ok) return false;
@@ -67,8 +65,7 @@ bool PostingEngine::open(const LedgerPlan& plan) {
 bool PostingEngine::openOwnJournal() {
   const std::string dir = plan_.programDir;
   const std::string dkr = dir + "DKR_" + plan_.month, dok = dir + "DOK_" + plan_.month;
-  const bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) &&
-                  use(dok, "E", "DOK", {dok + "_N"}) &&
+  const bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) && use(dok, "E", "DOK", {dok + "_N"}) &&
                   use(dir + "FIRMY", plan_.contractorMode, "FIRMY", {dir + "FIRMY_NR"}) &&
                   use(dir + "KONTA", "E", "KONTA", {dir + "KONTA"});
   return ok && openRules(1);
@@ -118,9 +115,7 @@ void PostingEngine::showTitle(const GeneratorTexts& texts) {
   showRow(c_, 7, texts.action);
 }
 
-bool PostingEngine::hasRules(const GeneratorTexts& texts) {
-  return !rules_.rules.empty() || refuse(texts.undefined);
-}
+bool PostingEngine::hasRules(const GeneratorTexts& texts) { return !rules_.rules.empty() || refuse(texts.undefined); }
 
 void PostingEngine::showProgress(const std::string& heading, const GeneratorTexts& texts) {
   showRow(c_, 18, heading);
@@ -236,8 +231,10 @@ void PostingEngine::writePosting(const NewPosting& p, bool ruleExpansion) {
   if (dkr.get("WN").text().find_first_not_of(' ') != std::string::npos) debitSum_ += stored;
   if (dkr.get("MA").text().find_first_not_of(' ') != std::string::npos) creditSum_ += stored;
   ++count_;
-  if (plan_.ownJournal) addPostedAccounts(rt_);
-  else AKTU_LED(c_, rt_, plan_.month);
+  if (plan_.ownJournal)
+    addPostedAccounts(rt_);
+  else
+    AKTU_LED(c_, rt_, plan_.month);
 }
 
 bool PostingEngine::postDocument(int sourceArea, std::string_view journalText) {

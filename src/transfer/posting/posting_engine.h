@@ -27,19 +27,19 @@
 namespace transfer::posting {
 
 struct LedgerPlan {
-  std::string month;             // _TMIES, suffix of the monthly tables
-  char kind = ' ';               // rule kind letter
-  bool keepsRegister = false;    // the kind writes register entries at all (_NRR)
-  bool withRegister = false;     // ... and its register switch is on: open REJ_<mm>
-  std::string contractorMode;    // open mode of FIRMY: "F!" purchases, "R" sales
-  std::string programDir;        // directory of POBDEK; empty: the working directory
+  std::string month;           // _TMIES, suffix of the monthly tables
+  char kind = ' ';             // rule kind letter
+  bool keepsRegister = false;  // the kind writes register entries at all (_NRR)
+  bool withRegister = false;   // ... and its register switch is on: open REJ_<mm>
+  std::string contractorMode;  // open mode of FIRMY: "F!" purchases, "R" sales
+  std::string programDir;      // directory of POBDEK; empty: the working directory
   // A journal of the kind's own outside the ledger (internal issues, "X"):
   // DKR_<mm>, DOK_<mm>, FIRMY (by number) and KONTA come from programDir;
   // OBROTY, ROZLICZ, PLAN and KON are not opened. The symbol is always one
   // character with 5-digit numbers; postings carry no operator code and,
   // instead of AKTU_LED, only add their accounts to KONTA (no shape test).
   bool ownJournal = false;
-  bool withOperator = true;      // postings carry _OPERATOR in KOD_OPE (else blank)
+  bool withOperator = true;  // postings carry _OPERATOR in KOD_OPE (else blank)
 };
 
 // Shows `line1` over `line2` (the stop line unless given) and gives false,

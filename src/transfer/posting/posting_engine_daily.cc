@@ -71,9 +71,12 @@ bool PostingEngine::completeLastPosting(const std::string& account) {
   // Only one side is filled in: a posting the rules left without both
   // sides would otherwise carry the bank against itself.
   bool debit;
-  if (!filled(dkr.get("MA").text())) debit = false;
-  else if (!filled(dkr.get("WN").text())) debit = true;
-  else return false;
+  if (!filled(dkr.get("MA").text()))
+    debit = false;
+  else if (!filled(dkr.get("WN").text()))
+    debit = true;
+  else
+    return false;
   dkr.put(debit ? "WN" : "MA", Value::character(account));
   const Value* op = rt_.variables.find("_OPERATOR");
   if (op && op->isCharacter()) dkr.put("KOD_OPE", *op);

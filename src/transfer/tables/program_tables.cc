@@ -122,8 +122,10 @@ std::vector<ConfigField> buildConfigFields() {
     out.push_back({chr(("NR_KAS" + k).c_str(), 2), "_NRN_KAS" + k, L::Plain, U::Text});
   }
   out.push_back({chr("WYCIAGI", 1), "_WYCIAG", L::Plain, U::Switch});
-  for (int i = 1; i <= 3; ++i) out.push_back({chr(("NAZ_WYC" + n[i]).c_str(), 30), "_NAZ" + n[i] + "_WYC", L::Trimmed, U::Text});
-  for (int i = 1; i <= 3; ++i) out.push_back({chr(("KONTO_B" + n[i]).c_str(), 15), "_BANK" + n[i], L::Trimmed, U::Text});
+  for (int i = 1; i <= 3; ++i)
+    out.push_back({chr(("NAZ_WYC" + n[i]).c_str(), 30), "_NAZ" + n[i] + "_WYC", L::Trimmed, U::Text});
+  for (int i = 1; i <= 3; ++i)
+    out.push_back({chr(("KONTO_B" + n[i]).c_str(), 15), "_BANK" + n[i], L::Trimmed, U::Text});
   for (int i = 1; i <= 3; ++i) out.push_back({chr(("NR_B" + n[i]).c_str(), 1), "_NR_B" + n[i], L::Plain, U::Any});
   out.push_back({chr("KOMPEN", 1), "_KOMPEN", L::Plain, U::Switch});
   out.push_back({chr("NAZWA_KOMP", 30), "_NAZ_KOMP", L::Trimmed, U::Text});
@@ -145,16 +147,16 @@ TableDef configuration() {
 
 TableDef postingRules() {
   return {"POBDEK",
-          {chr("KOD", 1), chr("SYM_DOK", 5), chr("KWOTA", 200), chr("WN", 160), chr("MA", 160),
-           chr("TRESC_DKR", 160), chr("WYROZNIK", 120), chr("TERMIN", 40), chr("DATA", 40), chr("NR_REJ", 5)},
+          {chr("KOD", 1), chr("SYM_DOK", 5), chr("KWOTA", 200), chr("WN", 160), chr("MA", 160), chr("TRESC_DKR", 160),
+           chr("WYROZNIK", 120), chr("TERMIN", 40), chr("DATA", 40), chr("NR_REJ", 5)},
           {}};
 }
 
 TableDef columnLayouts() {
   return {"EDIT",
-          {chr("BAZA", 10), num("V1", 3), num("V2", 3), num("VL", 3), num("VR", 3), chr("POLE", 100),
-           chr("FORMAT", 60), chr("NAG1", 40), chr("NAG2", 40), chr("STOPKA", 60), num("KOLEJNOSC", 3),
-           chr("WARUNEK", 100), chr("SLOWNIK", 100), chr("WEJSCIE", 60), chr("POWROT", 100), chr("KOMENTARZ", 78)},
+          {chr("BAZA", 10), num("V1", 3), num("V2", 3), num("VL", 3), num("VR", 3), chr("POLE", 100), chr("FORMAT", 60),
+           chr("NAG1", 40), chr("NAG2", 40), chr("STOPKA", 60), num("KOLEJNOSC", 3), chr("WARUNEK", 100),
+           chr("SLOWNIK", 100), chr("WEJSCIE", 60), chr("POWROT", 100), chr("KOMENTARZ", 78)},
           {{"EDIT", "BAZA"}}};
 }
 

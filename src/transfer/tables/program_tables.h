@@ -33,7 +33,7 @@ struct ConfigField {
   std::string variable;      // public variable it is copied into
   ConfigLoad load;
   ConfigUse use;
-  bool optional = false;     // the table may lack it (OSOBNO_S1 … OSOBNO_S4)
+  bool optional = false;  // the table may lack it (OSOBNO_S1 … OSOBNO_S4)
 };
 
 // Every CONFIPO field in table order.
@@ -42,11 +42,11 @@ const std::vector<ConfigField>& configFields();
 // (NR_REJ_ZAK … SIEC); the rest follow after it.
 inline constexpr int kConfigFieldsBeforeChart = 11;
 
-TableDef configuration();    // CONFIPO
-TableDef postingRules();     // POBDEK
-TableDef columnLayouts();    // EDIT, index EDIT on BAZA
-TableDef documentTemplate(); // QPDOK
-TableDef groupTemplate();    // QDOKP
-TableDef cashTemplate();     // QPZAP
+TableDef configuration();     // CONFIPO
+TableDef postingRules();      // POBDEK
+TableDef columnLayouts();     // EDIT, index EDIT on BAZA
+TableDef documentTemplate();  // QPDOK
+TableDef groupTemplate();     // QDOKP
+TableDef cashTemplate();      // QPZAP
 
 }  // namespace transfer::tables

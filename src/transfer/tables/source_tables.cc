@@ -37,9 +37,8 @@ namespace transfer::tables {
 namespace {
 
 storage::Structure contractorFields() {
-  return {chr("NR_KON", 5),     chr("NAZWA_KON", 40), chr("NAZWA_KON2", 40), chr("MIASTO", 25),
-          chr("ADRES", 40),     chr("KOD", 6),        chr("NAZWA_BAN", 30),  chr("KONTO_BAN", 32),
-          chr("GRUPA_KON", 3),  chr("ID_KON", 13)};
+  return {chr("NR_KON", 5), chr("NAZWA_KON", 40), chr("NAZWA_KON2", 40), chr("MIASTO", 25),   chr("ADRES", 40),
+          chr("KOD", 6),    chr("NAZWA_BAN", 30), chr("KONTO_BAN", 32),  chr("GRUPA_KON", 3), chr("ID_KON", 13)};
 }
 
 }  // namespace
@@ -48,13 +47,13 @@ TableDef sourceContractors() { return {"KON", contractorFields(), {}}; }
 
 TableDef salesDocuments(std::string_view name) {
   return {std::string(name),
-          {chr("RODZAJ_DOK", 2),     chr("SERIA_FAK", 2),      chr("NR_DOK", 5),         chr("ROK_DOK", 4),
-           date("DATA_DOK"),         chr("NR_KON", 5),         chr("NAZWA_KON", 40),     chr("MIASTO", 25),
-           chr("ADRES", 40),         chr("ID_KON", 13),        date("DATA_VAT"),         date("DATA_PLA"),
-           chr("NR_MAG", 3),         num("WART_NET1", 12, 2),  num("WART_NET2", 12, 2),  num("WART_NET3", 12, 2),
-           num("WART_NET0", 12, 2),  num("WART_NET_", 12, 2),  num("WART_VAT1", 12, 2),  num("WART_VAT2", 12, 2),
-           num("WART_VAT3", 12, 2),  num("WART_BRUT", 12, 2),  num("WART_ZAK", 12, 2),   num("WART_ZAP", 12, 2),
-           num("WPLATA", 12, 2),     chr("EXPORT", 1),         chr("ZALICZKI", 1)},
+          {chr("RODZAJ_DOK", 2),    chr("SERIA_FAK", 2),     chr("NR_DOK", 5),        chr("ROK_DOK", 4),
+           date("DATA_DOK"),        chr("NR_KON", 5),        chr("NAZWA_KON", 40),    chr("MIASTO", 25),
+           chr("ADRES", 40),        chr("ID_KON", 13),       date("DATA_VAT"),        date("DATA_PLA"),
+           chr("NR_MAG", 3),        num("WART_NET1", 12, 2), num("WART_NET2", 12, 2), num("WART_NET3", 12, 2),
+           num("WART_NET0", 12, 2), num("WART_NET_", 12, 2), num("WART_VAT1", 12, 2), num("WART_VAT2", 12, 2),
+           num("WART_VAT3", 12, 2), num("WART_BRUT", 12, 2), num("WART_ZAK", 12, 2),  num("WART_ZAP", 12, 2),
+           num("WPLATA", 12, 2),    chr("EXPORT", 1),        chr("ZALICZKI", 1)},
           {}};
 }
 
@@ -67,22 +66,20 @@ TableDef salesLines() {
 }
 
 TableDef salesAdvanceLines() {
-  return {"SPR_T", {chr("RODZAJ_DOK", 2), chr("SERIA_FAK", 2), chr("NR_DOK", 5), chr("ROK_DOK", 4), chr("LINIA", 80)},
-          {}};
+  return {
+      "SPR_T", {chr("RODZAJ_DOK", 2), chr("SERIA_FAK", 2), chr("NR_DOK", 5), chr("ROK_DOK", 4), chr("LINIA", 80)}, {}};
 }
 
 TableDef purchases() {
   return {"DOS_N",
-          {chr("ROK_DOS", 4),       chr("NR_DOS", 5),         chr("NR_KON", 5),         chr("OPIS_FAK", 20),
-           date("DATA_FAK"),        date("DATA_WPL"),         date("TERMIN"),           chr("RODZAJ", 1),
-           num("WART_NET1", 12, 2), num("WART_NET2", 12, 2),  num("WART_NET0", 12, 2),  num("WART_NET_", 12, 2),
-           num("WART_VAT1", 12, 2), num("WART_VAT2", 12, 2),  num("WART_BRUT", 12, 2),  chr("NR_MAG", 3)},
+          {chr("ROK_DOS", 4), chr("NR_DOS", 5), chr("NR_KON", 5), chr("OPIS_FAK", 20), date("DATA_FAK"),
+           date("DATA_WPL"), date("TERMIN"), chr("RODZAJ", 1), num("WART_NET1", 12, 2), num("WART_NET2", 12, 2),
+           num("WART_NET0", 12, 2), num("WART_NET_", 12, 2), num("WART_VAT1", 12, 2), num("WART_VAT2", 12, 2),
+           num("WART_BRUT", 12, 2), chr("NR_MAG", 3)},
           {}};
 }
 
-TableDef warehouseDictionary() {
-  return {"SL_MAG", {chr("NR_MAG", 3), chr("NAZWA_MAG", 30), chr("GRUPA_MAG", 2)}, {}};
-}
+TableDef warehouseDictionary() { return {"SL_MAG", {chr("NR_MAG", 3), chr("NAZWA_MAG", 30), chr("GRUPA_MAG", 2)}, {}}; }
 
 TableDef goods() {
   return {"TOW",
@@ -154,11 +151,10 @@ TableDef settledPayments() {
 
 TableDef advanceValues() {
   return {"ZAL_RR",
-          {chr("RODZAJ_DOK", 2),    chr("SERIA_FAK", 2),    chr("NR_DOK", 5),       chr("ROK_DOK", 4),
-           chr("FAK_ZAL", 16),      date("DATA_ZAL"),       num("WART_NET1", 12, 2), num("WART_NET2", 12, 2),
-           num("WART_NET3", 12, 2), num("WART_NET4", 12, 2), num("WART_NET0", 12, 2), num("WART_NET_", 12, 2),
-           num("WART_VAT1", 12, 2), num("WART_VAT2", 12, 2), num("WART_VAT3", 12, 2), num("WART_VAT4", 12, 2),
-           num("WART_ZAP", 12, 2)},
+          {chr("RODZAJ_DOK", 2), chr("SERIA_FAK", 2), chr("NR_DOK", 5), chr("ROK_DOK", 4), chr("FAK_ZAL", 16),
+           date("DATA_ZAL"), num("WART_NET1", 12, 2), num("WART_NET2", 12, 2), num("WART_NET3", 12, 2),
+           num("WART_NET4", 12, 2), num("WART_NET0", 12, 2), num("WART_NET_", 12, 2), num("WART_VAT1", 12, 2),
+           num("WART_VAT2", 12, 2), num("WART_VAT3", 12, 2), num("WART_VAT4", 12, 2), num("WART_ZAP", 12, 2)},
           {}};
 }
 

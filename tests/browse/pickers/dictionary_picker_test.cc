@@ -98,8 +98,9 @@ TEST_F(DictionaryPicker, OlderRowsNeverWhateverTheEditFlagAlsoThoseOfAnEarlierPi
   // First pick: 06 is added. Second pick: 06 is now an older row; Del on it
   // and on 01 asks nothing; Ctrl-Enter chooses 01 (Enter would not edit
   // either: it chooses the row).
-  const std::string keys = "{F8}{F7}T06{Enter}{Esc}"
-                           "{F8}{CtrlPgDn}{Del}{CtrlPgUp}{Del}{Enter}{Esc}";
+  const std::string keys =
+      "{F8}{F7}T06{Enter}{Esc}"
+      "{F8}{CtrlPgDn}{Del}{CtrlPgUp}{Del}{Enter}{Esc}";
   const Run r = form(keys, bind, "");
   ASSERT_EQ(r.table.size(), 6u);
   for (const auto& g : r.table) EXPECT_FALSE(g.deleted) << g.kod;

@@ -54,10 +54,18 @@ class PickerTest : public ::testing::Test {
     rt.workspace.createIndex(dir() + "GR_KOD", "KOD");
     rt.workspace.close();
 
-    rt.workspace.create(dir() + "EDIT", {{"BAZA", 'C', 10, 0},     {"V1", 'N', 3, 0},        {"POLE", 'C', 60, 0},
-                                         {"FORMAT", 'C', 30, 0},   {"NAG1", 'C', 30, 0},     {"NAG2", 'C', 30, 0},
-                                         {"KOLEJNOSC", 'N', 3, 0}, {"WARUNEK", 'C', 60, 0},  {"SLOWNIK", 'C', 60, 0},
-                                         {"WEJSCIE", 'C', 60, 0},  {"POWROT", 'C', 30, 0},   {"KOMENTARZ", 'C', 60, 0}});
+    rt.workspace.create(dir() + "EDIT", {{"BAZA", 'C', 10, 0},
+                                         {"V1", 'N', 3, 0},
+                                         {"POLE", 'C', 60, 0},
+                                         {"FORMAT", 'C', 30, 0},
+                                         {"NAG1", 'C', 30, 0},
+                                         {"NAG2", 'C', 30, 0},
+                                         {"KOLEJNOSC", 'N', 3, 0},
+                                         {"WARUNEK", 'C', 60, 0},
+                                         {"SLOWNIK", 'C', 60, 0},
+                                         {"WEJSCIE", 'C', 60, 0},
+                                         {"POWROT", 'C', 30, 0},
+                                         {"KOMENTARZ", 'C', 60, 0}});
     rt.workspace.use(dir() + "EDIT", storage::OpenOptions{true, false});
     storage::WorkArea& e = *rt.workspace.current();
     // The dictionary's set GR and the open items' set NR.

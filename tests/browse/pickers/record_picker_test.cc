@@ -38,9 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"CtrlEnterChoosesToo", 5, "SLRGET('GRUPY','GR','V1')", "{Ctrl-T}{Down}{CtrlEnter}{Esc}", 2, true},
         ChoiceCase{"EscChoosesNothing", 5, "SLRGET('GRUPY','GR','V1')", "{F8}{Down}{Esc}{Esc}", 0, true},
         // The open-anyway flag opens the list without the key.
-        ChoiceCase{"OpenAnyway", 5, "SLR('GRUPY','GR','V1',1,NIL,NIL,.F.,0,.T.) .AND. .F.", "{CtrlPgDn}{Enter}", 5, true},
+        ChoiceCase{"OpenAnyway", 5, "SLR('GRUPY','GR','V1',1,NIL,NIL,.F.,0,.T.) .AND. .F.", "{CtrlPgDn}{Enter}", 5,
+                   true},
         ChoiceCase{"WithoutTheKeyNoList", 5, "SLR('GRUPY','GR','V1') .AND. .F.", "", 0, false},
-        ChoiceCase{"EmptyDictionaryOpensNothing", 0, "SLR('GRUPY','GR','V1',1,NIL,NIL,.F.,0,.T.) .AND. .F.", "", 0, false},
+        ChoiceCase{"EmptyDictionaryOpensNothing", 0, "SLR('GRUPY','GR','V1',1,NIL,NIL,.F.,0,.T.) .AND. .F.", "", 0,
+                   false},
         ChoiceCase{"ZerujClearsTheChoice", 5, "SLR('GRUPY','GR','V1',1,NIL,NIL,.F.,0,.T.) .AND. ZERUJ() .AND. .F.",
                    "{Down}{Enter}", 0, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -24,9 +24,9 @@ struct Payment {
   bool deleted;
 };
 
-const storage::Structure kPaymentFields = {{"NR_KON", 'C', 5, 0},    {"NUMER_FAK", 'C', 10, 0}, {"NUMER_DOS", 'C', 10, 0},
-                                           {"RODZAJ_DOK", 'C', 2, 0}, {"TRESC", 'C', 40, 0},     {"WPLATA", 'N', 12, 2},
-                                           {"WYPLATA", 'N', 12, 2}};
+const storage::Structure kPaymentFields = {
+    {"NR_KON", 'C', 5, 0}, {"NUMER_FAK", 'C', 10, 0}, {"NUMER_DOS", 'C', 10, 0}, {"RODZAJ_DOK", 'C', 2, 0},
+    {"TRESC", 'C', 40, 0}, {"WPLATA", 'N', 12, 2},    {"WYPLATA", 'N', 12, 2}};
 
 class SettlementPicker : public PickerTest {
  protected:
@@ -83,11 +83,16 @@ class SettlementPicker : public PickerTest {
       const bool zap = payments == "ZAP_R";
       for (std::uint32_t n = 1; n <= z.lastRec(); ++n) {
         z.goTo(n);
-        Payment p{z.get("NR_KON").text(),     z.get("NUMER_FAK").text(), z.get("RODZAJ_DOK").text(),
-                  z.get("TRESC").text(),      zap ? z.get("UWAGI").text() : "",
+        Payment p{z.get("NR_KON").text(),
+                  z.get("NUMER_FAK").text(),
+                  z.get("RODZAJ_DOK").text(),
+                  z.get("TRESC").text(),
+                  zap ? z.get("UWAGI").text() : "",
                   zap ? z.get("TYP_ZAP").text() : "",
                   zap ? z.get("DATA_ZAP").dateValue().dtos() : "",
-                  z.get("WPLATA").num(),      z.get("WYPLATA").num(), z.deleted()};
+                  z.get("WPLATA").num(),
+                  z.get("WYPLATA").num(),
+                  z.deleted()};
         paid.push_back(p);
       }
     };

@@ -38,12 +38,9 @@ struct NameCase {
 
 TEST_F(StoredValues, AdjustnameAddsTheExtensionOnlyWhereItBelongs) {
   const NameCase cases[] = {
-      {"ADJUSTNAME('KON','DBF')", "KON.DBF"},
-      {"ADJUSTNAME('KON.DBF','NTX')", "KON.DBF"},
-      {"ADJUSTNAME('KON','')", "KON"},
-      {"ADJUSTNAME('','DBF')", ""},
-      {"ADJUSTNAME('KON')", "KON"},
-      {"ADJUSTNAME('F:\\DANE\\KON','DBF')", "F:\\DANE\\KON.DBF"},
+      {"ADJUSTNAME('KON','DBF')", "KON.DBF"}, {"ADJUSTNAME('KON.DBF','NTX')", "KON.DBF"},
+      {"ADJUSTNAME('KON','')", "KON"},        {"ADJUSTNAME('','DBF')", ""},
+      {"ADJUSTNAME('KON')", "KON"},           {"ADJUSTNAME('F:\\DANE\\KON','DBF')", "F:\\DANE\\KON.DBF"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval(c.call).text(), c.result) << c.call;
 }
@@ -65,7 +62,8 @@ TEST_F(StoredValues, AdjusttabThenCzytajtabGivesTheValueBack) {
       {"False", ".F.", ".f.", "VALTYPE(X) == 'L' .AND. !X"},
       {"EmptyList", "{}", "{}", "VALTYPE(X) == 'A' .AND. LEN(X) == 0"},
       {"NestedList", "{1, {'A', .T.}, STOD('20261213'), 'B'}", "{1,{\"A\",.t.},CTOD(\"13.12.26\"),\"B\"}",
-       "LEN(X) == 4 .AND. X[1] == 1 .AND. X[2][1] == 'A' .AND. X[2][2] .AND. DTOS(X[3]) == '20261213' .AND. X[4] == 'B'"},
+       "LEN(X) == 4 .AND. X[1] == 1 .AND. X[2][1] == 'A' .AND. X[2][2] .AND. DTOS(X[3]) == '20261213' .AND. X[4] == "
+       "'B'"},
   };
   for (const auto& c : cases) {
     const std::string path = file(std::string(c.name) + ".TAB");

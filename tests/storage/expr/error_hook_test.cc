@@ -74,31 +74,32 @@ TEST(ErrorHook, TypeNeverRaises) {
   storage::Runtime rt;
   rt.variables.setPublic("X", Value::number(1));
   expr_test::expectValues(rt, {
-      {"TYPE('X')", "C N"},
-      {"TYPE('X + 1')", "C N"},
-      {"TYPE('NIEMA')", "C U"},
-      {"TYPE('1 +')", "C UE"},
-      {"TYPE('SUBSTR(1, 2)')", "C UI"},
-      {"TYPE('{1}')", "C A"},
-      {"VALTYPE({|| 1})", "C B"},
-      {"VALTYPE(NIL)", "C U"},
-  });
+                                  {"TYPE('X')", "C N"},
+                                  {"TYPE('X + 1')", "C N"},
+                                  {"TYPE('NIEMA')", "C U"},
+                                  {"TYPE('1 +')", "C UE"},
+                                  {"TYPE('SUBSTR(1, 2)')", "C UI"},
+                                  {"TYPE('{1}')", "C A"},
+                                  {"VALTYPE({|| 1})", "C B"},
+                                  {"VALTYPE(NIL)", "C U"},
+                              });
   EXPECT_THROW(ex::evaluate(rt, "NIEMA"), storage::Error);  // the quiet handler is gone again
 }
 
 TEST(ErrorHook, WrongArgumentCountIsAnError) {
   storage::Runtime rt;
   expr_test::expectErrors(rt, {
-      {"LEFT('abc')", GenCode::Arg},
-      {"LEFT('abc', 1, 2)", GenCode::Arg},
-      {"DATE(1)", GenCode::Arg},
-      {"ZAOKR(1)", GenCode::Arg},
-  });
+                                  {"LEFT('abc')", GenCode::Arg},
+                                  {"LEFT('abc', 1, 2)", GenCode::Arg},
+                                  {"DATE(1)", GenCode::Arg},
+                                  {"ZAOKR(1)", GenCode::Arg},
+                              });
 }
 
 TEST(FunctionTable, NamesAreCaseInsensitiveAndCutToTen) {
   storage::FunctionTable t;
-  t.add("LPORZ_DLUGA_NAZWA", [](storage::Runtime&, storage::Args) { return Value::logical(true); }, 0, 0);
+  t.add(
+      "LPORZ_DLUGA_NAZWA", [](storage::Runtime&, storage::Args) { return Value::logical(true); }, 0, 0);
   EXPECT_NE(t.find("lporz_dlug"), nullptr);
   EXPECT_NE(t.find("LPORZ_DLUGXYZ"), nullptr);
   EXPECT_EQ(t.find("LPORZ_DLU"), nullptr);
@@ -107,10 +108,13 @@ TEST(FunctionTable, NamesAreCaseInsensitiveAndCutToTen) {
 TEST(FunctionTable, SystemRoutinesCanBeAddedToARuntime) {
   storage::Runtime rt;
   int called = 0;
-  rt.functions.add("LPORZ", [&](storage::Runtime&, storage::Args a) {
-    ++called;
-    return Value::logical(a.size() == 1);
-  }, 0, 1);
+  rt.functions.add(
+      "LPORZ",
+      [&](storage::Runtime&, storage::Args a) {
+        ++called;
+        return Value::logical(a.size() == 1);
+      },
+      0, 1);
   EXPECT_EQ(expr_test::describe(ex::evaluate(rt, "lporz(1) .AND. .T.")), "L T");
   EXPECT_EQ(called, 1);
   rt.functions.remove("LPORZ");

@@ -19,13 +19,20 @@ namespace expr_test {
 inline std::string describe(const storage::Value& v) {
   using storage::ValueType;
   switch (v.type()) {
-    case ValueType::Nil: return "U NIL";
-    case ValueType::Character: return "C " + storage::cp852::toUtf8(v.text());
-    case ValueType::Numeric: return "N " + storage::expr::trimmedNumber(v.numeric());
-    case ValueType::Date: return "D " + (v.dateValue().empty() ? std::string() : v.dateValue().dtos());
-    case ValueType::Logical: return v.logicalValue() ? "L T" : "L F";
-    case ValueType::Array: return "A " + std::to_string(v.arrayValue()->size());
-    case ValueType::Block: return "B";
+    case ValueType::Nil:
+      return "U NIL";
+    case ValueType::Character:
+      return "C " + storage::cp852::toUtf8(v.text());
+    case ValueType::Numeric:
+      return "N " + storage::expr::trimmedNumber(v.numeric());
+    case ValueType::Date:
+      return "D " + (v.dateValue().empty() ? std::string() : v.dateValue().dtos());
+    case ValueType::Logical:
+      return v.logicalValue() ? "L T" : "L F";
+    case ValueType::Array:
+      return "A " + std::to_string(v.arrayValue()->size());
+    case ValueType::Block:
+      return "B";
   }
   return "?";
 }

@@ -15,17 +15,23 @@ namespace {
 class Names : public ::testing::Test {
  protected:
   Names() {
-    rt.workspace.create(dir.file("FAKT.DBF"), {{"NR_DOK", 'C', 6, 0}, {"WART_NET1", 'N', 12, 2},
-                                               {"WART_NET2", 'N', 12, 2}, {"EXPORT", 'C', 1, 0},
-                                               {"DATA_DOK", 'D', 8, 0}, {"POLE", 'C', 10, 0}});
+    rt.workspace.create(dir.file("FAKT.DBF"), {{"NR_DOK", 'C', 6, 0},
+                                               {"WART_NET1", 'N', 12, 2},
+                                               {"WART_NET2", 'N', 12, 2},
+                                               {"EXPORT", 'C', 1, 0},
+                                               {"DATA_DOK", 'D', 8, 0},
+                                               {"POLE", 'C', 10, 0}});
     rt.workspace.create(dir.file("ZAL.DBF"), {{"WART_NET1", 'N', 12, 2}});
     rt.workspace.select(2);
     open("ZAL.DBF");
     append({{"WART_NET1", Value::number(5)}});
     rt.workspace.select(1);
     open("FAKT.DBF");
-    append({{"NR_DOK", Value::character("12")}, {"WART_NET1", Value::number(100.5)},
-            {"WART_NET2", Value::number(20)}, {"EXPORT", Value::character("K")}, {"POLE", Value::character("KWOTA")}});
+    append({{"NR_DOK", Value::character("12")},
+            {"WART_NET1", Value::number(100.5)},
+            {"WART_NET2", Value::number(20)},
+            {"EXPORT", Value::character("K")},
+            {"POLE", Value::character("KWOTA")}});
     append({{"NR_DOK", Value::character("13")}, {"WART_NET1", Value::number(1)}, {"POLE", Value::character("DATA")}});
     rt.workspace.current()->goTop();
   }
@@ -44,39 +50,39 @@ class Names : public ::testing::Test {
 
 TEST_F(Names, FieldsOfTheSelectedAreaAndOtherAliases) {
   expectValues(rt, {
-      {"NR_DOK", "C 12    "},
-      {"WART_NET1 + WART_NET2 - ZAL->WART_NET1", "N 115.50"},
-      {"\"FV \" + trim(NR_DOK) + \"/\" + EXPORT", "C FV 12/K"},
-      {"iif(EXPORT = \"K\", WART_NET1, 0)", "N 100.50"},
-      {"fakt->nr_dok", "C 12    "},
-      {"FIELD->WART_NET2", "N 20.00"},
-      {"ZAL->(WART_NET1 * 2)", "N 10.00"},
-      {"ZAL->(ALIAS())", "C ZAL"},
-      {"ALIAS()", "C FAKT"},  // the selection is restored
-      {"('ZAL')->WART_NET1", "N 5.00"},
-      {"(2)->WART_NET1", "N 5.00"},
-      {"str(WART_NET1)", "C       100.50"},  // a field shows with its own width
-      {"str(WART_NET1 + WART_NET2)", "C       120.50"},
-      {"EMPTY(DATA_DOK)", "L T"},
-      {"RECNO()", "N 1"},
-      {"LASTREC()", "N 2"},
-      {"FCOUNT()", "N 6"},
-      {"FIELDNAME(2)", "C WART_NET1"},
-      {"FIELDPOS('export')", "N 4"},
-      {"FIELDGET(4)", "C K"},
-      {"SELECT('ZAL')", "N 2"},
-      {"EOF()", "L F"},
-      {"DELETED()", "L F"},
-  });
+                       {"NR_DOK", "C 12    "},
+                       {"WART_NET1 + WART_NET2 - ZAL->WART_NET1", "N 115.50"},
+                       {"\"FV \" + trim(NR_DOK) + \"/\" + EXPORT", "C FV 12/K"},
+                       {"iif(EXPORT = \"K\", WART_NET1, 0)", "N 100.50"},
+                       {"fakt->nr_dok", "C 12    "},
+                       {"FIELD->WART_NET2", "N 20.00"},
+                       {"ZAL->(WART_NET1 * 2)", "N 10.00"},
+                       {"ZAL->(ALIAS())", "C ZAL"},
+                       {"ALIAS()", "C FAKT"},  // the selection is restored
+                       {"('ZAL')->WART_NET1", "N 5.00"},
+                       {"(2)->WART_NET1", "N 5.00"},
+                       {"str(WART_NET1)", "C       100.50"},  // a field shows with its own width
+                       {"str(WART_NET1 + WART_NET2)", "C       120.50"},
+                       {"EMPTY(DATA_DOK)", "L T"},
+                       {"RECNO()", "N 1"},
+                       {"LASTREC()", "N 2"},
+                       {"FCOUNT()", "N 6"},
+                       {"FIELDNAME(2)", "C WART_NET1"},
+                       {"FIELDPOS('export')", "N 4"},
+                       {"FIELDGET(4)", "C K"},
+                       {"SELECT('ZAL')", "N 2"},
+                       {"EOF()", "L F"},
+                       {"DELETED()", "L F"},
+                   });
 }
 
 TEST_F(Names, FieldWinsOverVariableAndMemvarPrefixReachesTheVariable) {
   rt.variables.setPublic("EXPORT", Value::character("variable"));
   expectValues(rt, {
-      {"EXPORT", "C K"},
-      {"M->EXPORT", "C variable"},
-      {"MEMVAR->EXPORT", "C variable"},
-  });
+                       {"EXPORT", "C K"},
+                       {"M->EXPORT", "C variable"},
+                       {"MEMVAR->EXPORT", "C variable"},
+                   });
   // With no table selected the same text finds the variable.
   rt.workspace.select(3);
   expectValues(rt, {{"EXPORT", "C variable"}});
@@ -116,15 +122,15 @@ TEST_F(Names, AssignByNameIntoVariablesAndFields) {
   ex::assign(rt, "EXPORT", Value::character("Z"));
   ex::assign(rt, "ZAL->WART_NET1", Value::number(7.25));
   expectValues(rt, {
-      {"_SUMA", "N 12"},
-      {"_SUMA2", "C new"},
-      {"EXPORT", "C Z"},
-      {"ZAL->WART_NET1", "N 7.25"},
-      {"NR_DOK := '99'", "C 99"},
-      {"NR_DOK", "C 99    "},
-      {"FIELDPUT(2, 8)", "N 8"},
-      {"WART_NET1", "N 8.00"},
-  });
+                       {"_SUMA", "N 12"},
+                       {"_SUMA2", "C new"},
+                       {"EXPORT", "C Z"},
+                       {"ZAL->WART_NET1", "N 7.25"},
+                       {"NR_DOK := '99'", "C 99"},
+                       {"NR_DOK", "C 99    "},
+                       {"FIELDPUT(2, 8)", "N 8"},
+                       {"WART_NET1", "N 8.00"},
+                   });
   // The changed record is written when the pointer moves.
   rt.workspace.current()->goTo(2);
   rt.workspace.current()->goTo(1);
@@ -161,7 +167,10 @@ TEST_F(Names, CodeBlockIndexKeyMatchesTheDirectComputation) {
     pole.erase(pole.find_last_not_of(' ') + 1);
     double direct = 0;
     for (std::size_t i = 0; i < fields->size(); ++i)
-      if ((*fields)[i].text() == pole) { direct = static_cast<double>(i + 1); break; }
+      if ((*fields)[i].text() == pole) {
+        direct = static_cast<double>(i + 1);
+        break;
+      }
     Value v = key->eval(rt);
     ASSERT_TRUE(v.isNumeric());
     EXPECT_EQ(v.num(), direct) << pole;

@@ -114,20 +114,20 @@ namespace {
 TEST(HostileNumbers, SaturateOrRaiseInsteadOfOverflowing) {
   storage::Runtime rt;
   expr_test::expectValues(rt, {
-      {"ZAOKR(5, 10^40) = 5", "L T"},
-      {"ZAOKR(05,627777777777777777777777777777777777777) = 5", "L T"},
-      {"ZAOKR(1234, -(10^40))", "N 0"},
-      {"ROUND(1234, -(10^40))", "N 0"},
-      {"SUBSTR('abc', 10^20)", "C "},
-      {"SUBSTR('abc', -(10^20))", "C abc"},
-      {"LEFT('abc', 10^300)", "C abc"},
-      {"EMPTY(STOD('20240101') + 10^300)", "L T"},
-      {"EMPTY(STOD('20240101') - 10^10)", "L T"},
-      {"DTOS(STOD('20240101') + 366)", "C 20250101"},
-      {"SELECT(10^30)", "N 0"},
-      {"LEN(REPLICATE('', 10^300))", "N 0"},
-      {"STR(1, -(10^300))", "C "},
-  });
+                                  {"ZAOKR(5, 10^40) = 5", "L T"},
+                                  {"ZAOKR(05,627777777777777777777777777777777777777) = 5", "L T"},
+                                  {"ZAOKR(1234, -(10^40))", "N 0"},
+                                  {"ROUND(1234, -(10^40))", "N 0"},
+                                  {"SUBSTR('abc', 10^20)", "C "},
+                                  {"SUBSTR('abc', -(10^20))", "C abc"},
+                                  {"LEFT('abc', 10^300)", "C abc"},
+                                  {"EMPTY(STOD('20240101') + 10^300)", "L T"},
+                                  {"EMPTY(STOD('20240101') - 10^10)", "L T"},
+                                  {"DTOS(STOD('20240101') + 366)", "C 20250101"},
+                                  {"SELECT(10^30)", "N 0"},
+                                  {"LEN(REPLICATE('', 10^300))", "N 0"},
+                                  {"STR(1, -(10^300))", "C "},
+                              });
   for (const char* text : {"STR(1, 10^300)", "STRZERO(1, 10^10)", "PADL('x', 10^12)", "SPACE(10^300)",
                            "REPLICATE('ab', 10^8)", "STRTRAN(REPLICATE('a', 10^4), 'a', REPLICATE('b', 10^4))"}) {
     SCOPED_TRACE(text);

@@ -37,35 +37,35 @@ class OrderFunctions : public testing::Test {
 
 TEST_F(OrderFunctions, SeekAndOrdersFromExpressions) {
   expectValues(rt, {
-      {"INDEXORD()", "N 1"},
-      {"ORDCOUNT()", "N 3"},
-      {"INDEXKEY(0)", "C NAZWA"},
-      {"INDEXKEY(2)", "C KWOTA"},
-      {"ORDKEY('data')", "C DATA"},
-      {"INDEXKEY(7)", "C "},
-      {"ORDFOR(2)", "C KWOTA <> 12"},
-      {"ORDNAME(3)", "C DATA"},
-      {"DBSEEK('BE')", "L T"},
-      {"RECNO()", "N 3"},
-      {"FOUND()", "L T"},
-      {"DBSEEK('BX')", "L F"},
-      {"EOF()", "L T"},
-      {"DBSEEK('BX', .T.)", "L F"},
-      {"NAZWA", "C GAMMA "},
-      {"ORDSETFOCUS(2)", "C IMIE"},
-      {"INDEXORD()", "N 2"},
-      {"DBSEEK(-3.5)", "L T"},
-      {"RECNO()", "N 1"},
-      {"DBSEEK(12)", "L F"},  // left out by the condition
-      {"DBSETORDER(3)", "U NIL"},
-      {"DBSEEK(STOD('20240109'))", "L T"},
-      {"RECNO()", "N 2"},
-      {"ORDSETFOCUS('IMIE')", "C DATA"},
-      {"INDEXORD()", "N 1"},
-      {"DBCLEARINDEX()", "U NIL"},
-      {"ORDCOUNT()", "N 0"},
-      {"INDEXKEY(0)", "C "},
-  });
+                       {"INDEXORD()", "N 1"},
+                       {"ORDCOUNT()", "N 3"},
+                       {"INDEXKEY(0)", "C NAZWA"},
+                       {"INDEXKEY(2)", "C KWOTA"},
+                       {"ORDKEY('data')", "C DATA"},
+                       {"INDEXKEY(7)", "C "},
+                       {"ORDFOR(2)", "C KWOTA <> 12"},
+                       {"ORDNAME(3)", "C DATA"},
+                       {"DBSEEK('BE')", "L T"},
+                       {"RECNO()", "N 3"},
+                       {"FOUND()", "L T"},
+                       {"DBSEEK('BX')", "L F"},
+                       {"EOF()", "L T"},
+                       {"DBSEEK('BX', .T.)", "L F"},
+                       {"NAZWA", "C GAMMA "},
+                       {"ORDSETFOCUS(2)", "C IMIE"},
+                       {"INDEXORD()", "N 2"},
+                       {"DBSEEK(-3.5)", "L T"},
+                       {"RECNO()", "N 1"},
+                       {"DBSEEK(12)", "L F"},  // left out by the condition
+                       {"DBSETORDER(3)", "U NIL"},
+                       {"DBSEEK(STOD('20240109'))", "L T"},
+                       {"RECNO()", "N 2"},
+                       {"ORDSETFOCUS('IMIE')", "C DATA"},
+                       {"INDEXORD()", "N 1"},
+                       {"DBCLEARINDEX()", "U NIL"},
+                       {"ORDCOUNT()", "N 0"},
+                       {"INDEXKEY(0)", "C "},
+                   });
 }
 
 TEST_F(OrderFunctions, SeekWithoutAnOrderIsAnError) {
@@ -75,11 +75,11 @@ TEST_F(OrderFunctions, SeekWithoutAnOrderIsAnError) {
 
 TEST_F(OrderFunctions, SetIndexAndReindexFromExpressions) {
   expectValues(rt, {
-      {"DBCLEARINDEX()", "U NIL"},
-      {"DBSETINDEX('" + dir.file("KWOTA") + "')", "U NIL"},
-      {"ORDCOUNT()", "N 1"},
-      {"DBREINDEX()", "U NIL"},
-      {"DBSEEK(7.25)", "L T"},
-      {"NAZWA", "C BETA  "},
-  });
+                       {"DBCLEARINDEX()", "U NIL"},
+                       {"DBSETINDEX('" + dir.file("KWOTA") + "')", "U NIL"},
+                       {"ORDCOUNT()", "N 1"},
+                       {"DBREINDEX()", "U NIL"},
+                       {"DBSEEK(7.25)", "L T"},
+                       {"NAZWA", "C BETA  "},
+                   });
 }

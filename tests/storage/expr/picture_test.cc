@@ -75,11 +75,11 @@ TEST(Picture, FunctionFlagsAndTemplate) {
 TEST(Picture, TransformFunction) {
   storage::Runtime rt;
   expr_test::expectValues(rt, {
-      {"TRANSFORM(1234.5, '@E 999,999.99')", "C   1.234,50"},
-      {"TRANSFORM('abc', '@!')", "C ABC"},
-      {"TRANSFORM(12, '')", "C         12"},
-      {"TRANSFORM(.T., 'Y')", "C Y"},
-  });
+                                  {"TRANSFORM(1234.5, '@E 999,999.99')", "C   1.234,50"},
+                                  {"TRANSFORM('abc', '@!')", "C ABC"},
+                                  {"TRANSFORM(12, '')", "C         12"},
+                                  {"TRANSFORM(.T., 'Y')", "C Y"},
+                              });
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST(NtxCorrupt, KeyLengthDisagreeingWithTheExpressionIsRefused) {
   const std::string path = dir.file("K.NTX");
   testing_support::writeFile(path, validTree().bytes);
   try {
-    NtxOrder order(NtxIndex::open(path, {}), [] { return std::string("AAAAA"); }, {}, 5);
+    NtxOrder order(
+        NtxIndex::open(path, {}), [] { return std::string("AAAAA"); }, {}, 5);
     ADD_FAILURE() << "no error";
   } catch (const storage::Error& e) {
     EXPECT_EQ(e.description().fileName, path);

@@ -67,7 +67,7 @@ TEST(NtxFixture, SeekFollowsPrefixRules) {
     std::uint32_t recno;  // 0: end of file
   };
   const Case cases[] = {
-      {"BETA", false, true, 2},  {"BE", false, true, 2},   {"B", true, true, 2},     {"", false, true, 5},
+      {"BETA", false, true, 2},   {"BE", false, true, 2},    {"B", true, true, 2},      {"", false, true, 5},
       {"BETAX", false, false, 0}, {"BETAX", true, false, 1}, {"BETB", false, false, 0}, {"BETB", true, false, 1},
       {"C", true, false, 1},      {"A", true, true, 5},      {"Z", true, false, 0},     {"ALFAALFA", true, false, 2},
   };
@@ -144,7 +144,8 @@ TEST(NtxFixture, FreePageIsReusedAndFreedPagesAreChained) {
   EXPECT_EQ(bytes.size(), 6144u) << "a free page was there to take";
   EXPECT_EQ(ntx_fixture::get32(bytes, 8), 0u);
 
-  for (auto [k, r] : std::vector<Entry>{{"AAA", 1}, {"BBB", 2}, {"CCA", 11}, {"CCB", 12}}) ASSERT_TRUE(index->remove(k, r));
+  for (auto [k, r] : std::vector<Entry>{{"AAA", 1}, {"BBB", 2}, {"CCA", 11}, {"CCB", 12}})
+    ASSERT_TRUE(index->remove(k, r));
   bytes = testing_support::readFile(path);
   std::uint32_t freeHead = ntx_fixture::get32(bytes, 8);
   EXPECT_NE(freeHead, 0u) << "a merge frees a page";
@@ -164,11 +165,11 @@ TEST(NtxFixture, NumericKeysOrderAndSeekIncludingNegatives) {
   // documented digit-complement form.
   ntx_fixture::File f{8, 6};
   f.header(6, 0, 1024, 0, 2, "KWOTA");
-  f.page(1024, {{0, 1, ",,+*,.',"},    // -120.50
-                {0, 2, ",,,,'.*'"},    //   -5.25
-                {0, 3, "00000.00"},    //    0.00
-                {0, 4, "00003.00"},    //    3.00
-                {0, 5, "00012.50"},    //   12.50
+  f.page(1024, {{0, 1, ",,+*,.',"},  // -120.50
+                {0, 2, ",,,,'.*'"},  //   -5.25
+                {0, 3, "00000.00"},  //    0.00
+                {0, 4, "00003.00"},  //    3.00
+                {0, 5, "00012.50"},  //   12.50
                 {0, 0, ""}});
   TempDir dir;
   auto index = openFixture(dir, f);
@@ -180,7 +181,7 @@ TEST(NtxFixture, NumericKeysOrderAndSeekIncludingNegatives) {
     bool found;
     std::uint32_t recno;
   };
-  const Case cases[] = {{-120.5, true, 1}, {-5.25, true, 2}, {-5, false, 3}, {-200, false, 1},
+  const Case cases[] = {{-120.5, true, 1}, {-5.25, true, 2}, {-5, false, 3},  {-200, false, 1},
                         {0, true, 3},      {1, false, 4},    {12.5, true, 5}, {13, false, 0}};
   auto c = index->cursor();
   for (const Case& tc : cases) {

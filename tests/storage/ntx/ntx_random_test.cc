@@ -71,7 +71,8 @@ std::set<Entry> churn(NtxIndex& index, std::set<Entry> model, std::uint32_t& nex
       } else {
         removeAt(rng() % live.size());
       }
-      if (step % 1500 == 0) expectSameAsModel(index, model, "phase " + std::to_string(phase) + " step " + std::to_string(step));
+      if (step % 1500 == 0)
+        expectSameAsModel(index, model, "phase " + std::to_string(phase) + " step " + std::to_string(step));
     }
   }
   return model;
@@ -215,7 +216,8 @@ TEST(NtxRandom, SharedOpensSeeEachOthersChanges) {
 }
 
 TEST(NtxKey, NumericKeysSortLikeTheirValues) {
-  const double values[] = {-99999.99, -1000, -120.5, -100, -99.99, -5.25, -5, -0.01, 0, 0.01, 0.5, 3, 12.5, 100, 99999.99};
+  const double values[] = {-99999.99, -1000, -120.5, -100, -99.99, -5.25, -5,      -0.01,
+                           0,         0.01,  0.5,    3,    12.5,   100,   99999.99};
   for (auto [width, decimals] : {std::pair{9, 2}, std::pair{12, 2}, std::pair{10, 0}}) {
     std::vector<std::string> keys;
     for (double v : values) keys.push_back(numericKey(v, width, decimals));

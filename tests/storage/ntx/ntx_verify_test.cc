@@ -34,17 +34,33 @@ struct Damage {
 };
 
 const Damage kDamage[] = {
-    {"keys out of order", [](File& f) { f.page(4096, {{0, 9, "III"}, {0, 10, "BBB"}, {0, 0, ""}}); }, "out of order"},
+    {"keys out of order",
+     [](File& f) {
+       f.page(4096, {{0, 9, "III"}, {0, 10, "BBB"}, {0, 0, ""}});
+     },
+     "out of order"},
     {"separator out of order",
-     [](File& f) { f.page(1024, {{2048, 4, "ZZZ"}, {3072, 8, "HHH"}, {4096, 0, ""}}); }, "out of order"},
+     [](File& f) {
+       f.page(1024, {{2048, 4, "ZZZ"}, {3072, 8, "HHH"}, {4096, 0, ""}});
+     },
+     "out of order"},
     {"count above the maximum", [](File& f) { ntx_fixture::put16(f.bytes, 2048, 5); }, "more than the maximum"},
     {"root outside the file", [](File& f) { ntx_fixture::put32(f.bytes, 4, 9 * 1024); }, "outside the file"},
     {"child outside the file",
-     [](File& f) { f.page(1024, {{2048, 4, "DDD"}, {3072, 8, "HHH"}, {40960, 0, ""}}); }, "outside the file"},
+     [](File& f) {
+       f.page(1024, {{2048, 4, "DDD"}, {3072, 8, "HHH"}, {40960, 0, ""}});
+     },
+     "outside the file"},
     {"page reached twice",
-     [](File& f) { f.page(1024, {{2048, 4, "DDD"}, {2048, 8, "HHH"}, {4096, 0, ""}}); }, "reached twice"},
+     [](File& f) {
+       f.page(1024, {{2048, 4, "DDD"}, {2048, 8, "HHH"}, {4096, 0, ""}});
+     },
+     "reached twice"},
     {"loop back to the root",
-     [](File& f) { f.page(4096, {{1024, 9, "III"}, {1024, 10, "JJJ"}, {1024, 0, ""}}); }, "reached twice"},
+     [](File& f) {
+       f.page(4096, {{1024, 9, "III"}, {1024, 10, "JJJ"}, {1024, 0, ""}});
+     },
+     "reached twice"},
     {"leaves at different depths",
      [](File& f) {
        f.page(4096, {{6144, 9, "III"}, {7168, 0, ""}});
@@ -52,15 +68,26 @@ const Damage kDamage[] = {
        f.page(7168, {{0, 10, "JJJ"}, {0, 13, "KKK"}, {0, 0, ""}});
      },
      "depth"},
-    {"record number 0", [](File& f) { f.page(4096, {{0, 9, "III"}, {0, 0, "JJJ"}, {0, 0, ""}}); }, "record 0"},
-    {"same entry twice", [](File& f) { f.page(4096, {{0, 9, "III"}, {0, 9, "III"}, {0, 0, ""}}); }, "twice"},
+    {"record number 0",
+     [](File& f) {
+       f.page(4096, {{0, 9, "III"}, {0, 0, "JJJ"}, {0, 0, ""}});
+     },
+     "record 0"},
+    {"same entry twice",
+     [](File& f) {
+       f.page(4096, {{0, 9, "III"}, {0, 9, "III"}, {0, 0, ""}});
+     },
+     "twice"},
     {"free list into the tree", [](File& f) { ntx_fixture::put32(f.bytes, 8, 3072); }, "also a page of the tree"},
     {"free list loop", [](File& f) { f.freePage(5120, 5120); }, "loops"},
     {"free list outside the file", [](File& f) { f.freePage(5120, 1024 * 99); }, "outside the file"},
     {"bad signature", [](File& f) { ntx_fixture::put16(f.bytes, 0, 0x4242); }, "not an index file"},
     {"header cut short", [](File& f) { f.bytes.resize(600); }, "cut short"},
     {"interior page without entries",
-     [](File& f) { f.page(1024, {{2048, 0, ""}}); }, "without entries"},
+     [](File& f) {
+       f.page(1024, {{2048, 0, ""}});
+     },
+     "without entries"},
 };
 
 }  // namespace
@@ -72,7 +99,9 @@ TEST(NtxVerify, HealthyTreeIsWellFormedAndVisitedInOrder) {
   std::string seen;
   storage::ntx::NtxVerifyOptions options;
   options.strict = true;
-  options.visit = [&](std::string_view key, std::uint32_t recno) { seen += std::string(key) + std::to_string(recno) + " "; };
+  options.visit = [&](std::string_view key, std::uint32_t recno) {
+    seen += std::string(key) + std::to_string(recno) + " ";
+  };
   auto r = verifyNtx(path, options);
   EXPECT_TRUE(r.ok()) << r.problem;
   EXPECT_EQ(seen, "AAA1 BBB2 CCC3 DDD4 EEE5 FFF6 GGG7 HHH8 III9 JJJ10 ");

@@ -42,29 +42,46 @@ void PrintTo(const GeneratorCase& g, std::ostream* os) { *os << g.name; }
 
 // The source contractors' index stays with the ledger side of every kind.
 const GeneratorCase kGenerators[] = {
-    {"purchases", 'Z', {"DOS_N.DBF", "KON.DBF"}, {"KON_RR.NTX"},
+    {"purchases",
+     'Z',
+     {"DOS_N.DBF", "KON.DBF"},
+     {"KON_RR.NTX"},
      [](auto& c, auto& rt, auto& p) { return gen::ZAKUPY(c, rt, p, 'Z', var(rt, "_NAZWA1_Z")); }},
-    {"warehouse receipts", 'P', {"SL_MAG.DBF", "DOK001N.DBF", "DOK002N.DBF", "DOK003N.DBF", "KON.DBF"},
+    {"warehouse receipts",
+     'P',
+     {"SL_MAG.DBF", "DOK001N.DBF", "DOK002N.DBF", "DOK003N.DBF", "KON.DBF"},
      {"KON_RR.NTX"},
      [](auto& c, auto& rt, auto& p) { return gen::PZ_KI(c, rt, p, var(rt, "_MAG_PZ"), var(rt, "_OPROCZ_PZ")); }},
-    {"sales", 'S', {"SPR_N.DBF", "SL_MAG.DBF", "KON.DBF"}, {"KON_RR.NTX"},
+    {"sales",
+     'S',
+     {"SPR_N.DBF", "SL_MAG.DBF", "KON.DBF"},
+     {"KON_RR.NTX"},
      [](auto& c, auto& rt, auto& p) {
        return gen::SPRZEDAZ(c, rt, p,
-                            {'S', var(rt, "_NAZ1_SPR"), var(rt, "_SERIE1"), var(rt, "_SUMY1_SPR"),
-                             var(rt, "_RO_DOK1"), rt.variables.find("_OSOB_S1")->logicalValue()});
+                            {'S', var(rt, "_NAZ1_SPR"), var(rt, "_SERIE1"), var(rt, "_SUMY1_SPR"), var(rt, "_RO_DOK1"),
+                             rt.variables.find("_OSOB_S1")->logicalValue()});
      }},
-    {"cash of several registers", '1',
+    {"cash of several registers",
+     '1',
      {"KP01_N.DBF", "KP01_P.DBF", "KW01_N.DBF", "KW01_P.DBF", "RAPKAS01.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"},
      {"KON_RR.NTX", "RAP_P_R.DBF"},
      [](auto& c, auto& rt, auto& p) { return gen::KASA_W(c, rt, p, "01", '1'); }},
-    {"cash of one register", 'K',
+    {"cash of one register",
+     'K',
      {"KP_N.DBF", "KP_P.DBF", "KW_N.DBF", "KW_P.DBF", "RAP_KAS.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"},
-     {"KON_RR.NTX"}, [](auto& c, auto& rt, auto& p) { return gen::KASA(c, rt, p); }},
-    {"bank statement", 'A', {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}, {"KON_RR.NTX", "ZAP_ERR.DBF"},
+     {"KON_RR.NTX"},
+     [](auto& c, auto& rt, auto& p) { return gen::KASA(c, rt, p); }},
+    {"bank statement",
+     'A',
+     {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"},
+     {"KON_RR.NTX", "ZAP_ERR.DBF"},
      [](auto& c, auto& rt, auto& p) {
        return gen::BANK(c, rt, p, {'A', var(rt, "_NAZ1_WYC"), var(rt, "_NR_B1"), var(rt, "_BANK1")});
      }},
-    {"nettings", 'J', {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"}, {"KON_RR.NTX"},
+    {"nettings",
+     'J',
+     {"ZAP.DBF", "DOS_N.DBF", "SPR_N.DBF", "KON.DBF"},
+     {"KON_RR.NTX"},
      [](auto& c, auto& rt, auto& p) { return gen::KOMPENSATA(c, rt, p, 'J', "KOMPENSATY"); }},
 };
 
@@ -166,8 +183,8 @@ TEST_P(GeneratorScopes, QuitOnATableErrorInARule) {
   storage::Runtime r{storage::DriveMap{}};
   demo_test::loadConfiguration(r, demo.layout());
   r.variables.setPublic("_MM", Value::character("DEMO"));
-  posting_test::HandledRun run = posting_test::runHandled(
-      r, enters(), demo.layout().root + "RAPORTY/", [&](console::Console& c) { GetParam().call(c, r, kMay); });
+  posting_test::HandledRun run = posting_test::runHandled(r, enters(), demo.layout().root + "RAPORTY/",
+                                                          [&](console::Console& c) { GetParam().call(c, r, kMay); });
   ASSERT_TRUE(run.exited) << run.frames;
   EXPECT_NE(run.report.find("DBSETORDER(9)"), std::string::npos) << run.report;
   expectEverythingGivenBack(r);
