@@ -10,6 +10,7 @@
 //          [--index NTX...] [--open TABLE [NTX...]]... [--edit]
 //                                       the browser (dbtool_browse.cc)
 //   dbtool report TABLE --set SET --view VIEW ...    prints a table (dbtool_report.cc)
+//   dbtool recover [--force] PROGRAM_DIR  rolls back an interrupted day (dbtool_recover.cc)
 // Exit status: 0 success, 1 a data problem, 2 a usage error.
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "dbtool_browse.h"
 #include "dbtool_common.h"
 #include "dbtool_index.h"
+#include "dbtool_recover.h"
 #include "dbtool_report.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
@@ -100,7 +102,8 @@ const char* kUsageText =
     "       dbtool [--keys SCRIPT [--frames FILE]] browse TABLE [--set SET] [--view VIEW]\n"
     "              [--index NTX...] [--open TABLE [NTX...]]... [--edit]\n"
     "       dbtool [--keys SCRIPT [--frames FILE]] report TABLE --set SET --view VIEW\n"
-    "              [--variant N] [--title TEXT] [--station DIR]\n";
+    "              [--variant N] [--title TEXT] [--station DIR]\n"
+    "       dbtool recover [--force] PROGRAM_DIR\n";
 
 int cmdInfo(storage::Runtime& rt, const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError("info takes one table");
@@ -273,7 +276,7 @@ int main(int argc, char** argv) {
   }
   const std::map<std::string, std::function<int(storage::Runtime&, const std::vector<std::string>&)>> commands = {
       {"info", cmdInfo},   {"dump", cmdDump},       {"create", cmdCreate}, {"eval", cmdEval}, {"ntx", cmdNtx},
-      {"check", cmdCheck}, {"reindex", cmdReindex}, {"index", cmdIndex},   {"seek", cmdSeek}};
+      {"check", cmdCheck}, {"reindex", cmdReindex}, {"index", cmdIndex},   {"seek", cmdSeek}, {"recover", cmdRecover}};
   auto it = commands.find(args[0]);
   if (it == commands.end()) {
     std::fprintf(stderr, "dbtool: unknown command '%s'\n%s", args[0].c_str(), kUsageText);

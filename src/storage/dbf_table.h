@@ -60,6 +60,12 @@ class DbfTable {
   DbfTable& operator=(const DbfTable&) = delete;
 
   const std::string& path() const { return file_.path(); }
+  // The table's file and its memo file (when it has one).
+  std::vector<platform::File*> files() {
+    std::vector<platform::File*> out{&file_};
+    if (memo_) out.push_back(&memo_->file());
+    return out;
+  }
   bool exclusive() const { return options_.exclusive; }
   bool readOnly() const { return options_.readOnly; }
   bool hasMemo() const { return memo_.has_value(); }

@@ -32,6 +32,8 @@ class DbtMemo {
   static DbtMemo open(const std::string& path, bool readOnly);
   static DbtMemo create(const std::string& path);
 
+  platform::File& file() { return file_; }
+
   // Text of the memo starting at `block`; empty for block 0. Throws when the
   // block lies outside the file.
   std::string read(std::uint32_t block) const;

@@ -107,7 +107,7 @@ std::string dosErrorText(int dosCode) {
     case 33:
       return "część pliku zablokowana przez inny proces"_cp;
     case 39:
-      return "brak miejsca na dysku"_cp;
+      return "dysk jest pełny"_cp;
     case 80:
       return "plik już istnieje"_cp;
     default:

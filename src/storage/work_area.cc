@@ -478,6 +478,12 @@ void WorkArea::flush() {
   keysBefore_.clear();
 }
 
+std::vector<platform::File*> WorkArea::files() {
+  std::vector<platform::File*> out = table_->files();
+  for (auto& o : orders_) out.push_back(&o.order->index().file());
+  return out;
+}
+
 void WorkArea::commit() {
   flushAll();
   table_->flush(true);

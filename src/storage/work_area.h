@@ -176,6 +176,9 @@ class WorkArea {
   std::uint32_t pack();
   void zap();
 
+  // The files of the table, its memo and its open indexes.
+  std::vector<platform::File*> files();
+
   // Pending changes of the buffer, and the buffer itself for bulk copies.
   bool dirty() const { return dirty_; }
   const std::vector<char>& recordBuffer() const { return buffer_; }

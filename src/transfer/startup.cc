@@ -6,6 +6,7 @@
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "transfer/config_check.h"
+#include "transfer/day_writes.h"
 #include "transfer/run_helpers.h"
 #include "transfer/tables/program_tables.h"
 
@@ -125,6 +126,9 @@ StartupResult STARTUP(console::ErrorSystem& es) {
   // Colours saved by the colour setup replace the defaults once the
   // station directory is known (its file comes first).
   console::loadSavedColours(c, rt);
+  // A day an earlier run did not finish is taken back out before anything
+  // reads the ledger.
+  if (!recoverInterruptedDays(c, rt)) return refuse(c, rt, {});
 
   frame.setLine(7);
   rt.workspace.select(0);

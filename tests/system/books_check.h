@@ -39,15 +39,18 @@ struct Transfer {
   std::string output;
 };
 
-inline Transfer runTransfer(const std::string& root, const std::string& environment) {
+// `firstKeys` come before the run's answers (a start-up message to close).
+// A run ended by a signal gives 128 + the signal's number.
+inline Transfer runTransfer(const std::string& root, const std::string& environment,
+                            const std::string& firstKeys = "") {
   const std::string keys = root + "/keys.txt";
-  testing_support::writeFile(keys, kRunKeys);
+  testing_support::writeFile(keys, firstKeys + kRunKeys);
   Transfer r;
   r.status = testing_support::runCommand(
       "cd " + shellQuoted(root + "/PROGRAM") + " && " + environment +
           " POBRANIE_TONES=0 POBRANIE_NOW=2026-05-14 LD_PRELOAD=" + shellQuoted(WRITE_TRAP_PATH) + " " +
           shellQuoted(POBRANIE_PATH) + " --keys " + shellQuoted(keys) + " --frames " +
-          shellQuoted(root + "/frames.txt") + " DEMO 2>&1",
+          shellQuoted(root + "/frames.txt") + " DEMO 2>&1; exit $?",
       &r.output);
   return r;
 }

@@ -307,8 +307,9 @@ void NtxIndex::flush() {
   // file exclusively ours nobody looks at it until we close, so a change
   // that kept the root and the free list (most inserts) needs no header
   // write: its pages alone are the whole change on disk. The counter goes
-  // out with the next header write, at the latest on closing.
-  if (headerDirty_ || (counterDirty_ && !options_.exclusive)) writeHeaderFields();
+  // out with the next header write, at the latest on closing; or with this
+  // flush when the writes are staged, so that the transaction holds it.
+  if (headerDirty_ || (counterDirty_ && (!options_.exclusive || file_.staged()))) writeHeaderFields();
 }
 
 // ---------------------------------------------------------------- order

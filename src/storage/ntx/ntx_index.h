@@ -78,6 +78,7 @@ class NtxIndex {
   NtxIndex& operator=(const NtxIndex&) = delete;
 
   const std::string& path() const { return file_.path(); }
+  platform::File& file() { return file_; }
   // The header as last read or written.
   const NtxHeader& header() const { return header_; }
   int keyLength() const { return header_.keyLength; }

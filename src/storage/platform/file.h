@@ -5,11 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace storage::platform {
 
 enum class LockKind { Read, Write };
+
+class FileStage;
 
 class File {
  public:
@@ -42,6 +45,21 @@ class File {
   int truncate(std::uint64_t length);
   int sync();
 
+  // While a stage is attached, writes, truncation and sync go to it (held in
+  // memory until its transaction commits) and reads see them; the file on
+  // disk is not changed. Locks always act on the file itself.
+  void attachStage(std::shared_ptr<FileStage> stage) { stage_ = std::move(stage); }
+  void detachStage() { stage_.reset(); }
+  const std::shared_ptr<FileStage>& stage() const { return stage_; }
+  bool staged() const;
+
+  // The operations on the file on disk, past any stage.
+  long diskReadAt(std::uint64_t offset, void* buf, std::size_t n) const;
+  int diskWriteAt(std::uint64_t offset, const void* buf, std::size_t n);
+  std::int64_t diskSize() const;
+  int diskTruncate(std::uint64_t length);
+  int diskSync();
+
   // Non-blocking lock of [offset, offset+length) owned by this open file
   // (not by the process), so two opens of one file in one process exclude
   // each other like two workstations do. True when granted.
@@ -53,6 +71,7 @@ class File {
  private:
   int fd_ = -1;
   std::string path_;
+  std::shared_ptr<FileStage> stage_;
 };
 
 // Filesystem helpers working on native paths.
@@ -60,6 +79,11 @@ bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 int removeFile(const std::string& path);                         // 0 or errno
 int renameFile(const std::string& from, const std::string& to);  // 0 or errno
+// This process's number, to tell its files from other processes'.
+long processId();
+// Forces the directory's entries (files created, renamed or removed in it)
+// to disk; 0 or errno.
+int syncDirectory(const std::string& path);
 
 }  // namespace storage::platform
 

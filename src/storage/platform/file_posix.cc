@@ -11,13 +11,14 @@ namespace storage::platform {
 
 File::~File() { close(); }
 
-File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), stage_(std::move(o.stage_)) { o.fd_ = -1; }
 
 File& File::operator=(File&& o) noexcept {
   if (this != &o) {
     close();
     fd_ = o.fd_;
     path_ = std::move(o.path_);
+    stage_ = std::move(o.stage_);
     o.fd_ = -1;
   }
   return *this;
@@ -50,9 +51,10 @@ int File::create(const std::string& path, File* out) {
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  stage_.reset();
 }
 
-long File::readAt(std::uint64_t offset, void* buf, std::size_t n) const {
+long File::diskReadAt(std::uint64_t offset, void* buf, std::size_t n) const {
   std::size_t done = 0;
   while (done < n) {
     ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
@@ -66,7 +68,7 @@ long File::readAt(std::uint64_t offset, void* buf, std::size_t n) const {
   return static_cast<long>(done);
 }
 
-int File::writeAt(std::uint64_t offset, const void* buf, std::size_t n) {
+int File::diskWriteAt(std::uint64_t offset, const void* buf, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
@@ -79,15 +81,15 @@ int File::writeAt(std::uint64_t offset, const void* buf, std::size_t n) {
   return 0;
 }
 
-std::int64_t File::size() const {
+std::int64_t File::diskSize() const {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
 }
 
-int File::truncate(std::uint64_t length) { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno; }
+int File::diskTruncate(std::uint64_t length) { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 ? 0 : errno; }
 
-int File::sync() { return ::fdatasync(fd_) == 0 ? 0 : errno; }
+int File::diskSync() { return ::fdatasync(fd_) == 0 ? 0 : errno; }
 
 namespace {
 struct flock range(std::uint64_t offset, std::uint64_t length, short type) {
@@ -134,6 +136,16 @@ int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0
 
 int renameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+long processId() { return static_cast<long>(::getpid()); }
+
+int syncDirectory(const std::string& path) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
 }
 
 }  // namespace storage::platform

@@ -8,8 +8,10 @@
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "storage/numeric_text.h"
+#include "storage/write_transaction.h"
 #include "transfer/contractors/nowy_kon.h"
 #include "transfer/contractors/scanned_sources.h"
+#include "transfer/day_writes.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer::contractors {
@@ -113,7 +115,14 @@ bool update(console::Console& c, storage::Runtime& rt, const storage::Date& firs
   if (!openTable(c, rt, work + "KON", "E", "KON")) return goOnWithout(c, rt);
   rt.workspace.createIndex(work + "KON_RR", "NR_KON");
 
-  for (const ScannedSource& source : scannedSources(rt)) scan(c, rt, work, source, first, last);
+  // The contractors added reach the dictionary (and the lists beside it)
+  // all together or not at all.
+  {
+    storage::WriteTransaction writes(rt.workspace, rollbackJournalPath(rt));
+    for (const char* alias : {"FIRMY", "KON", "FIR"}) writes.enlist(*rt.workspace.byAlias(alias));
+    for (const ScannedSource& source : scannedSources(rt)) scan(c, rt, work, source, first, last);
+    writes.commit("FIRMY");
+  }
   rt.workspace.erase(std::string(kScanIndex) + ".NTX");
 
   closeAlias(rt, "FIRMY");

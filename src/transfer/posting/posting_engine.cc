@@ -11,6 +11,7 @@
 #include "storage/expr/code_block.h"
 #include "storage/numeric_text.h"
 #include "storage/text_helpers.h"
+#include "transfer/day_writes.h"
 #include "transfer/posting/ledger_totals.h"
 #include "transfer/run_helpers.h"
 
@@ -24,6 +25,21 @@ namespace {
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 }  // namespace
+
+PostingEngine::~PostingEngine() noexcept(false) {
+  if (!writes_) return;
+  if (dayOpen_ || std::uncaught_exceptions() != unwinding_) {
+    writes_->discard(true);
+    return;
+  }
+  writes_->commit(number_);
+}
+
+void PostingEngine::beginWrites() {
+  writes_ = std::make_unique<storage::WriteTransaction>(rt_.workspace, rollbackJournalPath(rt_));
+  for (const char* alias : {"DKR", "DOK", "REJ", "OBROTY", "ROZLICZ", "KONTA", "FIRMY", "KON"})
+    if (storage::WorkArea* a = area(alias)) writes_->enlist(*a);
+}
 
 bool PostingEngine::use(const std::string& file, std::string_view mode, std::string_view alias,
                         std::initializer_list<std::string> indexes) {
@@ -59,7 +75,9 @@ bool PostingEngine::open(const LedgerPlan& plan) {
     rt_.workspace.setRelation("FIRMY", "strtran(ID_KON,\"-\")");
   }
   const Value* width = rt_.variables.find("_SYM_DOK2");
-  return openRules(width && width->isNumeric() ? static_cast<int>(width->num()) : 1);
+  if (!openRules(width && width->isNumeric() ? static_cast<int>(width->num()) : 1)) return false;
+  beginWrites();
+  return true;
 }
 
 bool PostingEngine::openOwnJournal() {
@@ -68,7 +86,9 @@ bool PostingEngine::openOwnJournal() {
   const bool ok = use(dkr, "E", "DKR", {dkr + "_N", dkr + "_W", dkr + "_M"}) && use(dok, "E", "DOK", {dok + "_N"}) &&
                   use(dir + "FIRMY", plan_.contractorMode, "FIRMY", {dir + "FIRMY_NR"}) &&
                   use(dir + "KONTA", "E", "KONTA", {dir + "KONTA"});
-  return ok && openRules(1);
+  if (!ok || !openRules(1)) return false;
+  beginWrites();
+  return true;
 }
 
 bool PostingEngine::openRules(int symbolWidth) {
@@ -156,6 +176,7 @@ bool PostingEngine::checkDay(storage::Date day) {
   if (dok.seek(Value::character(number_), false))
     return refuse("Istnieje już zapis w dzienniku "_cp + number_ + " za dzień "_cp + day.toText(rt_.settings.dates));
   day_ = day;
+  dayOpen_ = true;
   dayWritten_ = false;
   fixedPosition_ = false;
   lastPosting_ = 0;
@@ -183,6 +204,7 @@ bool PostingEngine::journalExists(const std::string& number) {
 void PostingEngine::openJournalDocument(const std::string& number, storage::Date day, std::string_view text) {
   number_ = number;
   day_ = day;
+  dayOpen_ = true;
   position_ = 0;
   fixedPosition_ = false;
   lastPosting_ = 0;
@@ -197,9 +219,7 @@ void PostingEngine::appendJournalDocument(std::string_view text) {
   dok.put("SYM_DOK", Value::character(number_));
   dok.put("DATA_DOK", Value::date(day_));
   dok.put("TRESC_DOK", Value::character(std::string(text)));
-  // On disk before its first posting: after a crash the day check must
-  // find the day, or a second run would post it again.
-  dok.flushAll();
+  dok.flush();
   journalRecord_ = dok.recno();
   dayWritten_ = true;
 }
@@ -219,10 +239,7 @@ void PostingEngine::writePosting(const NewPosting& p, bool ruleExpansion) {
   if (!plan_.ownJournal)
     dkr.put("KOD_OPE", Value::character(plan_.withOperator ? varText(rt_, "_OPERATOR") : std::string()));
   if (ruleExpansion && !remark_.empty()) dkr.put("UWAGI", Value::character(remark_));
-  // The posting (record, count, index keys) is written before the totals
-  // take it in, so a crash can leave totals short of a posting but never
-  // a total without its posting.
-  dkr.flushAll();
+  dkr.flush();
   lastPosting_ = dkr.recno();
   // The day's turnovers add up what the postings hold (the amount as
   // stored, to 2 decimals), so that the journal document always agrees
@@ -290,15 +307,17 @@ std::string PostingEngine::position() const { return storage::zeroPadded(positio
 
 void PostingEngine::endDay() {
   previousDayWritten_ = dayWritten_;
-  if (!dayWritten_) return;
-  storage::WorkArea& dok = *area("DOK");
-  dok.goTo(journalRecord_);
-  dok.put("LICZBA_DKR", Value::number(count_));
-  dok.put("OBROTY_WN", Value::number(debitSum_));
-  dok.put("OBROTY_MA", Value::number(creditSum_));
-  dok.flushAll();
-  for (const char* alias : {"REJ", "OBROTY", "ROZLICZ", "KONTA"})
-    if (storage::WorkArea* a = area(alias)) a->flushAll();
+  if (dayWritten_) {
+    storage::WorkArea& dok = *area("DOK");
+    dok.goTo(journalRecord_);
+    dok.put("LICZBA_DKR", Value::number(count_));
+    dok.put("OBROTY_WN", Value::number(debitSum_));
+    dok.put("OBROTY_MA", Value::number(creditSum_));
+  }
+  // The whole day (journal document, postings, register, totals) reaches
+  // the files at once.
+  if (writes_) writes_->commit(number_);
+  dayOpen_ = false;
 }
 
 }  // namespace transfer::posting

@@ -11,9 +11,16 @@
 //   { beginDay() -> postDocument()* [appendRegisterEntry()] -> endDay() }*
 // Every failing step has shown its message; the generator then returns
 // false and its scope closes every table the engine opened.
+// Writes: from open() on, the ledger tables' changes are staged in memory
+// and each endDay() writes the day whole (storage::WriteTransaction). A day
+// that never reaches endDay() (a stop, an error unwinding, a signal) never
+// reaches the files; what was written between days is written when the
+// engine ends normally.
 #pragma once
 
+#include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +28,7 @@
 #include "console/console.h"
 #include "storage/date.h"
 #include "storage/runtime.h"
+#include "storage/write_transaction.h"
 #include "transfer/posting/generator_texts.h"
 #include "transfer/posting/rule_group.h"
 
@@ -49,6 +57,11 @@ bool stopTransfer(console::Console& c, const std::string& line1, const std::stri
 class PostingEngine {
  public:
   PostingEngine(console::Console& c, storage::Runtime& rt) : c_(c), rt_(rt) {}
+  // Writes what was staged outside any day, unless a day is open or an
+  // error is unwinding: then the staged changes are dropped.
+  ~PostingEngine() noexcept(false);
+  PostingEngine(const PostingEngine&) = delete;
+  PostingEngine& operator=(const PostingEngine&) = delete;
 
   // Rows 5 and 7 of the generator's texts.
   void showTitle(const GeneratorTexts& texts);
@@ -178,6 +191,8 @@ class PostingEngine {
   // beginDay() without the rows.
   bool checkDay(storage::Date day);
   bool openOwnJournal();
+  // Stages the writes of the ledger tables just opened.
+  void beginWrites();
   bool openRules(int symbolWidth);
 
   console::Console& c_;
@@ -196,6 +211,9 @@ class PostingEngine {
   std::uint32_t lastPosting_ = 0;
   int count_ = 0;
   double debitSum_ = 0, creditSum_ = 0;
+  std::unique_ptr<storage::WriteTransaction> writes_;
+  bool dayOpen_ = false;
+  int unwinding_ = std::uncaught_exceptions();
 };
 
 }  // namespace transfer::posting

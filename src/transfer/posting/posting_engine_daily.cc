@@ -80,7 +80,7 @@ bool PostingEngine::completeLastPosting(const std::string& account) {
   dkr.put(debit ? "WN" : "MA", Value::character(account));
   const Value* op = rt_.variables.find("_OPERATOR");
   if (op && op->isCharacter()) dkr.put("KOD_OPE", *op);
-  dkr.flushAll();
+  dkr.flush();
   (debit ? debitSum_ : creditSum_) += dkr.get("KWOTA").num();
   AKTU_LED_SIDE(c_, rt_, plan_.month, debit);
   return true;

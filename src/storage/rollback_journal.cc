@@ -1,0 +1,293 @@
+#include "storage/rollback_journal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "storage/platform/file.h"
+
+namespace storage {
+
+namespace {
+
+constexpr char kMagic[] = "POBJRN01";
+constexpr char kEnd[] = "POBJEND1";
+constexpr std::size_t kMagicSize = 8;
+
+std::uint64_t fnv1a(const char* data, std::size_t n) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(data[i]);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+void putNumber(std::string& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+void putText(std::string& out, const std::string& s) {
+  putNumber(out, s.size(), 4);
+  out += s;
+}
+
+class Reader {
+ public:
+  Reader(const std::string& bytes, std::size_t end) : b_(bytes), end_(end) {}
+  bool number(std::uint64_t* v, int bytes) {
+    if (pos_ + static_cast<std::size_t>(bytes) > end_) return false;
+    *v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+      *v = *v << 8 | static_cast<unsigned char>(b_[pos_ + static_cast<std::size_t>(i)]);
+    pos_ += static_cast<std::size_t>(bytes);
+    return true;
+  }
+  bool text(std::string* s, std::uint64_t size) {
+    if (size > end_ - pos_) return false;
+    s->assign(b_, pos_, static_cast<std::size_t>(size));
+    pos_ += static_cast<std::size_t>(size);
+    return true;
+  }
+  bool text(std::string* s) {
+    std::uint64_t size = 0;
+    return number(&size, 4) && text(s, size);
+  }
+  bool atEnd() const { return pos_ == end_; }
+
+ private:
+  const std::string& b_;
+  std::size_t end_;
+  std::size_t pos_ = kMagicSize;
+};
+
+std::string directoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// Bytes of a range that lie below `length`.
+std::size_t within(const JournalRange& r, std::uint64_t length) {
+  if (r.offset >= length) return 0;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(r.after.size(), length - r.offset));
+}
+
+int writeRange(platform::File& f, const JournalRange& r, const std::string& bytes, std::uint64_t length) {
+  const std::size_t n = within(r, length);
+  return n == 0 ? 0 : f.diskWriteAt(r.offset, bytes.data(), n);
+}
+
+int openForWriting(const std::string& path, platform::File* f) {
+  return platform::File::open(path, platform::File::Access::ReadWrite, f);
+}
+
+}  // namespace
+
+std::string encodeJournal(const Journal& journal) {
+  std::string out(kMagic, kMagicSize);
+  putText(out, journal.label);
+  putNumber(out, journal.files.size(), 4);
+  for (const JournalFile& f : journal.files) {
+    putText(out, f.path);
+    putNumber(out, f.lengthBefore, 8);
+    putNumber(out, f.lengthAfter, 8);
+    putNumber(out, f.ranges.size(), 4);
+    for (const JournalRange& r : f.ranges) {
+      putNumber(out, r.offset, 8);
+      putNumber(out, r.after.size(), 4);
+      out += r.before;
+      out += r.after;
+    }
+  }
+  putNumber(out, fnv1a(out.data(), out.size()), 8);
+  out.append(kEnd, kMagicSize);
+  return out;
+}
+
+bool decodeJournal(const std::string& bytes, Journal* out) {
+  if (bytes.size() < 3 * kMagicSize + 8 || bytes.compare(0, kMagicSize, kMagic, kMagicSize) != 0 ||
+      bytes.compare(bytes.size() - kMagicSize, kMagicSize, kEnd, kMagicSize) != 0)
+    return false;
+  const std::size_t body = bytes.size() - kMagicSize - 8;
+  std::uint64_t stored = 0;
+  for (int i = 7; i >= 0; --i)
+    stored = stored << 8 | static_cast<unsigned char>(bytes[body + static_cast<std::size_t>(i)]);
+  if (stored != fnv1a(bytes.data(), body)) return false;
+  Reader r(bytes, body);
+  Journal j;
+  std::uint64_t files = 0;
+  if (!r.text(&j.label) || !r.number(&files, 4)) return false;
+  for (std::uint64_t i = 0; i < files; ++i) {
+    JournalFile f;
+    std::uint64_t ranges = 0;
+    if (!r.text(&f.path) || !r.number(&f.lengthBefore, 8) || !r.number(&f.lengthAfter, 8) || !r.number(&ranges, 4))
+      return false;
+    for (std::uint64_t k = 0; k < ranges; ++k) {
+      JournalRange range;
+      std::uint64_t size = 0;
+      if (!r.number(&range.offset, 8) || !r.number(&size, 4) || !r.text(&range.before, size) ||
+          !r.text(&range.after, size))
+        return false;
+      f.ranges.push_back(std::move(range));
+    }
+    j.files.push_back(std::move(f));
+  }
+  if (!r.atEnd()) return false;
+  *out = std::move(j);
+  return true;
+}
+
+constexpr std::uint64_t kWholeFile = 0x7fffffffffffffffull;
+
+int writeJournal(const std::string& path, const Journal& journal, platform::File* held) {
+  const std::string bytes = encodeJournal(journal);
+  int err = platform::File::create(path, held);
+  // Another program's start-up took it between the create and the lock.
+  if (!err && !held->lock(0, kWholeFile, platform::LockKind::Write)) err = EAGAIN;
+  if (!err) err = held->diskTruncate(0);
+  if (!err) err = held->diskWriteAt(0, bytes.data(), bytes.size());
+  if (!err) err = held->diskSync();
+  if (!err) err = platform::syncDirectory(directoryOf(path));
+  if (err) {
+    platform::removeFile(path);
+    held->close();
+  }
+  return err;
+}
+
+int removeJournal(const std::string& path, platform::File* held) {
+  // Emptied first: a program that opened it just before it goes finds
+  // nothing to roll back.
+  if (held->isOpen()) held->diskTruncate(0);
+  int err = platform::removeFile(path);
+  if (err == ENOENT) err = 0;
+  if (!err) err = platform::syncDirectory(directoryOf(path));
+  held->close();
+  return err;
+}
+
+int applyJournal(const Journal& journal, std::size_t* done, std::string* failedPath) {
+  for (*done = 0; *done < journal.files.size(); ++*done) {
+    const JournalFile& jf = journal.files[*done];
+    *failedPath = jf.path;
+    platform::File f;
+    int err = openForWriting(jf.path, &f);
+    // Records and pages before the header that counts or roots them.
+    for (const JournalRange& r : jf.ranges)
+      if (!err && r.offset != 0) err = writeRange(f, r, r.after, jf.lengthAfter);
+    for (const JournalRange& r : jf.ranges)
+      if (!err && r.offset == 0) err = writeRange(f, r, r.after, jf.lengthAfter);
+    if (!err && f.diskSize() != static_cast<std::int64_t>(jf.lengthAfter)) err = f.diskTruncate(jf.lengthAfter);
+    if (!err) err = f.diskSync();
+    if (err) return err;
+  }
+  failedPath->clear();
+  return 0;
+}
+
+int rollBackJournal(const Journal& journal, std::size_t count, std::string* failedPath) {
+  int first = 0;
+  for (std::size_t i = 0; i < count && i < journal.files.size(); ++i) {
+    const JournalFile& jf = journal.files[i];
+    platform::File f;
+    int err = openForWriting(jf.path, &f);
+    for (const JournalRange& r : jf.ranges)
+      if (!err) err = writeRange(f, r, r.before, jf.lengthBefore);
+    if (!err && f.diskSize() != static_cast<std::int64_t>(jf.lengthBefore)) err = f.diskTruncate(jf.lengthBefore);
+    if (!err) err = f.diskSync();
+    // Every file is tried even after one fails: the more that is put back,
+    // the less differs.
+    if (err && !first) {
+      first = err;
+      *failedPath = jf.path;
+    }
+  }
+  return first;
+}
+
+bool fileAsJournalLeftIt(const JournalFile& jf) {
+  platform::File f;
+  if (platform::File::open(jf.path, platform::File::Access::ReadOnly, &f)) return false;
+  const std::int64_t size = f.diskSize();
+  if (size < 0) return false;
+  const std::uint64_t length = static_cast<std::uint64_t>(size);
+  if (length < std::min(jf.lengthBefore, jf.lengthAfter) || length > std::max(jf.lengthBefore, jf.lengthAfter))
+    return false;
+  std::string disk;
+  for (const JournalRange& r : jf.ranges) {
+    const std::size_t n = within(r, length);
+    disk.resize(n);
+    if (n && f.diskReadAt(r.offset, disk.data(), n) != static_cast<long>(n)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t at = r.offset + i;
+      const char b = disk[i];
+      const bool asBefore = at < jf.lengthBefore ? b == r.before[i] : b == '\0';
+      const bool asAfter = at < jf.lengthAfter && b == r.after[i];
+      if (!asBefore && !asAfter) return false;
+    }
+  }
+  return true;
+}
+
+Recovery recoverJournal(const std::string& path, bool force) {
+  Recovery result;
+  if (!platform::fileExists(path)) return result;
+  std::string bytes;
+  platform::File f;
+  if (int err = platform::File::open(path, platform::File::Access::ReadWrite, &f)) {
+    result.outcome = Recovery::Outcome::Failed;
+    result.error = err;
+    result.failedPath = path;
+    return result;
+  }
+  if (!f.lock(0, kWholeFile, platform::LockKind::Write)) {
+    result.outcome = Recovery::Outcome::Busy;
+    return result;
+  }
+  const std::int64_t size = f.diskSize();
+  bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  if (!bytes.empty() && f.diskReadAt(0, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) bytes.clear();
+  Journal journal;
+  if (!decodeJournal(bytes, &journal)) {
+    // Cut short while it was written: no file was touched after it.
+    result.outcome = Recovery::Outcome::Discarded;
+    if (int err = removeJournal(path, &f)) {
+      result.outcome = Recovery::Outcome::Failed;
+      result.error = err;
+      result.failedPath = path;
+    }
+    return result;
+  }
+  result.label = journal.label;
+  if (!force) {
+    for (const JournalFile& f : journal.files)
+      if (!fileAsJournalLeftIt(f)) result.changedFiles.push_back(f.path);
+    if (!result.changedFiles.empty()) {
+      result.outcome = Recovery::Outcome::FilesChanged;
+      return result;
+    }
+  }
+  int err = rollBackJournal(journal, journal.files.size(), &result.failedPath);
+  if (!err) {
+    err = removeJournal(path, &f);
+    if (err) result.failedPath = path;
+  }
+  result.outcome = err ? Recovery::Outcome::Failed : Recovery::Outcome::RolledBack;
+  result.error = err;
+  return result;
+}
+
+std::vector<Recovery> recoverJournals(const std::string& directory, bool force) {
+  std::vector<Recovery> out;
+  const std::string extension = kJournalExtension;
+  for (const std::string& name : platform::listDirectory(directory)) {
+    if (name.size() <= extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+      continue;
+    Recovery r = recoverJournal(directory + name, force);
+    if (r.outcome != Recovery::Outcome::Nothing) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace storage
