@@ -2,7 +2,7 @@
 // installation, measured against SQLite doing the same ledger writes and
 // against the floor of writing the same bytes, in the same run.
 //
-//   bench_scale [--scale F] [--repeat R] [--dir DIR] [--keep] [--pobranie PATH]
+//   bench_scale [--scale F] [--repeat R] [--dir DIR] [--keep] [--pobranie PATH] [--journal-cost]
 //
 // The installation (built first, timed separately) is the demo's for
 // December with a month of 200,000 sales documents, 50,000 purchases and
@@ -13,6 +13,12 @@
 // (network mode), updates the contractors and posts the eight kinds.
 // With --repeat R each contender runs R times (the program each time on a
 // fresh copy of the installation) and the best time counts.
+// The SQLite peer writes each journal document in a transaction of its own
+// with synchronous=FULL, the durability the program gives each day.
+// --journal-cost also runs the program with its rollback journal switched
+// off (POBRANIE_BENCH_NO_JOURNAL=1, a switch for this measurement only) on
+// another copy, and prints what the journal costs.
+// The program's peak memory is its own (see program_launcher.h).
 // Afterwards the run's output is checked (every journal document agrees
 // with its postings) and replayed into SQLite. Exits 1 when the run fails
 // or its output does not add up, 2 on bad usage.
@@ -30,6 +36,7 @@
 #include <map>
 #include <string>
 
+#include "program_launcher.h"
 #include "scale_install.h"
 #include "scale_peers.h"
 
@@ -44,10 +51,12 @@ struct Options {
   bool keep = false;
   std::string pobranie = POBRANIE_PATH;
   int repeat = 1;
+  bool journalCost = false;
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: bench_scale [--scale F] [--repeat R] [--dir DIR] [--keep] [--pobranie PATH]\n");
+  std::fprintf(stderr,
+               "usage: bench_scale [--scale F] [--repeat R] [--dir DIR] [--keep] [--pobranie PATH] [--journal-cost]\n");
   return 2;
 }
 
@@ -59,35 +68,13 @@ std::string keyScript() {
   return keys;
 }
 
-struct RunMeasure {
-  int status = -1;
-  double seconds = 0;
-  long maxRssKiB = 0;
-  double userSeconds = 0, systemSeconds = 0;
-};
+using RunMeasure = bench_support::ProgramMeasure;
 
-RunMeasure runProgram(const Options& o, const std::string& programDir, const std::string& keysFile,
-                      const std::string& today) {
-  RunMeasure m;
-  const auto start = Clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) return m;
-  if (pid == 0) {
-    if (::chdir(programDir.c_str()) != 0) ::_exit(127);
-    ::setenv("POBRANIE_NOW", today.c_str(), 1);
-    ::setenv("POBRANIE_TONES", "0", 1);
-    ::execl(o.pobranie.c_str(), o.pobranie.c_str(), "--keys", keysFile.c_str(), "SCALE", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage ru {};
-  ::wait4(pid, &status, 0, &ru);
-  m.seconds = secondsSince(start);
-  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  m.maxRssKiB = ru.ru_maxrss;
-  m.userSeconds = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6;
-  m.systemSeconds = ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
-  return m;
+RunMeasure runProgram(bench_support::ProgramLauncher& launcher, const Options& o, const std::string& programDir,
+                      const std::string& keysFile, const std::string& today, bool journal = true) {
+  std::vector<std::string> environment = {"POBRANIE_NOW=" + today, "POBRANIE_TONES=0"};
+  if (!journal) environment.push_back("POBRANIE_BENCH_NO_JOURNAL=1");
+  return launcher.run(programDir, {o.pobranie, "--keys", keysFile, "SCALE"}, environment);
 }
 
 // Every journal document's count and totals agree with its postings.
@@ -127,6 +114,7 @@ bool journalsAgree(const scale_bench::RunOutput& out, std::string* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench_support::ProgramLauncher launcher;
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -135,6 +123,8 @@ int main(int argc, char** argv) {
       if (!(o.scale > 0)) return usage();
     } else if (a == "--dir" && i + 1 < argc) {
       o.dir = argv[++i];
+    } else if (a == "--journal-cost") {
+      o.journalCost = true;
     } else if (a == "--pobranie" && i + 1 < argc) {
       o.pobranie = argv[++i];
     } else if (a == "--repeat" && i + 1 < argc) {
@@ -179,24 +169,41 @@ int main(int argc, char** argv) {
     std::ofstream(keys) << keyScript();
 
     // Repeated runs each start from a copy of the untouched installation.
-    const std::string runRoot = o.repeat > 1 ? o.dir + "/run" : root;
+    const std::string runRoot = o.repeat > 1 || o.journalCost ? o.dir + "/run" : root;
     const transfer::demo::DemoLayout l(runRoot);
     RunMeasure run;
     std::map<std::string, std::uint64_t> ledgerBefore, workBefore;
     for (int r = 0; r < o.repeat; ++r) {
-      if (o.repeat > 1) {
+      if (runRoot != root) {
         fs::remove_all(runRoot);
         fs::copy(root, runRoot, fs::copy_options::recursive);
         ::sync();
       }
       ledgerBefore = scale_bench::fileSizes(l.ledger);
       workBefore = scale_bench::fileSizes(l.work);
-      const RunMeasure m = runProgram(o, l.program, keys, "2026-12-15");
+      const RunMeasure m = runProgram(launcher, o, l.program, keys, "2026-12-15");
       if (m.status != 0) {
         std::fprintf(stderr, "FAIL: pobranie ended with status %d\n", m.status);
         return 1;
       }
       if (r == 0 || m.seconds < run.seconds) run = m;
+    }
+    RunMeasure withoutJournal;
+    if (o.journalCost) {
+      const std::string otherRoot = o.dir + "/nojournal";
+      const transfer::demo::DemoLayout other(otherRoot);
+      for (int r = 0; r < o.repeat; ++r) {
+        fs::remove_all(otherRoot);
+        fs::copy(root, otherRoot, fs::copy_options::recursive);
+        ::sync();
+        const RunMeasure m = runProgram(launcher, o, other.program, keys, "2026-12-15", false);
+        if (m.status != 0) {
+          std::fprintf(stderr, "FAIL: pobranie without its journal ended with status %d\n", m.status);
+          return 1;
+        }
+        if (r == 0 || m.seconds < withoutJournal.seconds) withoutJournal = m;
+      }
+      fs::remove_all(otherRoot);
     }
     const std::uint64_t ledgerBytes = scale_bench::growth(ledgerBefore, scale_bench::fileSizes(l.ledger));
     const std::uint64_t workBytes = scale_bench::growth(workBefore, scale_bench::fileSizes(l.work));
@@ -242,6 +249,9 @@ int main(int argc, char** argv) {
                 run.seconds / floorAll);
     std::printf("pobranie: user %.2f s, system %.2f s, peak memory %.1f MiB\n", run.userSeconds, run.systemSeconds,
                 run.maxRssKiB / 1024.0);
+    if (o.journalCost)
+      std::printf("pobranie without its rollback journal: %.2f s; with it / without: %.2f\n", withoutJournal.seconds,
+                  run.seconds / withoutJournal.seconds);
     struct rusage self {};
     ::getrusage(RUSAGE_SELF, &self);
     std::printf("bench process (generation, peers): peak memory %.1f MiB\n", self.ru_maxrss / 1024.0);

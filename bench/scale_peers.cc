@@ -193,6 +193,9 @@ SqliteResult sqliteReplay(const std::string& path, const LedgerBefore& before, c
       }
     };
 
+    // Each journal document is a transaction forced to disk, as each of the
+    // program's days is.
+    exec(db, "PRAGMA synchronous=FULL");
     const auto start = Clock::now();
     for (std::size_t i = 0; i < p.rows.size();) {
       const std::string& sym = p.rows[i][pSym];

@@ -167,10 +167,12 @@ int removeJournal(const std::string& path, platform::File* held) {
 }
 
 int applyJournal(const Journal& journal, std::size_t* done, std::string* failedPath) {
+  std::vector<platform::File> files(journal.files.size());
+  std::vector<const platform::File*> written;
   for (*done = 0; *done < journal.files.size(); ++*done) {
     const JournalFile& jf = journal.files[*done];
+    platform::File& f = files[*done];
     *failedPath = jf.path;
-    platform::File f;
     int err = openForWriting(jf.path, &f);
     // Records and pages before the header that counts or roots them.
     for (const JournalRange& r : jf.ranges)
@@ -178,8 +180,12 @@ int applyJournal(const Journal& journal, std::size_t* done, std::string* failedP
     for (const JournalRange& r : jf.ranges)
       if (!err && r.offset == 0) err = writeRange(f, r, r.after, jf.lengthAfter);
     if (!err && f.diskSize() != static_cast<std::int64_t>(jf.lengthAfter)) err = f.diskTruncate(jf.lengthAfter);
-    if (!err) err = f.diskSync();
     if (err) return err;
+    written.push_back(&f);
+  }
+  if (int err = platform::syncFiles(written)) {
+    *done = journal.files.size() - 1;
+    return err;
   }
   failedPath->clear();
   return 0;
@@ -187,20 +193,26 @@ int applyJournal(const Journal& journal, std::size_t* done, std::string* failedP
 
 int rollBackJournal(const Journal& journal, std::size_t count, std::string* failedPath) {
   int first = 0;
-  for (std::size_t i = 0; i < count && i < journal.files.size(); ++i) {
+  std::vector<platform::File> files(std::min(count, journal.files.size()));
+  std::vector<const platform::File*> written;
+  for (std::size_t i = 0; i < files.size(); ++i) {
     const JournalFile& jf = journal.files[i];
-    platform::File f;
+    platform::File& f = files[i];
     int err = openForWriting(jf.path, &f);
     for (const JournalRange& r : jf.ranges)
       if (!err) err = writeRange(f, r, r.before, jf.lengthBefore);
     if (!err && f.diskSize() != static_cast<std::int64_t>(jf.lengthBefore)) err = f.diskTruncate(jf.lengthBefore);
-    if (!err) err = f.diskSync();
+    if (!err) written.push_back(&f);
     // Every file is tried even after one fails: the more that is put back,
     // the less differs.
     if (err && !first) {
       first = err;
       *failedPath = jf.path;
     }
+  }
+  if (int err = platform::syncFiles(written); err && !first) {
+    first = err;
+    *failedPath = files.empty() ? std::string() : files.front().path();
   }
   return first;
 }

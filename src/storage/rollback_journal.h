@@ -55,7 +55,7 @@ int writeJournal(const std::string& path, const Journal& journal, platform::File
 int removeJournal(const std::string& path, platform::File* held);
 
 // Writes every range's bytes after and sets the lengths after, header
-// ranges (offset 0) of each file last, each file forced to disk. `done`
+// ranges (offset 0) of each file last, then all forced to disk. `done`
 // counts the files written (a failure leaves it at the failing one).
 // 0 or the errno value; `failedPath` names the file.
 int applyJournal(const Journal& journal, std::size_t* done, std::string* failedPath);

@@ -5,11 +5,16 @@
 // the books are byte for byte what a run that was never interrupted held
 // after its last complete day (or after the one being written, when the
 // signal waited for it), and the indexes pass the check without repair.
+#include <signal.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "books_check.h"
 #include "ledger_digest.h"
+#include "station.h"
+#include "support/tmux_session.h"
 
 namespace {
 
@@ -20,10 +25,18 @@ struct Snapshot {
   std::uint64_t digest;
 };
 
+// A killed program's writes are in the page cache whether or not it forced
+// them to disk, so the kills need no disk of their own: in memory when the
+// machine offers a memory file system, hundreds of runs take minutes less.
+inline std::string scratchBase() {
+  return fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                         : fs::temp_directory_path().string();
+}
+
 // The clean run, once for the whole suite: its number of writes and the
 // state of the books after each complete transaction.
 struct CleanRun {
-  testing_support::TempDir dir;
+  testing_support::TempDir dir{scratchBase()};
   std::string pristine;
   long total = 0;
   std::uint64_t before = 0, after = 0;
@@ -53,6 +66,12 @@ struct CleanRun {
       if (s.writes <= writes) d = s.digest;
     return d;
   }
+  bool isWholeState(std::uint64_t digest) const {
+    if (digest == before || digest == after) return true;
+    for (const Snapshot& s : snapshots)
+      if (s.digest == digest) return true;
+    return false;
+  }
   // ... and after the first transaction that completes at or after it.
   std::uint64_t nextCompleteFrom(long writes) const {
     for (const Snapshot& s : snapshots)
@@ -81,7 +100,7 @@ class CrashSafety : public testing::Test {
         std::string(DBTOOL_PATH) + " recover " + options + " " + shellQuoted(root + "/PROGRAM") + " 2>&1", out);
   }
 
-  testing_support::TempDir dir_;
+  testing_support::TempDir dir_{scratchBase()};
 
  private:
   static CleanRun* clean_;
@@ -200,6 +219,39 @@ TEST_F(CrashSafety, SigtermEndsTheRunAtAWholeDay) {
     const std::uint64_t d = ledger_digest::digest(root);
     EXPECT_TRUE(d == clean().lastCompleteAt(point) || d == clean().nextCompleteFrom(point));
   }
+}
+
+TEST_F(CrashSafety, ClosingTheTerminalEndsTheRunAtAWholeDay) {
+  if (!testing_support::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string root = fresh("hangup");
+  const std::string pidFile = root + "/pid";
+  // Stopped in the middle of the run (perhaps inside a day's writes), the
+  // pane is closed: the hang-up ends the program once it goes on.
+  const std::string command = "cd " + shellQuoted(root + "/PROGRAM") + " && echo $$ > " + shellQuoted(pidFile) +
+                              " && exec env TERM=xterm-256color LANG=C.UTF-8 POBRANIE_TONES=0 "
+                              "POBRANIE_NOW=2026-05-14 STOP_AFTER_WRITES=" +
+                              std::to_string(clean().total / 2) + " LD_PRELOAD=" + shellQuoted(WRITE_TRAP_PATH) + " " +
+                              shellQuoted(POBRANIE_PATH) + " DEMO";
+  testing_support::TmuxSession t("hangup_" + std::to_string(::getpid()));
+  ASSERT_EQ(t.run("-f /dev/null new-session -d -s b -x 80 -y 25 " + shellQuoted(command)), 0);
+  ASSERT_TRUE(station::eventually([&] { return t.capture().find("POBRANIE") != std::string::npos; }, 20));
+  std::string keys = "Enter Enter Enter Enter Enter N";
+  for (int question = 0; question < 25; ++question) keys += " T Enter Enter Enter Enter Enter Enter Enter Enter";
+  t.run("send-keys -t b " + keys);
+  const pid_t pid = static_cast<pid_t>(std::stol(testing_support::readFile(pidFile)));
+  auto state = [&] {
+    const std::string stat = testing_support::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 'X' : stat[close + 2];
+  };
+  ASSERT_TRUE(station::eventually([&] { return state() == 'T'; }, 60)) << t.capture();
+  t.run("kill-pane -t b");
+  ::kill(pid, SIGCONT);
+  ASSERT_TRUE(station::eventually([&] { return state() == 'X' || state() == 'Z'; }, 30));
+  EXPECT_TRUE(journals(root).empty());
+  EXPECT_TRUE(clean().isWholeState(ledger_digest::digest(root)));
+  expectTablesRead(root);
+  EXPECT_EQ(expectIndexesSoundOrRepaired(root), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace storage::platform {
 
@@ -69,6 +70,7 @@ class File {
   bool isLockedElsewhere(std::uint64_t offset, std::uint64_t length, LockKind kind) const;
 
  private:
+  friend int syncFiles(const std::vector<const File*>& files);
   int fd_ = -1;
   std::string path_;
   std::shared_ptr<FileStage> stage_;
@@ -79,6 +81,10 @@ bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 int removeFile(const std::string& path);                         // 0 or errno
 int renameFile(const std::string& from, const std::string& to);  // 0 or errno
+// Forces everything written to the files to disk: one flush per file
+// system they are on rather than one per file (a journaling file system
+// then commits once). 0 or the errno value of the first failure.
+int syncFiles(const std::vector<const File*>& files);
 // This process's number, to tell its files from other processes'.
 long processId();
 // Forces the directory's entries (files created, renamed or removed in it)

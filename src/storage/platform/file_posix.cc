@@ -138,6 +138,20 @@ int renameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int syncFiles(const std::vector<const File*>& files) {
+  std::vector<dev_t> done;
+  for (const File* f : files) {
+    struct stat st {};
+    if (::fstat(f->fd_, &st) != 0) return errno;
+    bool seen = false;
+    for (dev_t d : done) seen = seen || d == st.st_dev;
+    if (seen) continue;
+    if (::syncfs(f->fd_) != 0) return errno;
+    done.push_back(st.st_dev);
+  }
+  return 0;
+}
+
 long processId() { return static_cast<long>(::getpid()); }
 
 int syncDirectory(const std::string& path) {
