@@ -1,14 +1,23 @@
 #include "storage/record_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace storage {
 
+namespace {
+std::atomic<std::size_t> defaultBudgetBytes{RecordCache::kDefaultBudgetBytes};
+}  // namespace
+
+std::size_t RecordCache::defaultBudget() { return defaultBudgetBytes.load(std::memory_order_relaxed); }
+void RecordCache::setDefaultBudget(std::size_t bytes) { defaultBudgetBytes.store(bytes, std::memory_order_relaxed); }
+
 void RecordCache::setRecordLength(std::size_t length) {
   length_ = std::max<std::size_t>(1, length);
   perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, blockBytes_ / length_));
-  maxSlots_ = std::max<std::size_t>(1, capacityBytes_ / (perBlock_ * length_));
+  budgetSlots_ = std::max<std::size_t>(1, capacityBytes_ / (perBlock_ * length_));
+  maxSlots_ = budgetSlots_;
   clear();
 }
 

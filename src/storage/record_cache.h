@@ -11,10 +11,15 @@
 //       (never pending appends, never bytes past the record count), so
 //       records appended later are misses until read again.
 //   (4) Anything that moves or removes records (pack, zap) clears it.
-// Memory is bounded: blocks are evicted in clock order beyond the capacity.
+// Memory is bounded by the smaller of a budget and what the table's record
+// area needs (fitTo): a table whose records fit the budget is kept whole once
+// read, with no eviction, so scattered reads cost the same at any table size
+// up to the budget; beyond it blocks are evicted in clock order. Blocks are
+// allocated as they are read, never ahead.
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,14 +28,27 @@ namespace storage {
 class RecordCache {
  public:
   static constexpr std::size_t kDefaultBlockBytes = 8 * 1024;
-  // Holds the whole record area of a million postings (about 123 MB).
-  static constexpr std::size_t kDefaultCapacityBytes = 128 * 1024 * 1024;
+  // The budget of one table's cache unless set otherwise: the whole record
+  // area of two million postings (123-byte records, about 246 MB) fits, so
+  // the ledger's largest tables are kept whole; smaller tables take only
+  // what they need.
+  static constexpr std::size_t kDefaultBudgetBytes = 256 * 1024 * 1024;
+  // The budget new caches take when none is given (e.g. a program on a
+  // small machine lowers it at start).
+  static std::size_t defaultBudget();
+  static void setDefaultBudget(std::size_t bytes);
 
-  explicit RecordCache(std::size_t blockBytes = kDefaultBlockBytes, std::size_t capacityBytes = kDefaultCapacityBytes)
-      : blockBytes_(blockBytes), capacityBytes_(capacityBytes) {}
+  explicit RecordCache(std::size_t blockBytes = kDefaultBlockBytes, std::size_t budgetBytes = defaultBudget())
+      : blockBytes_(blockBytes), capacityBytes_(budgetBytes) {}
 
   // Sets the record length; forgets everything.
   void setRecordLength(std::size_t length);
+  // Limits the cache to what a table of `recordCount` records needs (and
+  // the budget). Called before storing a block: the table may have grown.
+  void fitTo(std::uint32_t recordCount) {
+    const std::size_t need = (std::size_t(recordCount) + perBlock_ - 1) / perBlock_;
+    maxSlots_ = std::max<std::size_t>(1, std::min(budgetSlots_, need));
+  }
   std::uint32_t recordsPerBlock() const { return perBlock_; }
   // First record number of the block that holds `recno` (1-based).
   std::uint32_t blockStart(std::uint32_t recno) const { return (recno - 1) / perBlock_ * perBlock_ + 1; }
@@ -61,6 +79,7 @@ class RecordCache {
   std::size_t capacityBytes_;
   std::size_t length_ = 1;
   std::uint32_t perBlock_ = 1;
+  std::size_t budgetSlots_ = 1;
   std::size_t maxSlots_ = 1;
   std::vector<Slot> slots_;
   // Slot + 1 of each block by block number, 0 when not cached: a lookup per
