@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace storage {
@@ -65,14 +66,26 @@ class RecordCache {
   std::size_t blocks() const { return used_; }
 
  private:
-  struct Slot {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    bool referenced = false;
-    std::vector<char> data;
+  // Where a cached block's records are, by block number: one small entry per
+  // block, so a hit costs one look-up in a compact table and the copy (on a
+  // table of millions of records every further indirection is a memory miss).
+  struct Block {
+    const char* data = nullptr;  // nullptr: not cached
+    std::uint32_t count = 0;     // records held, from the block's start
+    std::uint32_t slot = 0;
   };
-  Slot* find(std::uint32_t recno);
+  struct Slot {
+    std::uint32_t block = 0;
+    bool used = false;
+    std::unique_ptr<char[]> data;
+  };
   std::uint32_t blockOf(std::uint32_t recno) const { return (recno - 1) / perBlock_; }
+  const Block* find(std::uint32_t recno) const {
+    const std::uint32_t block = blockOf(recno);
+    if (block >= blocks_.size()) return nullptr;
+    const Block& b = blocks_[block];
+    return b.data && (recno - 1) % perBlock_ < b.count ? &b : nullptr;
+  }
   std::size_t freeSlot();
 
   std::size_t blockBytes_;
@@ -81,10 +94,11 @@ class RecordCache {
   std::uint32_t perBlock_ = 1;
   std::size_t budgetSlots_ = 1;
   std::size_t maxSlots_ = 1;
+  std::vector<Block> blocks_;
   std::vector<Slot> slots_;
-  // Slot + 1 of each block by block number, 0 when not cached: a lookup per
-  // record read must cost less than hashing.
-  std::vector<std::uint32_t> index_;
+  // Clock bits of the slots, apart so that marking a hit touches a byte in a
+  // small array.
+  std::vector<std::uint8_t> referenced_;
   std::size_t used_ = 0;
   std::size_t hand_ = 0;
 };
