@@ -18,8 +18,8 @@
 // allocated as they are read, never ahead.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -9,6 +9,11 @@
 //                  the .ntx), writes its pages, then the header, and lets the
 //                  lock go before it returns; reads hold a read lock on the
 //                  same range so they never see half a change of ours.
+//              (3) A cursor movement first tries without the lock: when the
+//                  header's counter, root and free list are still ours and
+//                  every page it needs is cached, no lock is taken (see
+//                  beginUnlockedRead for why that is safe); otherwise it is
+//                  done again as in (1).
 //   Exclusive  (1) nobody else has the file: pages stay cached, changed pages
 //                  are written by flush() (and when many are pending, and on
 //                  destruction), pages first, then the header.
@@ -233,7 +238,7 @@ class NtxIndex {
   std::uint64_t generation_ = 0;
   bool locked_ = false;
   bool cacheOnly_ = false;  // inside beginUnlockedRead .. endUnlockedRead
-  int holds_ = 0;  // ReadHolds alive: reads skip their own lock and check
+  int holds_ = 0;           // ReadHolds alive: reads skip their own lock and check
   bool broken_ = false;
   bool headerDirty_ = false;   // root or free list changed
   bool counterDirty_ = false;  // only the update counter changed
