@@ -21,6 +21,15 @@ constexpr std::size_t kAppendBufferBytes = 256 * 1024;
 constexpr std::size_t kReadAheadBytes = 128 * 1024;
 // Consecutive single reads after which a table is being scanned.
 constexpr std::uint32_t kSequentialRun = 2;
+// How long a shared scan trusts records it read ahead without a lock (see
+// the header, Shared (4)): far longer than a scan takes to use a window up,
+// far shorter than an operator's key stroke.
+constexpr std::chrono::nanoseconds kSharedReadAheadLife = std::chrono::milliseconds(50);
+
+std::int64_t steadyNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 // A concurrent append holds the append lock for microseconds; a station
 // holding a file lock holds it for long. Wait briefly, then report failure.
 constexpr int kAppendLockAttempts = 100;
@@ -201,7 +210,7 @@ std::uint32_t DbfTable::recordCount(bool refresh) {
   return header_.recordCount;
 }
 
-bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
+bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk, bool scan) {
   if (recno == 0 || recno > header_.recordCount) return false;
   const std::size_t len = header_.recordLength;
   if (pendingCount_ && recno >= pendingFirst_) {
@@ -215,7 +224,16 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
   run_ = recno == lastRead_ + 1 ? run_ + 1 : 0;
   lastRead_ = recno;
   const bool sequential = bulk || inWindow || run_ >= kSequentialRun;
-  if (sequential && (bulk || options_.exclusive)) {
+  // Shared: only a run of consecutive records in a natural-order scan, never
+  // a record we hold locked without the file lock, and a window only while
+  // it is young (see the header, Shared (4)).
+  bool sharedScan = false;
+  if (!bulk && !options_.exclusive && scan && run_ >= kSequentialRun &&
+      (fileLocked_ || lockedRecords_.empty() || !lockedRecords_.count(recno))) {
+    sharedScan = true;
+    if (inWindow && steadyNow() - readAheadTime_ > kSharedReadAheadLife.count()) readAheadCount_ = 0;
+  }
+  if (sequential && (bulk || options_.exclusive || sharedScan)) {
     if (recno < readAheadFirst_ || recno >= readAheadFirst_ + readAheadCount_) {
       std::uint32_t want = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / len));
       std::uint32_t lastOnDisk = pendingCount_ ? pendingFirst_ - 1 : header_.recordCount;
@@ -228,6 +246,7 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
       }
       readAheadFirst_ = recno;
       readAheadCount_ = static_cast<std::uint32_t>(static_cast<std::size_t>(n) / len);
+      if (!options_.exclusive) readAheadTime_ = steadyNow();
     }
     std::memcpy(buf, readAhead_.data() + std::size_t(recno - readAheadFirst_) * len, len);
     return true;
@@ -244,6 +263,7 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk) {
     const auto got = static_cast<std::uint32_t>(n < 0 ? 0 : static_cast<std::size_t>(n) / len);
     if (recno - first >= got)
       raise(GenCode::Read, "Read error: record " + std::to_string(recno) + " is cut short", path(), "read");
+    cache_.fitTo(lastOnDisk);
     cache_.put(first, blockBuffer_.data(), got);
     std::memcpy(buf, blockBuffer_.data() + std::size_t(recno - first) * len, len);
     return true;
@@ -403,6 +423,8 @@ bool DbfTable::lockRecord(std::uint32_t recno) {
   }
   if (!file_.lock(recordLockOffset(recno), 1, platform::LockKind::Write)) return false;
   lockedRecords_.insert(recno);
+  // Whatever another station wrote before we got the lock is to be seen.
+  readAheadCount_ = 0;
   return true;
 }
 
@@ -416,6 +438,7 @@ bool DbfTable::lockFile() {
   if (fileLocked_) return true;
   if (!options_.exclusive && !file_.lock(kFileLockOffset, kFileLockLength, platform::LockKind::Write)) return false;
   fileLocked_ = true;
+  if (!options_.exclusive) readAheadCount_ = 0;
   return true;
 }
 
@@ -423,6 +446,7 @@ bool DbfTable::lockForReading() {
   if (options_.exclusive || fileLocked_ || readLocked_) return true;
   if (!file_.lock(kFileLockOffset, kFileLockLength, platform::LockKind::Read)) return false;
   readLocked_ = true;
+  readAheadCount_ = 0;
   return true;
 }
 

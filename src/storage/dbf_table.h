@@ -17,6 +17,17 @@
 //                  (RecordCache), which every write of ours updates and
 //                  pack/zap clear; scans and reads of the next record use
 //                  the read-ahead window, kept coherent the same way.
+//   Shared     (4) A natural-order scan (readRecord's `scan`) reads runs of
+//                  consecutive records ahead in blocks. Other stations only
+//                  order their writes with ours through locks, so every
+//                  lock we take drops the window: a record read under its
+//                  lock, or after any lock, comes fresh from the file; a
+//                  record we hold locked (without the file lock) is always
+//                  read from the file; and a window is trusted for at most
+//                  kSharedReadAheadLife, so a slow walk (a browse) re-reads.
+//                  Reads in an index order never use it in shared mode:
+//                  a peer writes a record before its index entries, so a
+//                  record read after its entry must not be older than it.
 // Crash ordering: record bytes and the end-of-file mark are written before
 // the header's record count, so an interrupted append leaves a readable table
 // whose count does not include the unfinished record.
@@ -88,8 +99,10 @@ class DbfTable {
   // Reads record `recno` (1-based) into buf (recordLength bytes). False when
   // it does not exist. `bulk` allows serving it from a read-ahead buffer
   // (for scans that run inside one operation); in exclusive mode other
-  // reads come from the record cache.
-  bool readRecord(std::uint32_t recno, char* buf, bool bulk = false);
+  // reads come from the record cache. `scan` says the caller walks the
+  // table in natural order: in shared mode a run of consecutive records is
+  // then read ahead in blocks too, under the rules of (4) above.
+  bool readRecord(std::uint32_t recno, char* buf, bool bulk = false, bool scan = false);
   // Forgets read-ahead records, so that the next bulk read sees other
   // stations' changes. A shared scan calls it when it starts.
   void discardReadAhead() { readAheadCount_ = 0; }
@@ -167,6 +180,7 @@ class DbfTable {
   std::vector<char> readAhead_;
   std::uint32_t readAheadFirst_ = 0;
   std::uint32_t readAheadCount_ = 0;
+  std::int64_t readAheadTime_ = 0;  // shared mode: when the window was read (steady clock, ns)
 
   // Exclusive mode: blocks of records read one at a time.
   RecordCache cache_;

@@ -52,7 +52,9 @@ std::uint32_t WorkArea::lastRec() { return table_->recordCount(true); }
 bool WorkArea::load(std::uint32_t recno) {
   if (recno == 0) return false;
   if (recno > table_->recordCount(false) && recno > table_->recordCount(true)) return false;
-  if (!table_->readRecord(recno, buffer_.data(), bulk_)) return false;
+  // In natural order a shared table may read runs of records ahead (see
+  // DbfTable, Shared (4)); in an index order only inside one operation.
+  if (!table_->readRecord(recno, buffer_.data(), bulk_, controlling_ == 0)) return false;
   recno_ = recno;
   eof_ = false;
   dirty_ = false;

@@ -16,6 +16,26 @@ class NtxCursor::Access {
   NtxIndex& index_;
 };
 
+template <class Move>
+bool NtxCursor::run(Move&& move) {
+  if (index_.beginUnlockedRead()) {
+    struct End {
+      NtxIndex& index;
+      ~End() { index.endUnlockedRead(); }
+    } end{index_};
+    saved_ = path_;
+    try {
+      // Every page is looked at before settle() changes the cursor's state,
+      // so a miss leaves only the path to restore.
+      return move();
+    } catch (const NtxIndex::CacheMiss&) {
+      path_.swap(saved_);
+    }
+  }
+  Access access(index_);
+  return move();
+}
+
 bool NtxCursor::settle(bool positioned, CursorStatus otherwise) {
   generation_ = index_.generation();
   if (positioned) {
@@ -42,19 +62,24 @@ bool NtxCursor::refind() {
 }
 
 bool NtxCursor::first() {
-  Access access(index_);
-  path_.clear();
-  return settle(index_.descendFirst(path_, index_.header_.rootOffset), CursorStatus::AfterLast);
+  return run([&] {
+    path_.clear();
+    return settle(index_.descendFirst(path_, index_.header_.rootOffset), CursorStatus::AfterLast);
+  });
 }
 
 bool NtxCursor::last() {
-  Access access(index_);
-  path_.clear();
-  return settle(index_.descendLast(path_, index_.header_.rootOffset), CursorStatus::BeforeFirst);
+  return run([&] {
+    path_.clear();
+    return settle(index_.descendLast(path_, index_.header_.rootOffset), CursorStatus::BeforeFirst);
+  });
 }
 
 bool NtxCursor::next() {
-  Access access(index_);
+  return run([&] { return nextStep(); });
+}
+
+bool NtxCursor::nextStep() {
   switch (status_) {
     case CursorStatus::AfterLast:
       return false;
@@ -70,7 +95,10 @@ bool NtxCursor::next() {
 }
 
 bool NtxCursor::prev() {
-  Access access(index_);
+  return run([&] { return prevStep(); });
+}
+
+bool NtxCursor::prevStep() {
   switch (status_) {
     case CursorStatus::BeforeFirst:
       return false;
@@ -87,7 +115,10 @@ bool NtxCursor::prev() {
 }
 
 bool NtxCursor::seek(std::string_view value, bool soft) {
-  Access access(index_);
+  return run([&] { return seekStep(value, soft); });
+}
+
+bool NtxCursor::seekStep(std::string_view value, bool soft) {
   const auto keyLength = static_cast<std::size_t>(index_.keyLength());
   const bool tooLong = value.size() > keyLength;
   const std::size_t n = tooLong ? keyLength : value.size();
@@ -112,8 +143,7 @@ bool NtxCursor::seek(std::string_view value, bool soft) {
 
 bool NtxCursor::seekEntry(std::string_view key, std::uint32_t recno) {
   index_.checkKey(key, "seek entry");
-  Access access(index_);
-  return settle(index_.findEntry(key, recno, path_), CursorStatus::AfterLast);
+  return run([&] { return settle(index_.findEntry(key, recno, path_), CursorStatus::AfterLast); });
 }
 
 }  // namespace storage::ntx

@@ -37,13 +37,22 @@ class NtxCursor final : public RecordCursor {
 
  private:
   class Access;
+  // Runs a movement: first without the index's lock when the header shows
+  // no change since our pages were read (NtxIndex::beginUnlockedRead), and
+  // again under the lock when a page it needs is not cached.
+  template <class Move>
+  bool run(Move&& move);
   bool settle(bool positioned, CursorStatus otherwise);
+  bool nextStep();
+  bool prevStep();
+  bool seekStep(std::string_view value, bool soft);
   // After a change of the index: false when the current entry is gone, and
   // then the path stands on the next entry (or is empty).
   bool refind();
 
   NtxIndex& index_;
   NtxPath path_;
+  NtxPath saved_;  // path_ before an unlocked attempt, to start again from
   std::uint64_t generation_ = 0;
   std::string key_;
   std::uint32_t recno_ = 0;

@@ -14,9 +14,6 @@
 namespace storage::ntx {
 
 namespace {
-// A tree deeper than this cannot come from real data (even with minimal
-// fill it would hold more keys than records exist), so it means a loop.
-constexpr std::size_t kMaxDepth = 40;
 // Clean pages kept before the cache is emptied; changed pages in exclusive
 // mode written once this many are pending.
 constexpr std::size_t kCacheLimit = 32768;
@@ -63,6 +60,10 @@ NtxIndex::~NtxIndex() {
 
 [[noreturn]] void NtxIndex::corrupt(const std::string& what) const {
   raise(GenCode::Corruption, "Corruption detected: " + what, path(), "index");
+}
+
+[[noreturn]] void NtxIndex::tooDeep() const {
+  corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
 }
 
 void NtxIndex::checkKey(std::string_view key, const char* operation) const {
@@ -115,8 +116,18 @@ void NtxIndex::refresh() {
   if (h.freeOffset != 0 && h.freeOffset + kPageSize > fileEnd_)
     corrupt("free page offset " + std::to_string(h.freeOffset) + " outside the file");
   header_ = std::move(h);
-  cache_.clear();
+  dropCache();
   ++generation_;
+}
+
+bool NtxIndex::beginUnlockedRead() {
+  if (options_.exclusive || holds_ > 0 || broken_ || header_.keyExpression.empty() || !dirty_.empty()) return false;
+  std::uint8_t b[kHeaderFieldsSize];
+  if (file_.readAt(0, b, sizeof b) != static_cast<long>(sizeof b)) return false;
+  if (get16(b + 2) != header_.updateCounter || get32(b + 4) != header_.rootOffset || get32(b + 8) != header_.freeOffset)
+    return false;
+  cacheOnly_ = true;
+  return true;
 }
 
 void NtxIndex::beginRead() {
@@ -134,14 +145,14 @@ void NtxIndex::beginRead() {
 void NtxIndex::endRead() {
   if (holds_ > 0) return;
   if (locked_) unlockRange();
-  if (cache_.size() > kCacheLimit && dirty_.empty()) cache_.clear();
+  if (cached_ > kCacheLimit && dirty_.empty()) dropCache();
 }
 
 void NtxIndex::beginWrite(const char* operation) {
   if (options_.readOnly) raise(GenCode::ReadOnly, "Write to an index opened read-only", path(), operation);
   if (broken_) raise(GenCode::Corruption, "Corruption detected: " + brokenReason_, path(), operation);
   if (options_.exclusive) {
-    if (dirty_.empty() && cache_.size() > kCacheLimit) cache_.clear();
+    if (dirty_.empty() && cached_ > kCacheLimit) dropCache();
     return;
   }
   lockRange(platform::LockKind::Write);
@@ -172,7 +183,7 @@ void NtxIndex::abandonChanges() {
   // a merge: none of them may reach the file.
   dirty_.clear();
   freed_.clear();
-  cache_.clear();
+  dropCache();
   headerDirty_ = false;
   counterDirty_ = false;
   broken_ = true;
@@ -183,15 +194,51 @@ void NtxIndex::abandonChanges() {
 
 // ---------------------------------------------------------------- pages
 
+NtxIndex::PageSlot& NtxIndex::slotFor(std::uint32_t offset) {
+  const std::size_t n = offset / kPageSize;
+  if (n >= slots_.size()) slots_.resize(std::max(n + 1, slots_.size() + slots_.size() / 2));
+  return slots_[n];
+}
+
+void NtxIndex::dropCache() {
+  // Keep the page objects for reuse: a cache emptied by another station's
+  // change is usually filled again at once.
+  for (PageSlot& s : slots_) {
+    if (s.page && spare_.size() < kCacheLimit) spare_.push_back(std::move(s.page));
+    s.page.reset();
+    s.dirty = false;
+  }
+  cached_ = 0;
+}
+
+void NtxIndex::dropPage(std::uint32_t offset) {
+  PageSlot* s = slotOf(offset);
+  if (!s || !s->page) return;
+  spare_.push_back(std::move(s->page));
+  --cached_;
+  if (s->dirty) {
+    s->dirty = false;
+    dirty_.erase(std::find(dirty_.begin(), dirty_.end(), offset));
+  }
+}
+
+std::unique_ptr<NtxPage> NtxIndex::newPage() {
+  if (spare_.empty()) return std::make_unique<NtxPage>(header_.keyLength, header_.maxEntries);
+  std::unique_ptr<NtxPage> p = std::move(spare_.back());
+  spare_.pop_back();
+  p->clear();
+  return p;
+}
+
 const NtxPage& NtxIndex::page(std::uint32_t offset, const NtxPage* parent, int slot) {
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) return *it->second;
+  if (const NtxPage* p = cached(offset)) return *p;
+  if (cacheOnly_) throw CacheMiss{};
   if (offset < kPageSize || offset % kPageSize != 0 || offset + kPageSize > fileEnd_)
     corrupt("page offset " + std::to_string(offset) + " outside the file");
   std::uint8_t b[kPageSize];
   long n = file_.readAt(offset, b, kPageSize);
   if (n != static_cast<long>(kPageSize)) corrupt("page at " + std::to_string(offset) + " cut short");
-  auto p = std::make_unique<NtxPage>(header_.keyLength, header_.maxEntries);
+  std::unique_ptr<NtxPage> p = newPage();
   std::string problem = p->decode(b);
   if (problem.empty()) problem = p->checkEntries(header_.descending);
   // A damaged key at either end of a page keeps the page in order but not
@@ -202,21 +249,31 @@ const NtxPage& NtxIndex::page(std::uint32_t offset, const NtxPage* parent, int s
         (slot < parent->count() && compareKey(p->key(p->count() - 1), parent->key(slot), kl) > 0))
       problem = "keys out of order with the entries of the page above it";
   }
-  if (!problem.empty()) corrupt("page at " + std::to_string(offset) + ": " + problem);
-  return *cache_.emplace(offset, std::move(p)).first->second;
+  if (!problem.empty()) {
+    spare_.push_back(std::move(p));
+    corrupt("page at " + std::to_string(offset) + ": " + problem);
+  }
+  PageSlot& s = slotFor(offset);
+  s.page = std::move(p);
+  ++cached_;
+  return *s.page;
 }
 
 const NtxPage& NtxIndex::pageBelow(const NtxPath& path, std::uint32_t offset) {
   // A cached page was checked when it was read; the parent matters only
   // for a page read now.
-  if (auto it = cache_.find(offset); it != cache_.end()) return *it->second;
+  if (const NtxPage* p = cached(offset)) return *p;
   if (path.empty()) return page(offset);
   return page(offset, &page(path.back().page), path.back().index);
 }
 
 NtxPage& NtxIndex::pageForWrite(std::uint32_t offset) {
   auto& p = const_cast<NtxPage&>(page(offset));
-  dirty_[offset] = true;
+  PageSlot& s = *slotOf(offset);
+  if (!s.dirty) {
+    s.dirty = true;
+    dirty_.push_back(offset);
+  }
   return p;
 }
 
@@ -225,9 +282,11 @@ std::uint32_t NtxIndex::allocatePage() {
   if (header_.freeOffset != 0) {
     offset = header_.freeOffset;
     std::uint32_t next;
-    if (auto it = freed_.find(offset); it != freed_.end()) {
+    // The free list's head is the page freed last: look from the back.
+    auto it = std::find_if(freed_.rbegin(), freed_.rend(), [&](const auto& f) { return f.first == offset; });
+    if (it != freed_.rend()) {
       next = it->second;
-      freed_.erase(it);
+      freed_.erase(std::next(it).base());
     } else {
       if (offset + kPageSize > fileEnd_) corrupt("free page offset " + std::to_string(offset) + " outside the file");
       std::uint8_t b[4];
@@ -242,25 +301,25 @@ std::uint32_t NtxIndex::allocatePage() {
     offset = static_cast<std::uint32_t>(fileEnd_);
     fileEnd_ += kPageSize;
   }
-  auto p = std::make_unique<NtxPage>(header_.keyLength, header_.maxEntries);
-  cache_[offset] = std::move(p);
-  dirty_[offset] = true;
+  dropPage(offset);
+  PageSlot& s = slotFor(offset);
+  s.page = newPage();
+  ++cached_;
+  s.dirty = true;
+  dirty_.push_back(offset);
   headerDirty_ = true;
   return offset;
 }
 
 void NtxIndex::freePage(std::uint32_t offset) {
-  cache_.erase(offset);
-  dirty_.erase(offset);
-  freed_[offset] = header_.freeOffset;
+  dropPage(offset);
+  freed_.emplace_back(offset, header_.freeOffset);
   header_.freeOffset = offset;
   headerDirty_ = true;
 }
 
 void NtxIndex::writePages() {
-  std::vector<std::uint32_t> offsets;
-  offsets.reserve(dirty_.size());
-  for (auto& [offset, unused] : dirty_) offsets.push_back(offset);
+  std::vector<std::uint32_t> offsets = dirty_;
   std::sort(offsets.begin(), offsets.end());
   // Runs of neighbouring pages go out in one write.
   std::vector<std::uint8_t> run;
@@ -276,9 +335,10 @@ void NtxIndex::writePages() {
     if (run.empty()) runStart = offset;
     std::size_t at = run.size();
     run.resize(at + kPageSize);
-    cache_.at(offset)->encode(run.data() + at);
+    slotOf(offset)->page->encode(run.data() + at);
   }
   emit();
+  for (std::uint32_t offset : offsets) slotOf(offset)->dirty = false;
   dirty_.clear();
   for (auto& [offset, next] : freed_) {
     std::uint8_t b[kPageSize] = {};
@@ -314,17 +374,6 @@ void NtxIndex::flush() {
 
 // ---------------------------------------------------------------- order
 
-int NtxIndex::compareKey(std::string_view entryKey, std::string_view key, std::size_t n) const {
-  int c = compareKeyBytes(entryKey, key, n);
-  return header_.descending ? -c : c;
-}
-
-int NtxIndex::compareEntry(const NtxPage& p, int i, std::string_view key, std::uint32_t recno) const {
-  int c = compareKey(p.key(i), key, static_cast<std::size_t>(header_.keyLength));
-  if (c != 0) return c;
-  return p.recno(i) < recno ? -1 : (p.recno(i) > recno ? 1 : 0);
-}
-
 // ---------------------------------------------------------------- walks
 
 bool NtxIndex::popExhausted(NtxPath& path) {
@@ -341,7 +390,7 @@ bool NtxIndex::retreatUp(NtxPath& path) {
 
 bool NtxIndex::descendFirst(NtxPath& path, std::uint32_t from) {
   for (std::uint32_t off = from; off != 0;) {
-    if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
+    if (path.size() > kMaxDepth) tooDeep();
     const NtxPage& p = pageBelow(path, off);
     path.push_back({off, 0});
     off = p.child(0);
@@ -351,7 +400,7 @@ bool NtxIndex::descendFirst(NtxPath& path, std::uint32_t from) {
 
 bool NtxIndex::descendLast(NtxPath& path, std::uint32_t from) {
   for (std::uint32_t off = from; off != 0;) {
-    if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
+    if (path.size() > kMaxDepth) tooDeep();
     const NtxPage& p = pageBelow(path, off);
     path.push_back({off, p.count()});
     off = p.child(p.count());
@@ -373,23 +422,10 @@ bool NtxIndex::stepPrev(NtxPath& path) {
   return retreatUp(path);
 }
 
-bool NtxIndex::lowerBound(NtxPath& path, const std::function<bool(const NtxPage&, int)>& atOrAfter) {
-  path.clear();
-  for (std::uint32_t off = header_.rootOffset; off != 0;) {
-    if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
-    const NtxPage& p = pageBelow(path, off);
-    int lo = 0, hi = p.count();
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (atOrAfter(p, mid))
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    path.push_back({off, lo});
-    off = p.child(lo);
-  }
-  return popExhausted(path);
+const NtxPathStep* NtxIndex::entryAfter(const NtxPath& path) {
+  for (auto it = path.rbegin(); it != path.rend(); ++it)
+    if (it->index < page(it->page).count()) return &*it;
+  return nullptr;
 }
 
 bool NtxIndex::findKey(std::string_view key, NtxPath& path) {
@@ -435,16 +471,25 @@ bool NtxIndex::writeChange(std::string_view key, const char* operation, Change&&
 
 bool NtxIndex::insert(std::string_view key, std::uint32_t recno) {
   return writeChange(key, "insert key", [&] {
+    // One descent finds both whether the entry is there and the leaf
+    // position where it goes.
     NtxPath path;
+    const auto n = static_cast<std::size_t>(header_.keyLength);
+    const NtxPathStep* at;
     bool present;
     if (header_.unique) {
-      present = findKey(key, path);
+      // Ordered by key alone: when the key is absent this is also the place
+      // by key and record number.
+      descendToLeaf(path, [&](const NtxPage& p, int i) { return compareKey(p.key(i), key, n) >= 0; });
+      at = entryAfter(path);
+      present = at && compareKeyBytes(page(at->page).key(at->index), key, n) == 0;
     } else {
       // Only the ordered place is looked at: an exact twin elsewhere among
       // equal keys can only come from a foreign writer's order, and scanning
       // every equal key would make long runs of equal keys quadratic.
-      present = lowerBound(path, [&](const NtxPage& p, int i) { return compareEntry(p, i, key, recno) >= 0; }) &&
-                compareEntry(page(path.back().page), path.back().index, key, recno) == 0;
+      descendToLeaf(path, [&](const NtxPage& p, int i) { return compareEntry(p, i, key, recno) >= 0; });
+      at = entryAfter(path);
+      present = at && compareEntry(page(at->page), at->index, key, recno) == 0;
     }
     if (present) return false;
     insertAt(path, key, recno);
@@ -462,23 +507,7 @@ bool NtxIndex::remove(std::string_view key, std::uint32_t recno) {
 }
 
 void NtxIndex::insertAt(NtxPath& path, std::string_view key, std::uint32_t recno) {
-  // lowerBound() dropped the levels where the new entry goes after every
-  // entry; rebuild the full path down to the leaf where it belongs.
-  path.clear();
-  for (std::uint32_t off = header_.rootOffset; off != 0;) {
-    if (path.size() > kMaxDepth) corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
-    const NtxPage& p = pageBelow(path, off);
-    int lo = 0, hi = p.count();
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (compareEntry(p, mid, key, recno) >= 0)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    path.push_back({off, lo});
-    off = p.child(lo);
-  }
+  // REQUIRES: `path` from descendToLeaf, ending at the leaf position.
   NtxPage* x = &pageForWrite(path.back().page);
   std::uint32_t xOffset = path.back().page;
   x->insert(path.back().index, 0, recno, key);
@@ -525,8 +554,7 @@ void NtxIndex::removeAt(NtxPath& path) {
     // the rightmost leaf of its left subtree.
     std::uint32_t off = p.child(at);
     while (off != 0) {
-      if (path.size() > kMaxDepth)
-        corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a loop of pages)");
+      if (path.size() > kMaxDepth) tooDeep();
       const NtxPage& q = pageBelow(path, off);
       path.push_back({off, q.count()});
       off = q.child(q.count());

@@ -9,6 +9,11 @@
 //                  the .ntx), writes its pages, then the header, and lets the
 //                  lock go before it returns; reads hold a read lock on the
 //                  same range so they never see half a change of ours.
+//              (3) A cursor movement first tries without the lock: when the
+//                  header's counter, root and free list are still ours and
+//                  every page it needs is cached, no lock is taken (see
+//                  beginUnlockedRead for why that is safe); otherwise it is
+//                  done again as in (1).
 //   Exclusive  (1) nobody else has the file: pages stay cached, changed pages
 //                  are written by flush() (and when many are pending, and on
 //                  destruction), pages first, then the header.
@@ -24,14 +29,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "storage/ntx/ntx_header.h"
+#include "storage/ntx/ntx_key.h"
 #include "storage/ntx/ntx_key_list.h"
 #include "storage/ntx/ntx_page.h"
 #include "storage/platform/file.h"
@@ -132,9 +136,33 @@ class NtxIndex {
   static void writeTree(platform::File& file, NtxHeader& header, const NtxKeyList& keys);
 
   // Order of an entry against a key (over `n` bytes) and record number.
-  int compareKey(std::string_view entryKey, std::string_view key, std::size_t n) const;
-  int compareEntry(const NtxPage& page, int i, std::string_view key, std::uint32_t recno) const;
+  int compareKey(std::string_view entryKey, std::string_view key, std::size_t n) const {
+    const int c = compareKeyBytes(entryKey, key, n);
+    return header_.descending ? -c : c;
+  }
+  int compareEntry(const NtxPage& page, int i, std::string_view key, std::uint32_t recno) const {
+    const int c = compareKey(page.key(i), key, static_cast<std::size_t>(header_.keyLength));
+    if (c != 0) return c;
+    return page.recno(i) < recno ? -1 : (page.recno(i) > recno ? 1 : 0);
+  }
 
+  // Shared mode, reads without the lock. Returns true (and turns the
+  // cache-only mode on) when the header's update counter, root and free list
+  // read now equal ours: then no change was committed since our cached pages
+  // were read under the lock, and a walk that finds every page it needs in
+  // the cache sees exactly the file's committed state, as a reader holding
+  // the lock would. A page not cached raises CacheMiss instead of being read
+  // (unlocked, a writer may be half way through its pages); the caller then
+  // ends this mode, undoes its steps and repeats them under the lock.
+  // Why it is safe with other stations writing: every writer takes the
+  // index's write lock, writes its pages, then the header with the counter
+  // incremented (FORMATS.md; a foreign writer that wrote the header first
+  // only makes us take the locked path), so an unchanged header means the
+  // tree we hold is still the committed one; pages a writer has written but
+  // not yet committed are never read on this path.
+  struct CacheMiss {};
+  bool beginUnlockedRead();
+  void endUnlockedRead() { cacheOnly_ = false; }
   // Access control around every public operation.
   void beginRead();
   void endRead();
@@ -164,12 +192,31 @@ class NtxIndex {
   void writeHeaderFields();
   void writePages();
   [[noreturn]] void corrupt(const std::string& what) const;
+  [[noreturn]] void tooDeep() const;
+  // A tree deeper than this cannot come from real data (even with minimal
+  // fill it would hold more keys than records exist), so it means a loop.
+  static constexpr std::size_t kMaxDepth = 40;
   void checkKey(std::string_view key, const char* operation) const;
 
   // Tree walks on paths (see NtxPath).
-  // Positions on the first entry for which `atOrAfter(page, i)` holds (the
-  // predicate must be monotone in key order); false when none does.
-  bool lowerBound(NtxPath& path, const std::function<bool(const NtxPage&, int)>& atOrAfter);
+  // The full path from the root to the leaf position before the first
+  // entry for which `atOrAfter(page, i)` holds (the predicate must be
+  // monotone in key order): in every page the index of the child descended
+  // into, in the leaf the insertion position. A template, so the
+  // comparisons inline into the binary search.
+  template <class AtOrAfter>
+  void descendToLeaf(NtxPath& path, AtOrAfter&& atOrAfter);
+  // Positions on the first entry for which `atOrAfter(page, i)` holds;
+  // false when none does.
+  template <class AtOrAfter>
+  bool lowerBound(NtxPath& path, AtOrAfter&& atOrAfter) {
+    descendToLeaf(path, atOrAfter);
+    return popExhausted(path);
+  }
+  // On a path from descendToLeaf: the step holding the first entry at or
+  // after the insertion position (the deepest step whose index is below its
+  // page's count), or nullptr when every entry lies before it.
+  const NtxPathStep* entryAfter(const NtxPath& path);
   bool descendFirst(NtxPath& path, std::uint32_t from);
   bool descendLast(NtxPath& path, std::uint32_t from);
   bool stepNext(NtxPath& path);
@@ -191,15 +238,59 @@ class NtxIndex {
   std::uint64_t fileEnd_ = 0;  // page-aligned end of the file
   std::uint64_t generation_ = 0;
   bool locked_ = false;
-  int holds_ = 0;  // ReadHolds alive: reads skip their own lock and check
+  bool cacheOnly_ = false;  // inside beginUnlockedRead .. endUnlockedRead
+  int holds_ = 0;           // ReadHolds alive: reads skip their own lock and check
   bool broken_ = false;
   bool headerDirty_ = false;   // root or free list changed
   bool counterDirty_ = false;  // only the update counter changed
   std::string brokenReason_;
 
-  std::unordered_map<std::uint32_t, std::unique_ptr<NtxPage>> cache_;
-  std::unordered_map<std::uint32_t, bool> dirty_;           // pages to write
-  std::unordered_map<std::uint32_t, std::uint32_t> freed_;  // free page -> next free page, to write
+  // The page cache, a slot per page number (file offset / kPageSize), so a
+  // page is found by indexing, not hashing. The table grows to the highest
+  // page looked at; `cached_` counts the slots holding a page.
+  struct PageSlot {
+    std::unique_ptr<NtxPage> page;
+    bool dirty = false;
+  };
+  PageSlot* slotOf(std::uint32_t offset) {
+    const std::size_t n = offset / kPageSize;
+    return n < slots_.size() ? &slots_[n] : nullptr;
+  }
+  PageSlot& slotFor(std::uint32_t offset);
+  const NtxPage* cached(std::uint32_t offset) {
+    const PageSlot* s = slotOf(offset);
+    return s ? s->page.get() : nullptr;
+  }
+  void dropCache();
+  void dropPage(std::uint32_t offset);
+  // An empty page object, reused from spare_ when one is there.
+  std::unique_ptr<NtxPage> newPage();
+  std::vector<PageSlot> slots_;
+  std::size_t cached_ = 0;
+  // Pages emptied out of the cache, reused for the next pages read.
+  std::vector<std::unique_ptr<NtxPage>> spare_;
+  std::vector<std::uint32_t> dirty_;  // offsets of pages to write (their slot's dirty set)
+  // Free pages to write, in the order freed: (offset, next free page).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> freed_;
 };
+
+template <class AtOrAfter>
+void NtxIndex::descendToLeaf(NtxPath& path, AtOrAfter&& atOrAfter) {
+  path.clear();
+  for (std::uint32_t off = header_.rootOffset; off != 0;) {
+    if (path.size() > kMaxDepth) tooDeep();
+    const NtxPage& p = pageBelow(path, off);
+    int lo = 0, hi = p.count();
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (atOrAfter(p, mid))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    path.push_back({off, lo});
+    off = p.child(lo);
+  }
+}
 
 }  // namespace storage::ntx

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,13 +35,11 @@ std::string dateKey(const Date& date);
 std::string logicalKey(bool value);
 
 // Byte order over the common length (unsigned), as pages are ordered.
+// REQUIRES: both hold at least n bytes.
 inline int compareKeyBytes(std::string_view a, std::string_view b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
+  // memcmp compares as unsigned char.
+  const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+  return (c > 0) - (c < 0);
 }
 
 }  // namespace storage::ntx

@@ -235,3 +235,54 @@ TEST(NtxKey, NumericKeysSortLikeTheirValues) {
   EXPECT_EQ(characterKey("AB", 4), "AB  ");
   EXPECT_EQ(characterKey("ABCDEF", 4), "ABCD");
 }
+
+// A shared reader seeks without the index's lock while the header shows no
+// change (NtxIndex::beginUnlockedRead): after every change of the other
+// station, and with its cache partly warm, each seek and step still lands
+// where the model says.
+TEST(NtxRandom, SharedSeeksBetweenAnotherStationsChangesSeeThem) {
+  TempDir dir;
+  const std::string path = dir.file("L.NTX");
+  NtxIndex::create(path, {"K", "", 4, 0, false}, NtxKeyList(4));
+  auto reader = NtxIndex::open(path, {false, true});
+  auto writer = NtxIndex::open(path, {false, false});
+  auto c = reader->cursor();
+  std::mt19937 rng(11);
+  std::set<Entry> model;
+  auto expectSeek = [&](const std::string& probe, const std::string& step) {
+    SCOPED_TRACE(step + " probe " + probe);
+    auto it = model.lower_bound(Entry{probe, 0});
+    const bool found = c->seek(probe, true);
+    if (it == model.end()) {
+      EXPECT_FALSE(found);
+      EXPECT_NE(c->status(), storage::CursorStatus::Positioned);
+      return;
+    }
+    EXPECT_EQ(found, it->first == probe);
+    ASSERT_EQ(c->status(), storage::CursorStatus::Positioned);
+    EXPECT_EQ(c->key(), it->first);
+    EXPECT_EQ(c->recno(), it->second);
+    // A few steps on, through pages perhaps not read yet.
+    for (int i = 0; i < 3 && ++it != model.end(); ++i) {
+      ASSERT_TRUE(c->next());
+      EXPECT_EQ(c->key(), it->first);
+      EXPECT_EQ(c->recno(), it->second);
+    }
+  };
+  for (std::uint32_t r = 1; r <= 4000; ++r) {
+    Entry e{randomKey(rng, 4, 5), r};
+    if (r > 10 && rng() % 4 == 0) {
+      e = *std::next(model.begin(), static_cast<long>(rng() % model.size()));
+      ASSERT_TRUE(writer->remove(e.first, e.second));
+      model.erase(e);
+    } else {
+      ASSERT_TRUE(writer->insert(e.first, e.second));
+      model.insert(e);
+    }
+    // Seeks after a change (locked path), then with the header unchanged
+    // (unlocked, cache hits and misses alike).
+    if (r % 7 == 0)
+      for (int i = 0; i < 4; ++i) expectSeek(randomKey(rng, 4, 5), "after change " + std::to_string(r));
+  }
+  expectSameAsModel(*reader, model, "reader");
+}
