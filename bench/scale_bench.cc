@@ -61,9 +61,10 @@ int usage() {
 }
 
 // Every kind's question answered T; the Enters accept the period, the
-// contractor update's lists and the offered journal numbers.
+// contractor update's lists and the offered journal numbers; N declines
+// printing the new contractors.
 std::string keyScript() {
-  std::string keys = "{Enter}{Enter}{Enter}{Enter}{Enter}";
+  std::string keys = "{Enter}{Enter}{Enter}{Enter}{Enter}N";
   for (int question = 0; question < 25; ++question) keys += "T{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";
   return keys;
 }

@@ -30,10 +30,10 @@ class RecordCache {
  public:
   static constexpr std::size_t kDefaultBlockBytes = 8 * 1024;
   // The budget of one table's cache unless set otherwise: the whole record
-  // area of two million postings (123-byte records, about 246 MB) fits, so
-  // the ledger's largest tables are kept whole; smaller tables take only
-  // what they need.
-  static constexpr std::size_t kDefaultBudgetBytes = 256 * 1024 * 1024;
+  // area of a million postings (123-byte records) fits, and a program
+  // stays within the memory it needs whatever the size of the ledger;
+  // smaller tables take only what they need.
+  static constexpr std::size_t kDefaultBudgetBytes = 128 * 1024 * 1024;
   // The budget new caches take when none is given (e.g. a program on a
   // small machine lowers it at start).
   static std::size_t defaultBudget();

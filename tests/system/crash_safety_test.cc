@@ -233,7 +233,10 @@ TEST_F(CrashSafety, ClosingTheTerminalEndsTheRunAtAWholeDay) {
                               std::to_string(clean().total / 2) + " LD_PRELOAD=" + shellQuoted(WRITE_TRAP_PATH) + " " +
                               shellQuoted(POBRANIE_PATH) + " DEMO";
   testing_support::TmuxSession t("hangup_" + std::to_string(::getpid()));
-  ASSERT_EQ(t.run("-f /dev/null new-session -d -s b -x 80 -y 25 " + shellQuoted(command)), 0);
+  // Not the pane's own process: tmux would continue it at once.
+  ASSERT_EQ(
+      t.run("-f /dev/null new-session -d -s b -x 80 -y 25 " + shellQuoted("sh -c " + shellQuoted(command) + "; true")),
+      0);
   ASSERT_TRUE(station::eventually([&] { return t.capture().find("POBRANIE") != std::string::npos; }, 20));
   std::string keys = "Enter Enter Enter Enter Enter N";
   for (int question = 0; question < 25; ++question) keys += " T Enter Enter Enter Enter Enter Enter Enter Enter";
@@ -244,12 +247,15 @@ TEST_F(CrashSafety, ClosingTheTerminalEndsTheRunAtAWholeDay) {
     const auto close = stat.rfind(')');
     return close == std::string::npos || close + 2 >= stat.size() ? 'X' : stat[close + 2];
   };
-  ASSERT_TRUE(station::eventually([&] { return state() == 'T'; }, 60)) << t.capture();
+  ASSERT_TRUE(station::eventually([&] { return state() == 'T'; }, 60)) << state() << "\n" << t.capture();
   t.run("kill-pane -t b");
   ::kill(pid, SIGCONT);
   ASSERT_TRUE(station::eventually([&] { return state() == 'X' || state() == 'Z'; }, 30));
   EXPECT_TRUE(journals(root).empty());
-  EXPECT_TRUE(clean().isWholeState(ledger_digest::digest(root)));
+  // Ended there, not run to its end, and at a whole day.
+  const std::uint64_t d = ledger_digest::digest(root);
+  EXPECT_NE(d, clean().after);
+  EXPECT_TRUE(clean().isWholeState(d));
   expectTablesRead(root);
   EXPECT_EQ(expectIndexesSoundOrRepaired(root), 0);
 }
