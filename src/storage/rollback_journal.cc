@@ -61,11 +61,6 @@ class Reader {
   std::size_t pos_ = kMagicSize;
 };
 
-std::string directoryOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
 // Bytes of a range that lie below `length`.
 std::size_t within(const JournalRange& r, std::uint64_t length) {
   if (r.offset >= length) return 0;
@@ -146,8 +141,8 @@ int writeJournal(const std::string& path, const Journal& journal, platform::File
   if (!err && !held->lock(0, kWholeFile, platform::LockKind::Write)) err = EAGAIN;
   if (!err) err = held->diskTruncate(0);
   if (!err) err = held->diskWriteAt(0, bytes.data(), bytes.size());
-  if (!err) err = held->diskSync();
-  if (!err) err = platform::syncDirectory(directoryOf(path));
+  // The file and its directory entry, in one flush of the file system.
+  if (!err) err = platform::syncFiles({held});
   if (err) {
     platform::removeFile(path);
     held->close();
@@ -161,7 +156,6 @@ int removeJournal(const std::string& path, platform::File* held) {
   if (held->isOpen()) held->diskTruncate(0);
   int err = platform::removeFile(path);
   if (err == ENOENT) err = 0;
-  if (!err) err = platform::syncDirectory(directoryOf(path));
   held->close();
   return err;
 }

@@ -50,8 +50,10 @@ constexpr char kJournalExtension[] = ".JRN";
 // directory to disk; `held` keeps it open and locked. 0 or the errno value
 // (the journal is then removed again).
 int writeJournal(const std::string& path, const Journal& journal, platform::File* held);
-// Empties and removes the journal, forces its directory and lets it go.
-// 0 or errno.
+// Empties and removes the journal and lets it go; 0 or errno. The removal
+// reaches the disk with the next flush of the directory (the next journal's,
+// or syncDirectory at the end): should power fail before, the files are
+// whole and the journal rolls back one whole transaction, never half of one.
 int removeJournal(const std::string& path, platform::File* held);
 
 // Writes every range's bytes after and sets the lengths after, header

@@ -70,6 +70,8 @@ std::string WriteTransaction::nextJournalPath() {
 }
 
 WriteTransaction::~WriteTransaction() {
+  // The last journal's removal reaches the disk.
+  if (committed_) platform::syncDirectory(journalDirectory_);
   // Uncommitted changes are the interrupted part of a day: they must not
   // reach the files when the tables close afterwards.
   bool pending = false;
@@ -151,6 +153,7 @@ void WriteTransaction::commit(const std::string& label) {
     }
   }
   for (const auto& stage : stages_) stage->settle();
+  committed_ = true;
 }
 
 void WriteTransaction::discard(bool dropLater) {

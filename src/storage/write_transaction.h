@@ -3,9 +3,9 @@
 // transaction lasts their writes are staged in memory, and each commit
 // writes everything staged since the last one through a rollback journal
 // in the station directory:
-//   journal (bytes before and after, lengths) -> forced to disk -> the
-//   files (records and pages before the headers that count them) -> each
-//   forced to disk -> journal removed.
+//   journal (bytes before and after, lengths) -> forced to disk with its
+//   directory entry -> the files (records and pages before the headers
+//   that count them) -> forced to disk -> journal removed.
 // A crash before the journal is whole leaves the files untouched; a crash
 // after it leaves a journal that start-up rolls back (recoverJournal).
 // Stopping the program between commits loses only what was staged, which
@@ -64,6 +64,7 @@ class WriteTransaction {
   std::string journalDirectory_;
   std::vector<std::shared_ptr<platform::FileStage>> stages_;
   bool failed_ = false;
+  bool committed_ = false;
 };
 
 }  // namespace storage
