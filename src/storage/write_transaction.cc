@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "storage/error.h"
 #include "storage/platform/signals.h"
@@ -99,7 +100,12 @@ bool WriteTransaction::enlist(WorkArea& area) {
   for (platform::File* file : area.files()) {
     if (file->staged()) continue;
     const std::int64_t size = file->diskSize();
-    auto stage = std::make_shared<platform::FileStage>(file->path(), size > 0 ? static_cast<std::uint64_t>(size) : 0);
+    // The journal names files so that any program finds them, whatever
+    // directory it starts in.
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(file->path(), failed);
+    auto stage = std::make_shared<platform::FileStage>(failed ? file->path() : absolute.string(),
+                                                       size > 0 ? static_cast<std::uint64_t>(size) : 0);
     file->attachStage(stage);
     stages_.push_back(std::move(stage));
   }
