@@ -28,6 +28,11 @@
 //                  Reads in an index order never use it in shared mode:
 //                  a peer writes a record before its index entries, so a
 //                  record read after its entry must not be older than it.
+//              (5) Between beginSnapshot() and endSnapshot() records we do
+//                  not hold locked come from the record cache as they were
+//                  when first read. For look-ups of tables that rarely
+//                  change while a batch of work reads them often; any lock
+//                  we take, and dropSnapshot(), start the snapshot afresh.
 // Crash ordering: record bytes and the end-of-file mark are written before
 // the header's record count, so an interrupted append leaves a readable table
 // whose count does not include the unfinished record.
@@ -106,6 +111,15 @@ class DbfTable {
   // Forgets read-ahead records, so that the next bulk read sees other
   // stations' changes. A shared scan calls it when it starts.
   void discardReadAhead() { readAheadCount_ = 0; }
+  // Shared mode: see (5) above. The owner of the table's indexes calls
+  // dropSnapshot() when an index has seen another station's change, so no
+  // record is older than an index entry that leads to it.
+  void beginSnapshot() { snapshot_ = !options_.exclusive; }
+  void endSnapshot() { dropSnapshot(), snapshot_ = false; }
+  void dropSnapshot() {
+    if (snapshot_) cache_.clear();
+  }
+  bool inSnapshot() const { return snapshot_; }
   // Writes a whole record. Raises ReadOnly / Unlocked / Write errors.
   void writeRecord(std::uint32_t recno, const char* buf);
   // Appends a record; returns its number. In shared mode the append is
@@ -182,8 +196,10 @@ class DbfTable {
   std::uint32_t readAheadCount_ = 0;
   std::int64_t readAheadTime_ = 0;  // shared mode: when the window was read (steady clock, ns)
 
-  // Exclusive mode: blocks of records read one at a time.
+  // Exclusive mode, and shared mode in a snapshot: blocks of records read
+  // one at a time.
   RecordCache cache_;
+  bool snapshot_ = false;
   std::vector<char> blockBuffer_;
   // Single reads of consecutive records so far: a run is a scan.
   std::uint32_t lastRead_ = 0;

@@ -52,6 +52,15 @@ std::uint32_t WorkArea::lastRec() { return table_->recordCount(true); }
 bool WorkArea::load(std::uint32_t recno) {
   if (recno == 0) return false;
   if (recno > table_->recordCount(false) && recno > table_->recordCount(true)) return false;
+  // A record must not be older than the index entry that led to it: when an
+  // index has seen another station's change, so does the table.
+  if (snapshot_) {
+    const std::uint64_t generations = indexGenerations();
+    if (generations != snapshotGeneration_) {
+      table_->dropSnapshot();
+      snapshotGeneration_ = generations;
+    }
+  }
   // In natural order a shared table may read runs of records ahead (see
   // DbfTable, Shared (4)); in an index order only inside one operation.
   if (!table_->readRecord(recno, buffer_.data(), bulk_, controlling_ == 0)) return false;
@@ -438,6 +447,7 @@ bool WorkArea::lockRecord() { return eof_ ? false : lockRecord(recno_); }
 bool WorkArea::lockRecord(std::uint32_t recno) {
   flush();
   if (!table_->lockRecord(recno)) return false;
+  restartSnapshot();
   // Another station may have changed the record before we got the lock.
   if (recno == recno_ && !eof_ && !table_->exclusive()) load(recno_);
   return true;
@@ -446,6 +456,7 @@ bool WorkArea::lockRecord(std::uint32_t recno) {
 bool WorkArea::lockFile() {
   flush();
   if (!table_->lockFile()) return false;
+  restartSnapshot();
   if (!eof_ && !table_->exclusive()) load(recno_);
   return true;
 }
@@ -453,6 +464,7 @@ bool WorkArea::lockFile() {
 bool WorkArea::lockForReading() {
   flush();
   if (!table_->lockForReading()) return false;
+  restartSnapshot();
   if (!eof_ && !table_->exclusive()) load(recno_);
   return true;
 }
@@ -510,8 +522,34 @@ void WorkArea::zap() {
   reindex();
 }
 
+void WorkArea::beginSnapshot() {
+  snapshot_ = true;
+  for (auto& o : orders_) o.order->index().beginSnapshot();
+  snapshotGeneration_ = indexGenerations();
+  table_->beginSnapshot();
+}
+
+void WorkArea::endSnapshot() {
+  snapshot_ = false;
+  for (auto& o : orders_) o.order->index().endSnapshot();
+  table_->endSnapshot();
+}
+
+void WorkArea::restartSnapshot() {
+  // The table dropped its records itself when it took the lock.
+  if (snapshot_)
+    for (auto& o : orders_) o.order->index().beginSnapshot();
+}
+
+std::uint64_t WorkArea::indexGenerations() const {
+  std::uint64_t sum = 0;
+  for (const auto& o : orders_) sum += o.order->index().generation();
+  return sum;
+}
+
 void WorkArea::addOrder(IndexOrder order) {
   flush();
+  if (snapshot_) order.order->index().beginSnapshot();
   orders_.push_back(std::move(order));
   if (controlling_ == 0) controlling_ = 1;
   cursorOnRecord_ = false;

@@ -168,6 +168,14 @@ class WorkArea {
   bool lockForReading();  // see DbfTable::lockForReading
   void unlock();          // every lock of the area
 
+  // Shared tables: until endSnapshot(), records and index pages read once
+  // are trusted without asking the files again (DbfTable (5), NtxIndex
+  // (4)), though every lock and every change another station is seen to
+  // have made to an index start afresh. For look-ups a batch of work
+  // repeats many times in tables other stations seldom change.
+  void beginSnapshot();
+  void endSnapshot();
+
   void flush();   // write the record buffer when changed
   void commit();  // flush and force to disk
   // Writes everything pending (record, table header, index pages) without
@@ -225,6 +233,10 @@ class WorkArea {
   bool appendPending_ = false;             // the buffer is a new record whose keys are not indexed yet
   std::vector<ntx::OrderKey> keysBefore_;  // keys of the buffer before its first change
   std::vector<Relation> relations_;
+  bool snapshot_ = false;
+  std::uint64_t snapshotGeneration_ = 0;  // of the indexes, when the table's snapshot was last checked
+  std::uint64_t indexGenerations() const;
+  void restartSnapshot();  // after a lock: the indexes check their headers again
 };
 
 }  // namespace storage

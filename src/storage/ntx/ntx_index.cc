@@ -96,12 +96,16 @@ void NtxIndex::refresh() {
   std::uint8_t b[kPageSize];
   long n = file_.readAt(0, b, kPageSize);
   if (n != static_cast<long>(kPageSize)) corrupt("index header cut short");
+  // Called under the lock (or with the file to ourselves): what it leaves
+  // is the committed state, which a snapshot may trust from now on.
   // An unchanged counter, root and free list mean no other station changed
   // the file since we last looked, so its end is still the one we know (our
   // own new pages included): no need to ask the system for its size.
   if (!header_.keyExpression.empty() && get16(b + 2) == header_.updateCounter && get32(b + 4) == header_.rootOffset &&
-      get32(b + 8) == header_.freeOffset)
+      get32(b + 8) == header_.freeOffset) {
+    headerTrusted_ = snapshot_;
     return;
+  }
   std::int64_t size = file_.size();
   if (size < 0) raise(GenCode::Read, "Read error", path(), "index", dosErrorCode(errno));
   fileEnd_ = static_cast<std::uint64_t>(size) / kPageSize * kPageSize;
@@ -118,14 +122,19 @@ void NtxIndex::refresh() {
   header_ = std::move(h);
   dropCache();
   ++generation_;
+  headerTrusted_ = snapshot_;
 }
 
 bool NtxIndex::beginUnlockedRead() {
   if (options_.exclusive || holds_ > 0 || broken_ || header_.keyExpression.empty() || !dirty_.empty()) return false;
-  std::uint8_t b[kHeaderFieldsSize];
-  if (file_.readAt(0, b, sizeof b) != static_cast<long>(sizeof b)) return false;
-  if (get16(b + 2) != header_.updateCounter || get32(b + 4) != header_.rootOffset || get32(b + 8) != header_.freeOffset)
-    return false;
+  if (!headerTrusted_) {
+    std::uint8_t b[kHeaderFieldsSize];
+    if (file_.readAt(0, b, sizeof b) != static_cast<long>(sizeof b)) return false;
+    if (get16(b + 2) != header_.updateCounter || get32(b + 4) != header_.rootOffset ||
+        get32(b + 8) != header_.freeOffset)
+      return false;
+    headerTrusted_ = snapshot_;
+  }
   cacheOnly_ = true;
   return true;
 }

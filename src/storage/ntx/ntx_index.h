@@ -14,6 +14,12 @@
 //                  every page it needs is cached, no lock is taken (see
 //                  beginUnlockedRead for why that is safe); otherwise it is
 //                  done again as in (1).
+//              (4) Between beginSnapshot() and endSnapshot() the unlocked
+//                  try of (3) trusts the header it last checked instead of
+//                  re-reading it: a look-up answered from the cache sees the
+//                  index as it was then. Every locked access still re-reads
+//                  the header, and a change seen there drops the cache and
+//                  moves generation() as in (1).
 //   Exclusive  (1) nobody else has the file: pages stay cached, changed pages
 //                  are written by flush() (and when many are pending, and on
 //                  destruction), pages first, then the header.
@@ -105,6 +111,13 @@ class NtxIndex {
   // Changes seen so far (ours and, in shared mode, other stations'): a
   // cursor re-finds its entry when this moved since it last looked.
   std::uint64_t generation() const { return generation_; }
+
+  // Shared mode: see (4) above.
+  void beginSnapshot() {
+    snapshot_ = !options_.exclusive;
+    headerTrusted_ = false;
+  }
+  void endSnapshot() { snapshot_ = headerTrusted_ = false; }
 
   // Keeps the read lock (shared mode) and the checked header across many
   // cursor steps, so a long walk pays for them once per hold instead of
@@ -239,6 +252,8 @@ class NtxIndex {
   std::uint64_t generation_ = 0;
   bool locked_ = false;
   bool cacheOnly_ = false;  // inside beginUnlockedRead .. endUnlockedRead
+  bool snapshot_ = false;
+  bool headerTrusted_ = false;  // in a snapshot: the header was checked since it began
   int holds_ = 0;           // ReadHolds alive: reads skip their own lock and check
   bool broken_ = false;
   bool headerDirty_ = false;   // root or free list changed

@@ -39,6 +39,23 @@ void PostingEngine::beginWrites() {
   writes_ = std::make_unique<storage::WriteTransaction>(rt_.workspace, rollbackJournalPath(rt_));
   for (const char* alias : {"DKR", "DOK", "REJ", "OBROTY", "ROZLICZ", "KONTA", "FIRMY", "KON"})
     if (storage::WorkArea* a = area(alias)) writes_->enlist(*a);
+  renewLookups();
+}
+
+// Every posting checks its accounts in the chart of accounts, and the
+// sales and cash kinds look up each document's contractor: opened shared,
+// each look-up would ask the files again. A day reads them as a snapshot
+// instead, renewed at every day's end. Safe with other stations working:
+// these tables only steer the postings (no total is computed from them), a
+// change another station makes while a day runs counts from the next day,
+// as if it had been made a moment later, and every lock this program takes
+// on them (a new contractor) reads afresh.
+void PostingEngine::renewLookups() {
+  for (const char* alias : {"PLAN", "FIRMY"})
+    if (storage::WorkArea* a = area(alias)) {
+      a->endSnapshot();
+      a->beginSnapshot();
+    }
 }
 
 bool PostingEngine::use(const std::string& file, std::string_view mode, std::string_view alias,
@@ -318,6 +335,7 @@ void PostingEngine::endDay() {
   // the files at once.
   if (writes_) writes_->commit(number_);
   dayOpen_ = false;
+  renewLookups();
 }
 
 }  // namespace transfer::posting

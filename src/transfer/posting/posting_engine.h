@@ -193,6 +193,8 @@ class PostingEngine {
   bool openOwnJournal();
   // Stages the writes of the ledger tables just opened.
   void beginWrites();
+  // Starts the snapshot of the shared look-up tables afresh (see there).
+  void renewLookups();
   bool openRules(int symbolWidth);
 
   console::Console& c_;
