@@ -178,6 +178,15 @@ Structure DbfTable::structure() const {
   return s;
 }
 
+namespace {
+// Field names are nearly always plain ASCII: that case without the code
+// page's tables.
+char upperForName(unsigned char c) {
+  if (c < 0x80) return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return static_cast<char>(cp852::toUpper(c));
+}
+}  // namespace
+
 int DbfTable::fieldIndex(std::string_view name) const {
   // Field names compare in upper case and, as in descriptors, to 10
   // characters. Compared in place: every get and put by name comes here.
@@ -187,7 +196,7 @@ int DbfTable::fieldIndex(std::string_view name) const {
     const std::string& f = fields_[i].name;
     if (f.size() != wanted.size()) continue;
     std::size_t k = 0;
-    while (k < f.size() && f[k] == static_cast<char>(cp852::toUpper(static_cast<unsigned char>(wanted[k])))) ++k;
+    while (k < f.size() && f[k] == upperForName(static_cast<unsigned char>(wanted[k]))) ++k;
     if (k == f.size()) return static_cast<int>(i);
   }
   return -1;

@@ -10,7 +10,10 @@ namespace storage {
 
 namespace {
 
-constexpr char kMagic[] = "POBJRN01";
+// Journals are written in the second form; a journal of the first (a
+// byte-wise checksum), left by an earlier build, is still read.
+constexpr char kMagic[] = "POBJRN02";
+constexpr char kMagicBytewise[] = "POBJRN01";
 constexpr char kEnd[] = "POBJEND1";
 constexpr std::size_t kMagicSize = 8;
 
@@ -21,6 +24,20 @@ std::uint64_t fnv1a(const char* data, std::size_t n) {
     h *= 1099511628211ull;
   }
   return h;
+}
+
+// Eight bytes a step: a journal holds every page a day changed, twice, and
+// a byte-wise checksum over it was a seventh of a whole run.
+std::uint64_t wordChecksum(const char* data, std::size_t n) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    h = (h ^ w) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  return h ^ fnv1a(data + i, n - i);
 }
 
 void putNumber(std::string& out, std::uint64_t v, int bytes) {
@@ -79,7 +96,15 @@ int openForWriting(const std::string& path, platform::File* f) {
 }  // namespace
 
 std::string encodeJournal(const Journal& journal) {
-  std::string out(kMagic, kMagicSize);
+  // Sized once: a day's journal may run to hundreds of megabytes.
+  std::size_t size = 3 * kMagicSize + 8 + 4 + journal.label.size() + 4;
+  for (const JournalFile& f : journal.files) {
+    size += 4 + f.path.size() + 8 + 8 + 4;
+    for (const JournalRange& r : f.ranges) size += 8 + 4 + r.before.size() + r.after.size();
+  }
+  std::string out;
+  out.reserve(size);
+  out.append(kMagic, kMagicSize);
   putText(out, journal.label);
   putNumber(out, journal.files.size(), 4);
   for (const JournalFile& f : journal.files) {
@@ -94,20 +119,21 @@ std::string encodeJournal(const Journal& journal) {
       out += r.after;
     }
   }
-  putNumber(out, fnv1a(out.data(), out.size()), 8);
+  putNumber(out, wordChecksum(out.data(), out.size()), 8);
   out.append(kEnd, kMagicSize);
   return out;
 }
 
 bool decodeJournal(const std::string& bytes, Journal* out) {
-  if (bytes.size() < 3 * kMagicSize + 8 || bytes.compare(0, kMagicSize, kMagic, kMagicSize) != 0 ||
-      bytes.compare(bytes.size() - kMagicSize, kMagicSize, kEnd, kMagicSize) != 0)
+  if (bytes.size() < 3 * kMagicSize + 8 || bytes.compare(bytes.size() - kMagicSize, kMagicSize, kEnd, kMagicSize) != 0)
     return false;
+  const bool current = bytes.compare(0, kMagicSize, kMagic, kMagicSize) == 0;
+  if (!current && bytes.compare(0, kMagicSize, kMagicBytewise, kMagicSize) != 0) return false;
   const std::size_t body = bytes.size() - kMagicSize - 8;
   std::uint64_t stored = 0;
   for (int i = 7; i >= 0; --i)
     stored = stored << 8 | static_cast<unsigned char>(bytes[body + static_cast<std::size_t>(i)]);
-  if (stored != fnv1a(bytes.data(), body)) return false;
+  if (stored != (current ? wordChecksum(bytes.data(), body) : fnv1a(bytes.data(), body))) return false;
   Reader r(bytes, body);
   Journal j;
   std::uint64_t files = 0;

@@ -17,6 +17,8 @@ namespace {
 JournalRange rangeOf(const platform::FileStage& stage, std::uint64_t first, std::uint64_t last) {
   JournalRange r;
   r.offset = first * platform::FileStage::kPageBytes;
+  r.before.reserve((last - first + 1) * platform::FileStage::kPageBytes);
+  r.after.reserve((last - first + 1) * platform::FileStage::kPageBytes);
   for (std::uint64_t p = first; p <= last; ++p) {
     r.before.append(stage.before(p), platform::FileStage::kPageBytes);
     r.after.append(stage.after(p), platform::FileStage::kPageBytes);

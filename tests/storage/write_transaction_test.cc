@@ -202,4 +202,33 @@ TEST(RollbackJournal, AJournalCutShortIsDroppedAndALiveOneLeftAlone) {
   EXPECT_EQ(storage::recoverJournals(t.dir.path() + "/", false).at(0).outcome, Recovery::Outcome::RolledBack);
 }
 
+// The checksum of journals written by the earlier build: FNV-1a, byte by
+// byte, little-endian before the end mark.
+std::string withBytewiseChecksum(std::string journal) {
+  journal.replace(0, 8, "POBJRN01");
+  const std::size_t body = journal.size() - 16;
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < body; ++i) h = (h ^ static_cast<unsigned char>(journal[i])) * 1099511628211ull;
+  for (int i = 0; i < 8; ++i) journal[body + i] = static_cast<char>(h >> (8 * i));
+  return journal;
+}
+
+TEST(RollbackJournal, AJournalOfTheEarlierFormRollsBackAndADamagedOneIsDropped) {
+  {
+    Interrupted t;
+    writeFile(t.journalPath, withBytewiseChecksum(storage::encodeJournal(t.journal)));
+    t.writeAfter(1, 100);
+    EXPECT_EQ(storage::recoverJournal(t.journalPath, false).outcome, Recovery::Outcome::RolledBack);
+    for (std::size_t i = 0; i < t.before.size(); ++i) EXPECT_EQ(readFile(t.path(i)), t.before[i]);
+  }
+  // A byte changed anywhere in the body: the journal cannot be trusted, and
+  // a journal that was never whole was never followed by file writes.
+  Interrupted t;
+  std::string damaged = storage::encodeJournal(t.journal);
+  damaged[damaged.size() / 2] ^= 0x10;
+  writeFile(t.journalPath, damaged);
+  EXPECT_EQ(storage::recoverJournal(t.journalPath, false).outcome, Recovery::Outcome::Discarded);
+  for (std::size_t i = 0; i < t.before.size(); ++i) EXPECT_EQ(readFile(t.path(i)), t.before[i]);
+}
+
 }  // namespace
