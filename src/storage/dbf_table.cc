@@ -227,9 +227,10 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk, bool scan) 
     return true;
   }
   // Scans (and, in exclusive mode, runs of consecutive records) go through
-  // the read-ahead window; other exclusive reads, and shared reads in a
-  // snapshot, through the record cache; other shared reads straight to the
-  // file.
+  // the read-ahead window; other reads through the record cache when no
+  // other station can have changed what it holds (exclusive use, our lock
+  // on the whole table, a snapshot: see the header, Shared (5)); other
+  // shared reads straight to the file.
   const bool inWindow = recno >= readAheadFirst_ && recno < readAheadFirst_ + readAheadCount_;
   run_ = recno == lastRead_ + 1 ? run_ + 1 : 0;
   lastRead_ = recno;
@@ -261,7 +262,7 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk, bool scan) 
     std::memcpy(buf, readAhead_.data() + std::size_t(recno - readAheadFirst_) * len, len);
     return true;
   }
-  if (options_.exclusive || (snapshot_ && !recordLocked(recno))) {
+  if (options_.exclusive || fileLocked_ || readLocked_ || snapshot_) {
     if (cache_.get(recno, buf)) return true;
     // The block around the record, without pending appends: only records
     // on disk may be cached.
@@ -435,7 +436,7 @@ bool DbfTable::lockRecord(std::uint32_t recno) {
   lockedRecords_.insert(recno);
   // Whatever another station wrote before we got the lock is to be seen.
   readAheadCount_ = 0;
-  dropSnapshot();
+  forgetUnlockedReads();
   return true;
 }
 
@@ -450,7 +451,7 @@ bool DbfTable::lockFile() {
   if (!options_.exclusive && !file_.lock(kFileLockOffset, kFileLockLength, platform::LockKind::Write)) return false;
   fileLocked_ = true;
   if (!options_.exclusive) readAheadCount_ = 0;
-  dropSnapshot();
+  forgetUnlockedReads();
   return true;
 }
 
@@ -459,7 +460,7 @@ bool DbfTable::lockForReading() {
   if (!file_.lock(kFileLockOffset, kFileLockLength, platform::LockKind::Read)) return false;
   readLocked_ = true;
   readAheadCount_ = 0;
-  dropSnapshot();
+  forgetUnlockedReads();
   return true;
 }
 

@@ -28,11 +28,13 @@
 //                  Reads in an index order never use it in shared mode:
 //                  a peer writes a record before its index entries, so a
 //                  record read after its entry must not be older than it.
-//              (5) Between beginSnapshot() and endSnapshot() records we do
-//                  not hold locked come from the record cache as they were
-//                  when first read. For look-ups of tables that rarely
-//                  change while a batch of work reads them often; any lock
-//                  we take, and dropSnapshot(), start the snapshot afresh.
+//              (5) Every lock we take empties the record cache; then,
+//                  while we hold the file lock or the read lock, records
+//                  come from the cache: nobody else can change them. Between
+//                  beginSnapshot() and endSnapshot() they come from it too,
+//                  as they were when first read (after the last lock). For
+//                  look-ups of tables that rarely change while a batch of
+//                  work reads them often; dropSnapshot() starts afresh.
 // Crash ordering: record bytes and the end-of-file mark are written before
 // the header's record count, so an interrupted append leaves a readable table
 // whose count does not include the unfinished record.
@@ -114,7 +116,10 @@ class DbfTable {
   // Shared mode: see (5) above. The owner of the table's indexes calls
   // dropSnapshot() when an index has seen another station's change, so no
   // record is older than an index entry that leads to it.
-  void beginSnapshot() { snapshot_ = !options_.exclusive; }
+  void beginSnapshot() {
+    forgetUnlockedReads();
+    snapshot_ = !options_.exclusive;
+  }
   void endSnapshot() { dropSnapshot(), snapshot_ = false; }
   void dropSnapshot() {
     if (snapshot_) cache_.clear();
@@ -164,6 +169,10 @@ class DbfTable {
     return ++last;
   }
   void requireWritable(std::string_view operation) const;
+  // Shared mode: what was read before a lock may be older than the lock.
+  void forgetUnlockedReads() {
+    if (!options_.exclusive) cache_.clear();
+  }
   void touchUpdateDate();
   void writeHeader();
   void flushAppendBuffer();
@@ -196,8 +205,7 @@ class DbfTable {
   std::uint32_t readAheadCount_ = 0;
   std::int64_t readAheadTime_ = 0;  // shared mode: when the window was read (steady clock, ns)
 
-  // Exclusive mode, and shared mode in a snapshot: blocks of records read
-  // one at a time.
+  // Blocks of records read one at a time; shared mode: see (5).
   RecordCache cache_;
   bool snapshot_ = false;
   std::vector<char> blockBuffer_;

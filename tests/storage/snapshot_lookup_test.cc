@@ -129,4 +129,20 @@ TEST_F(SnapshotLookup, OurOwnChangesAreSeenInTheSnapshot) {
   EXPECT_EQ(writer_->get("KONTO").num(), 3131);
 }
 
+// Under our file lock nobody else writes, so records read then are kept;
+// once the lock is gone they are not trusted any more.
+TEST_F(SnapshotLookup, RecordsReadUnderTheFileLockAreNotTrustedAfterIt) {
+  ASSERT_TRUE(reader_->lockFile());
+  EXPECT_EQ(lookUp(80), 40);
+  reader_->unlock();
+  changeAccount(80, 4040);
+  EXPECT_EQ(lookUp(80), 4040);
+  ASSERT_TRUE(reader_->lockFile());
+  EXPECT_EQ(lookUp(80), 4040);
+  reader_->unlock();
+  changeAccount(80, 4141);
+  reader_->beginSnapshot();
+  EXPECT_EQ(lookUp(80), 4141);
+}
+
 }  // namespace

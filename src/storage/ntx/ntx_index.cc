@@ -154,14 +154,14 @@ void NtxIndex::beginRead() {
 void NtxIndex::endRead() {
   if (holds_ > 0) return;
   if (locked_) unlockRange();
-  if (cached_ > kCacheLimit && dirty_.empty()) dropCache();
+  if (cached_ > kCacheLimit) trimCache();
 }
 
 void NtxIndex::beginWrite(const char* operation) {
   if (options_.readOnly) raise(GenCode::ReadOnly, "Write to an index opened read-only", path(), operation);
   if (broken_) raise(GenCode::Corruption, "Corruption detected: " + brokenReason_, path(), operation);
   if (options_.exclusive) {
-    if (dirty_.empty() && cached_ > kCacheLimit) dropCache();
+    if (cached_ > kCacheLimit) trimCache();
     return;
   }
   lockRange(platform::LockKind::Write);
@@ -218,6 +218,31 @@ void NtxIndex::dropCache() {
     s.dirty = false;
   }
   cached_ = 0;
+}
+
+void NtxIndex::trimCache() {
+  // A clock over the pages: a clean leaf not looked at since the last trim
+  // goes, the others lose their mark. Inner pages stay: every descent
+  // passes them, and they are a small part of any index. Emptying the whole
+  // cache instead made an index larger than the cache read every page again
+  // and again.
+  const std::size_t target = kCacheLimit / 2;
+  auto sweep = [this, target](bool evenUsed) {
+    for (PageSlot& s : slots_) {
+      if (cached_ <= target) return;
+      if (!s.page || s.dirty || !s.page->leaf()) continue;
+      if (s.used && !evenUsed) {
+        s.used = false;
+        continue;
+      }
+      if (spare_.size() < kCacheLimit / 4) spare_.push_back(std::move(s.page));
+      s.page.reset();
+      s.used = false;
+      --cached_;
+    }
+  };
+  sweep(false);
+  sweep(true);
 }
 
 void NtxIndex::dropPage(std::uint32_t offset) {

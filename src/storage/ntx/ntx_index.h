@@ -266,6 +266,7 @@ class NtxIndex {
   struct PageSlot {
     std::unique_ptr<NtxPage> page;
     bool dirty = false;
+    bool used = false;  // looked at since the last trimCache()
   };
   PageSlot* slotOf(std::uint32_t offset) {
     const std::size_t n = offset / kPageSize;
@@ -273,10 +274,14 @@ class NtxIndex {
   }
   PageSlot& slotFor(std::uint32_t offset);
   const NtxPage* cached(std::uint32_t offset) {
-    const PageSlot* s = slotOf(offset);
-    return s ? s->page.get() : nullptr;
+    PageSlot* s = slotOf(offset);
+    if (!s) return nullptr;
+    s->used = true;
+    return s->page.get();
   }
   void dropCache();
+  // Brings an overfull cache back under its limit (see there).
+  void trimCache();
   void dropPage(std::uint32_t offset);
   // An empty page object, reused from spare_ when one is there.
   std::unique_ptr<NtxPage> newPage();
