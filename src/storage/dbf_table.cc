@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::size_t kAppendBufferBytes = 256 * 1024;
 constexpr std::size_t kReadAheadBytes = 128 * 1024;
+// With the record cache full, one miss in this many reads its whole block.
+constexpr std::uint32_t kFullCacheBlockEvery = 8;
 // Consecutive single reads after which a table is being scanned.
 constexpr std::uint32_t kSequentialRun = 2;
 // How long a shared scan trusts records it read ahead without a lock (see
@@ -264,6 +266,16 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk, bool scan) 
   }
   if (options_.exclusive || fileLocked_ || readLocked_ || snapshot_) {
     if (cache_.get(recno, buf)) return true;
+    // A table larger than the cache, read at random: most blocks would be
+    // evicted before another of their records is wanted. Then only one
+    // miss in kFullCacheBlockEvery brings its block in (so the cache still
+    // follows a working set that moves); the others read the record alone.
+    if (cache_.full() && ++fullCacheMisses_ % kFullCacheBlockEvery != 0) {
+      long n = file_.readAt(recordOffset(recno), buf, len);
+      if (n != static_cast<long>(len))
+        raise(GenCode::Read, "Read error: record " + std::to_string(recno) + " is cut short", path(), "read");
+      return true;
+    }
     // The block around the record, without pending appends: only records
     // on disk may be cached.
     const std::uint32_t first = cache_.blockStart(recno);

@@ -207,6 +207,7 @@ class DbfTable {
 
   // Blocks of records read one at a time; shared mode: see (5).
   RecordCache cache_;
+  std::uint32_t fullCacheMisses_ = 0;
   bool snapshot_ = false;
   std::vector<char> blockBuffer_;
   // Single reads of consecutive records so far: a run is a scan.

@@ -64,6 +64,8 @@ class RecordCache {
   void clear();
 
   std::size_t blocks() const { return used_; }
+  // Every slot holds a block: storing one more evicts another.
+  bool full() const { return used_ >= maxSlots_; }
 
  private:
   // Where a cached block's records are, by block number: one small entry per
