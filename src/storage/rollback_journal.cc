@@ -27,26 +27,87 @@ std::uint64_t fnv1a(const char* data, std::size_t n) {
 }
 
 // Eight bytes a step: a journal holds every page a day changed, twice, and
-// a byte-wise checksum over it was a seventh of a whole run.
-std::uint64_t wordChecksum(const char* data, std::size_t n) {
-  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, data + i, 8);
-    h = (h ^ w) * 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
+// a byte-wise checksum over it was a seventh of a whole run. Fed in pieces
+// as the journal is written; the words fall where they would over the
+// whole, so one call over the whole gives the same.
+class WordChecksum {
+ public:
+  void add(const char* data, std::size_t n) {
+    total_ += n;
+    if (carried_) {
+      const std::size_t take = std::min(n, 8 - carried_);
+      std::memcpy(carry_ + carried_, data, take);
+      carried_ += take;
+      data += take;
+      n -= take;
+      if (carried_ < 8) return;
+      mix(carry_);
+      carried_ = 0;
+    }
+    for (; n >= 8; data += 8, n -= 8) mix(data);
+    std::memcpy(carry_, data, n);
+    carried_ = n;
   }
-  return h ^ fnv1a(data + i, n - i);
+  std::uint64_t value() const { return (h_ ^ total_) * 0xc4ceb9fe1a85ec53ull ^ fnv1a(carry_, carried_); }
+
+ private:
+  void mix(const char* word) {
+    std::uint64_t w;
+    std::memcpy(&w, word, 8);
+    h_ = (h_ ^ w) * 0xff51afd7ed558ccdull;
+    h_ ^= h_ >> 32;
+  }
+  std::uint64_t h_ = 0x9e3779b97f4a7c15ull;
+  std::uint64_t total_ = 0;
+  char carry_[8] = {};
+  std::size_t carried_ = 0;
+};
+
+std::uint64_t wordChecksum(const char* data, std::size_t n) {
+  WordChecksum c;
+  c.add(data, n);
+  return c.value();
 }
 
-void putNumber(std::string& out, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-void putText(std::string& out, const std::string& s) {
-  putNumber(out, s.size(), 4);
-  out += s;
+// Writes the journal's bytes to `put` in order, the page images as they
+// are (a day's journal may run to hundreds of megabytes: no copy of it is
+// made on the way).
+template <class Put>
+void encodeInto(const Journal& journal, Put&& put) {
+  WordChecksum sum;
+  auto bytes = [&](const char* data, std::size_t n) {
+    sum.add(data, n);
+    put(data, n);
+  };
+  auto number = [&](std::uint64_t v, int size) {
+    char b[8];
+    for (int i = 0; i < size; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    bytes(b, static_cast<std::size_t>(size));
+  };
+  auto text = [&](const std::string& t) {
+    number(t.size(), 4);
+    bytes(t.data(), t.size());
+  };
+  bytes(kMagic, kMagicSize);
+  text(journal.label);
+  number(journal.files.size(), 4);
+  for (const JournalFile& f : journal.files) {
+    text(f.path);
+    number(f.lengthBefore, 8);
+    number(f.lengthAfter, 8);
+    number(f.ranges.size(), 4);
+    for (const JournalRange& r : f.ranges) {
+      number(r.offset, 8);
+      number(r.after.size(), 4);
+      bytes(r.before.data(), r.before.size());
+      bytes(r.after.data(), r.after.size());
+    }
+  }
+  char b[8];
+  const std::uint64_t v = sum.value();
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  put(b, 8);
+  put(kEnd, kMagicSize);
 }
 
 class Reader {
@@ -96,31 +157,8 @@ int openForWriting(const std::string& path, platform::File* f) {
 }  // namespace
 
 std::string encodeJournal(const Journal& journal) {
-  // Sized once: a day's journal may run to hundreds of megabytes.
-  std::size_t size = 3 * kMagicSize + 8 + 4 + journal.label.size() + 4;
-  for (const JournalFile& f : journal.files) {
-    size += 4 + f.path.size() + 8 + 8 + 4;
-    for (const JournalRange& r : f.ranges) size += 8 + 4 + r.before.size() + r.after.size();
-  }
   std::string out;
-  out.reserve(size);
-  out.append(kMagic, kMagicSize);
-  putText(out, journal.label);
-  putNumber(out, journal.files.size(), 4);
-  for (const JournalFile& f : journal.files) {
-    putText(out, f.path);
-    putNumber(out, f.lengthBefore, 8);
-    putNumber(out, f.lengthAfter, 8);
-    putNumber(out, f.ranges.size(), 4);
-    for (const JournalRange& r : f.ranges) {
-      putNumber(out, r.offset, 8);
-      putNumber(out, r.after.size(), 4);
-      out += r.before;
-      out += r.after;
-    }
-  }
-  putNumber(out, wordChecksum(out.data(), out.size()), 8);
-  out.append(kEnd, kMagicSize);
+  encodeInto(journal, [&out](const char* data, std::size_t n) { out.append(data, n); });
   return out;
 }
 
@@ -161,12 +199,35 @@ bool decodeJournal(const std::string& bytes, Journal* out) {
 constexpr std::uint64_t kWholeFile = 0x7fffffffffffffffull;
 
 int writeJournal(const std::string& path, const Journal& journal, platform::File* held) {
-  const std::string bytes = encodeJournal(journal);
   int err = platform::File::create(path, held);
   // Another program's start-up took it between the create and the lock.
   if (!err && !held->lock(0, kWholeFile, platform::LockKind::Write)) err = EAGAIN;
   if (!err) err = held->diskTruncate(0);
-  if (!err) err = held->diskWriteAt(0, bytes.data(), bytes.size());
+  if (!err) {
+    // Small pieces gather in a buffer; page images large enough go out as
+    // they lie in memory.
+    constexpr std::size_t kGather = 256 * 1024;
+    std::string gathered;
+    gathered.reserve(kGather);
+    std::uint64_t at = 0;
+    auto send = [&](const char* data, std::size_t n) {
+      if (err || n == 0) return;
+      err = held->diskWriteAt(at, data, n);
+      at += n;
+    };
+    encodeInto(journal, [&](const char* data, std::size_t n) {
+      const bool direct = n >= kGather / 4;
+      if (direct || gathered.size() + n > kGather) {
+        send(gathered.data(), gathered.size());
+        gathered.clear();
+      }
+      if (direct)
+        send(data, n);
+      else
+        gathered.append(data, n);
+    });
+    send(gathered.data(), gathered.size());
+  }
   // The file and its directory entry, in one flush of the file system.
   if (!err) err = platform::syncFiles({held});
   if (err) {

@@ -231,4 +231,33 @@ TEST(RollbackJournal, AJournalOfTheEarlierFormRollsBackAndADamagedOneIsDropped) 
   for (std::size_t i = 0; i < t.before.size(); ++i) EXPECT_EQ(readFile(t.path(i)), t.before[i]);
 }
 
+// Written piece by piece, large page images straight from memory between
+// gathered small pieces: the file holds exactly the journal's bytes.
+TEST(RollbackJournal, AJournalOnDiskIsItsBytesInOrder) {
+  testing_support::TempDir dir;
+  Journal journal;
+  journal.label = "S/00012";
+  for (std::size_t pages : {1u, 20u, 2u, 100u, 40u, 1u}) {
+    storage::JournalFile f;
+    f.path = dir.file("T" + std::to_string(journal.files.size()));
+    f.lengthBefore = 4096;
+    f.lengthAfter = pages * 4096;
+    storage::JournalRange r;
+    r.offset = 0;
+    r.before.assign(pages * 4096, static_cast<char>('a' + journal.files.size()));
+    r.after.assign(pages * 4096, static_cast<char>('A' + journal.files.size()));
+    f.ranges = {r, r};
+    f.ranges[1].offset = pages * 4096;
+    journal.files.push_back(f);
+  }
+  const std::string path = dir.file("POB1_2.JRN");
+  storage::platform::File held;
+  ASSERT_EQ(storage::writeJournal(path, journal, &held), 0);
+  EXPECT_TRUE(readFile(path) == storage::encodeJournal(journal));
+  Journal back;
+  ASSERT_TRUE(storage::decodeJournal(readFile(path), &back));
+  EXPECT_EQ(back.files.size(), journal.files.size());
+  EXPECT_EQ(back.files[3].ranges[1].after, journal.files[3].ranges[1].after);
+}
+
 }  // namespace
