@@ -11,7 +11,9 @@ namespace transfer {
 using namespace storage::literals;
 using Outcome = storage::Recovery::Outcome;
 
-std::string rollbackJournalPath(storage::Runtime& rt) {
+std::string rollbackJournalPath(storage::Runtime& rt) { return stationDirectory(rt); }
+
+std::string stationDirectory(storage::Runtime& rt) {
   for (const char* variable : {"_SC", "_SCIE_FK"}) {
     const std::string dir = varText(rt, variable);
     if (dir.empty()) continue;

@@ -12,7 +12,9 @@
 namespace transfer {
 
 // The station directory (native, ending in a separator) when it exists,
-// else the ledger's directory: the run's journals go there.
+// else the ledger's directory: the run's journals and reports go there.
+std::string stationDirectory(storage::Runtime& rt);
+// Where the rollback journals go: the station directory.
 std::string rollbackJournalPath(storage::Runtime& rt);
 
 // What the operator is told about one recovered journal (code page 852);

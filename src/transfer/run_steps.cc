@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "storage/codepage.h"
+#include "transfer/report/run_report.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer {
@@ -197,6 +198,27 @@ std::vector<storage::Value> arguments(Runtime& rt, const Step& step) {
   return out;
 }
 
+// Shows why a kind (or a cash register) is left out and notes it in the
+// run report.
+void stopKind(console::Console& c, char kind, const std::string& message) {
+  console::QKE(c, message);
+  if (RunReport* report = currentRunReport()) report->refusals.push_back({kind, message});
+}
+
+// Runs a generator; one that stops notes in the run report why (the message
+// it showed, when it showed one).
+bool runGenerator(const Step& step, RunContext& ctx) {
+  RunReport* report = currentRunReport();
+  if (report) report->pendingReason.clear();
+  const bool ok = step.generator(ctx);
+  if (!ok && report) {
+    report->refusals.push_back(
+        {ctx.kind, report->pendingReason.empty() ? std::string("przerwany") : report->pendingReason});
+    report->pendingReason.clear();
+  }
+  return ok;
+}
+
 // Several cash registers: each behind its own question and pre-check; a
 // generator failure ends the cash step.
 void cashRegisters(console::Console& c, Runtime& rt, const Step& step, RunContext& ctx) {
@@ -210,7 +232,7 @@ void cashRegisters(console::Console& c, Runtime& rt, const Step& step, RunContex
     if (code.empty()) {
       // Borrowing another register's code would post this register's cash
       // with that register's rules (its cash account): it is left out.
-      console::QKE(c, q("Brak kodu dekretów dla KASY nr "_cp) + nr + " (tylko 17 pierwszych kas) !");
+      stopKind(c, step.kind, q("Brak kodu dekretów dla KASY nr "_cp) + nr + " (tylko 17 pierwszych kas) !");
       continue;
     }
     if (!console::QTN(c, q("Wytworzyć dekrety dot. raportów kasowych dla KASY nr "_cp) + nr + " ?")) continue;
@@ -218,19 +240,19 @@ void cashRegisters(console::Console& c, Runtime& rt, const Step& step, RunContex
                   {"KP" + nr + "_N", "KP" + nr + "_P", "KW" + nr + "_N", "KW" + nr + "_P", "RAPKAS" + nr, "SPR_N",
                    "DOS_N"}) ||
         !fileExists(rt, "QPZAP")) {
-      console::QKE(c, q("W podanym katalogu brak plików z danymi dot.raportów - KASA Nr "_cp) + nr + " !");
+      stopKind(c, code[0], q("W podanym katalogu brak plików z danymi dot.raportów - KASA Nr "_cp) + nr + " !");
       continue;
     }
     ctx.kind = code[0];
     ctx.args = {storage::Value::character(nr), storage::Value::character(code)};
-    const bool ok = step.generator(ctx);
+    const bool ok = runGenerator(step, ctx);
     rt.workspace.closeAll();
     if (!ok) return;
   }
 }
 
 // True when the step may run; otherwise its message has been shown.
-bool preCheck(console::Console& c, Runtime& rt, PreCheck check) {
+bool preCheck(console::Console& c, Runtime& rt, PreCheck check, char kind) {
   const std::string work = varText(rt, "_SCIEZKA");
   switch (check) {
     case PreCheck::None:
@@ -238,15 +260,15 @@ bool preCheck(console::Console& c, Runtime& rt, PreCheck check) {
       return true;
     case PreCheck::Warehouse:
       if (fileExists(rt, work + "SL_MAG.DBF")) return true;
-      console::QKE(c, "W podanym katalogu brak pliku ze słownikiem magazynów !"_cp);
+      stopKind(c, kind, "W podanym katalogu brak pliku ze słownikiem magazynów !"_cp);
       return false;
     case PreCheck::CashSingle:
       if (allExist(rt, work, {"KP_N", "KW_N", "KP_P", "KW_P", "RAP_KAS"}) && fileExists(rt, "QPZAP")) return true;
-      console::QKE(c, "W podanym katalogu brak plików z danymi dot.raportów !"_cp);
+      stopKind(c, kind, "W podanym katalogu brak plików z danymi dot.raportów !"_cp);
       return false;
     case PreCheck::Bank:
       if (allExist(rt, work, {"ZAP.DBF", "SPR_N", "DOS_N"})) return true;
-      console::QKE(c, "W podanym katalogu brak plików z danymi dot. zapłat przelewem !"_cp);
+      stopKind(c, kind, "W podanym katalogu brak plików z danymi dot. zapłat przelewem !"_cp);
       return false;
   }
   return false;
@@ -261,7 +283,7 @@ void runSteps(console::Console& c, Runtime& rt, const std::vector<Step>& steps, 
     clearRows(c, 4, 24);
     c.screen().setCursor(4, 0);
     if (!console::QTN(c, step.question(rt))) continue;
-    const bool passed = preCheck(c, rt, step.check);
+    const bool passed = preCheck(c, rt, step.check, step.kind);
     if (!passed) {
       rt.workspace.closeAll();
       continue;
@@ -270,7 +292,7 @@ void runSteps(console::Console& c, Runtime& rt, const std::vector<Step>& steps, 
     if (step.check == PreCheck::CashRegisters)
       cashRegisters(c, rt, step, ctx);
     else
-      step.generator(ctx);
+      runGenerator(step, ctx);
     rt.workspace.closeAll();
   }
 }

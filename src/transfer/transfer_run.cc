@@ -1,11 +1,16 @@
 #include "transfer/transfer_run.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "console/boxes.h"
 #include "console/clock.h"
 #include "storage/codepage.h"
 #include "transfer/advance_values.h"
 #include "transfer/network_copy.h"
 #include "transfer/period_dialog.h"
+#include "transfer/day_writes.h"
+#include "transfer/report/run_report.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer {
@@ -16,6 +21,22 @@ using storage::Value;
 std::string titleLine(std::string_view label) {
   return "█▓▓▒▒░░ POBRANIE DEKRETÓW z fakturo-u "_cp + std::string(label) + " do FK LEDGO  ░░▒▒▓▓█"_cp;
 }
+
+namespace {
+
+// The run report beside the station's other files, one file a run:
+// RAPORT_2026-05-14_103000.TXT. False when it could not be written.
+bool writeRunReport(storage::Runtime& rt, const RunReport& report) {
+  const console::LocalTime now = console::localNow();
+  char name[64];
+  std::snprintf(name, sizeof name, "RAPORT_%04d-%02d-%02d_%02d%02d%02d.TXT", now.date.year(), now.date.month(),
+                now.date.day(), now.hour, now.minute, now.second);
+  std::ofstream out(stationDirectory(rt) + name, std::ios::binary | std::ios::trunc);
+  out << report.text();
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
 
 void transferRun(console::Console& c, storage::Runtime& rt, std::string_view label, const RunOptions& options) {
   storage::Variables::Frame frame(rt.variables, "POBRANIE", 1);
@@ -30,6 +51,11 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   const auto period = askPeriod(c, rt, console::localNow().date);
   if (!period) return;
   vars.setPublic("_TMIES", Value::character(period->monthText));
+  RunReport report;
+  report.label = std::string(label);
+  report.from = period->from;
+  report.to = period->to;
+  RunReportScope reporting(report);
 
   frame.setLine(5);
   console::QPC(c, 1);
@@ -61,6 +87,7 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   if (c.qpcBox) console::QPC(c, 0);
   clearRows(c, 5, 24);
   c.tone(880, 5);
+  if (!writeRunReport(rt, report)) console::QKE(c, "Nie udało się zapisać raportu pobrania w katalogu stanowiska !"_cp);
   console::QKE(c, "KONIEC dołączanie dekretów !"_cp,
                varLogical(rt, "_BLAD") ? std::string("UWAGA! Wystąpiły konta o błędnej strukturze !"_cp) : "");
   rt.workspace.closeAll();

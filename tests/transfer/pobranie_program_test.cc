@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -261,6 +262,36 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("demo/ROBOCZY/") + name)) << name;
   EXPECT_FALSE(std::filesystem::exists(dir.file("demo/ROBOCZY/SL_RR.NTX")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("demo/PROGRAM/EDIT.NTX")));
+
+  // The run report in the station directory: every journal document the
+  // ledger now holds, with its postings and turnovers as stored.
+  const std::string report = testing_support::readFile(dir.file("demo/LEDGO/#01/RAPORT_2026-05-14_000000.TXT"));
+  EXPECT_NE(report.find("Raport pobrania dekretów: DEMO\nOkres: 01.05.2026 - 31.05.2026\n"), std::string::npos)
+      << report;
+  std::istringstream rows(journal);
+  std::string row;
+  std::getline(rows, row);  // field names
+  int documents = 0;
+  while (std::getline(rows, row)) {
+    std::vector<std::string> f;
+    std::istringstream cells(row);
+    for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
+    ASSERT_EQ(f.size(), 6u) << row;
+    auto amount = [](std::string a) {
+      a.replace(a.find('.'), 1, ",");
+      for (int at = static_cast<int>(a.find(',')) - 3; at > (a[0] == '-' ? 1 : 0); at -= 3) a.insert(at, " ");
+      return a;
+    };
+    char line[160];
+    std::snprintf(line, sizeof line, "%s.%s.%s %-9s%9s%20s%20s  tak\n", f[1].substr(6, 2).c_str(),
+                  f[1].substr(4, 2).c_str(), f[1].substr(0, 4).c_str(), f[0].c_str(), f[3].c_str(),
+                  amount(f[4]).c_str(), amount(f[5]).c_str());
+    EXPECT_NE(report.find(std::string(1, f[0][0]) + "      " + line), std::string::npos) << line << report;
+    ++documents;
+  }
+  EXPECT_GT(documents, 60);
+  EXPECT_EQ(report.find("NIE\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("błędnej strukturze"), std::string::npos) << report;
 }
 
 // Each copying group clears what it wrote beside the others: while the cash

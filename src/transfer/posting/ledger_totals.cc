@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include "console/boxes.h"
 #include "storage/codepage.h"
+#include "transfer/report/run_report.h"
 #include "storage/text_helpers.h"
 
 namespace transfer::posting {
@@ -43,6 +44,7 @@ void updateSide(console::Console& c, storage::Runtime& rt, std::string_view mont
                 double amount, const std::string& distinguisher, int sign) {
   if (!KONTO_OK(rt, account)) {
     rt.variables.set("_BLAD", storage::Value::logical(true));
+    if (RunReport* report = currentRunReport()) report->addWrongAccount(storage::trimmedRight(account));
     c.tone(440, 1);
     console::QKE(c, wrongAccountMessage(account));
   }

@@ -7,6 +7,7 @@
 #include "console/boxes.h"
 #include "console/read_modal.h"
 #include "console/table_open.h"
+#include "transfer/report/run_report.h"
 #include "storage/codepage.h"
 #include "storage/expr/code_block.h"
 #include "storage/numeric_text.h"
@@ -141,6 +142,7 @@ bool PostingEngine::chooseJournalNumber(bool confirmField) {
 }
 
 bool stopTransfer(console::Console& c, const std::string& line1, const std::string& line2) {
+  if (RunReport* report = currentRunReport()) report->pendingReason = line2.empty() ? line1 : line1 + " " + line2;
   console::QKE(c, line1, line2);
   return false;
 }
@@ -334,6 +336,8 @@ void PostingEngine::endDay() {
   // The whole day (journal document, postings, register, totals) reaches
   // the files at once.
   if (writes_) writes_->commit(number_);
+  if (RunReport* report = currentRunReport(); report && dayWritten_)
+    report->documents.push_back({plan_.kind, day_, number_, count_, debitSum_, creditSum_});
   dayOpen_ = false;
   renewLookups();
 }

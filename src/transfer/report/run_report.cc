@@ -31,7 +31,15 @@ std::string padLeft(const std::string& s, std::size_t width) {
 
 std::string utf8(const std::string& cp852) { return storage::cp852::toUtf8(cp852); }
 
+RunReport* current = nullptr;
+
 }  // namespace
+
+RunReport* currentRunReport() { return current; }
+
+RunReportScope::RunReportScope(RunReport& report) : previous_(current) { current = &report; }
+
+RunReportScope::~RunReportScope() { current = previous_; }
 
 bool JournalDocumentLine::balanced() const { return std::llround(debit * 100) == std::llround(credit * 100); }
 

@@ -31,6 +31,8 @@ struct RunReport {
   std::vector<std::pair<char, std::string>> refusals;
   std::vector<std::string> wrongAccounts;     // code page 852
   std::vector<std::string> contractorsAdded;  // code page 852, "number name"
+  // The message a generator stopped with, until the run notes the kind.
+  std::string pendingReason;
 
   void addWrongAccount(const std::string& account);
   // The report as UTF-8 text, lines ending in "\n".
@@ -39,5 +41,22 @@ struct RunReport {
 
 // "12 345,67": groups of three digits, a decimal comma, the sign in front.
 std::string reportAmount(double amount);
+
+// The report of the run in progress, or null. One run at a time in a
+// process: the posting engine, the totals and the contractor update add to
+// it wherever they are called from, without it being handed down through
+// every generator.
+RunReport* currentRunReport();
+
+class RunReportScope {
+ public:
+  explicit RunReportScope(RunReport& report);
+  ~RunReportScope();
+  RunReportScope(const RunReportScope&) = delete;
+  RunReportScope& operator=(const RunReportScope&) = delete;
+
+ private:
+  RunReport* previous_;
+};
 
 }  // namespace transfer
