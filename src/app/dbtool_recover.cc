@@ -40,7 +40,7 @@ int cmdRecover(storage::Runtime& rt, const std::vector<std::string>& args) {
   rt.variables.setPublic("_SC", Value::character(ledger + "#01\\"));
 
   int status = kOk;
-  const std::vector<storage::Recovery> found = storage::recoverJournals(transfer::rollbackJournalPath(rt), force);
+  const std::vector<storage::Recovery> found = storage::recoverJournals(transfer::stationDirectory(rt), force);
   for (const storage::Recovery& r : found) {
     for (const std::string& line : transfer::recoveryMessage(r))
       std::printf("%s\n", storage::cp852::toUtf8(line).c_str());

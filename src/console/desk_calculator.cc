@@ -1,5 +1,7 @@
 #include "console/desk_calculator.h"
 
+#include "storage/text_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,11 +39,7 @@ std::string withCommas(double value, int d) {
   std::string digits = buffer;
   const std::size_t point = digits.find('.');
   std::string whole = digits.substr(0, point), fraction = point == std::string::npos ? "" : digits.substr(point);
-  std::string grouped;
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
-    grouped += whole[i];
-  }
+  const std::string grouped = storage::groupedDigits(whole, ',');
   const bool negative = value < 0 && std::string(buffer).find_first_not_of("0.") != std::string::npos;
   return (negative ? "-" : "") + grouped + fraction;
 }

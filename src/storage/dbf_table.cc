@@ -271,9 +271,7 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk, bool scan) 
     // miss in kFullCacheBlockEvery brings its block in (so the cache still
     // follows a working set that moves); the others read the record alone.
     if (cache_.full() && ++fullCacheMisses_ % kFullCacheBlockEvery != 0) {
-      long n = file_.readAt(recordOffset(recno), buf, len);
-      if (n != static_cast<long>(len))
-        raise(GenCode::Read, "Read error: record " + std::to_string(recno) + " is cut short", path(), "read");
+      readSingle(recno, buf);
       return true;
     }
     // The block around the record, without pending appends: only records
@@ -291,10 +289,14 @@ bool DbfTable::readRecord(std::uint32_t recno, char* buf, bool bulk, bool scan) 
     std::memcpy(buf, blockBuffer_.data() + std::size_t(recno - first) * len, len);
     return true;
   }
-  long n = file_.readAt(recordOffset(recno), buf, len);
-  if (n != static_cast<long>(len))
-    raise(GenCode::Read, "Read error: record " + std::to_string(recno) + " is cut short", path(), "read");
+  readSingle(recno, buf);
   return true;
+}
+
+void DbfTable::readSingle(std::uint32_t recno, char* buf) {
+  const std::size_t len = header_.recordLength;
+  if (file_.readAt(recordOffset(recno), buf, len) != static_cast<long>(len))
+    raise(GenCode::Read, "Read error: record " + std::to_string(recno) + " is cut short", path(), "read");
 }
 
 void DbfTable::requireWritable(std::string_view operation) const {

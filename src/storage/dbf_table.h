@@ -120,11 +120,13 @@ class DbfTable {
     forgetUnlockedReads();
     snapshot_ = !options_.exclusive;
   }
-  void endSnapshot() { dropSnapshot(), snapshot_ = false; }
+  void endSnapshot() {
+    dropSnapshot();
+    snapshot_ = false;
+  }
   void dropSnapshot() {
     if (snapshot_) cache_.clear();
   }
-  bool inSnapshot() const { return snapshot_; }
   // Writes a whole record. Raises ReadOnly / Unlocked / Write errors.
   void writeRecord(std::uint32_t recno, const char* buf);
   // Appends a record; returns its number. In shared mode the append is
@@ -180,6 +182,8 @@ class DbfTable {
     return header_.headerLength + std::uint64_t(recno - 1) * header_.recordLength;
   }
   void checkWrite(int err, std::string_view operation) const;
+  // One record straight from the file; raises Read when it is cut short.
+  void readSingle(std::uint32_t recno, char* buf);
 
   platform::File file_;
   OpenOptions options_;

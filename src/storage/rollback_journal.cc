@@ -79,11 +79,17 @@ void encodeInto(const Journal& journal, Put&& put) {
     sum.add(data, n);
     put(data, n);
   };
-  auto number = [&](std::uint64_t v, int size) {
+  // Numbers are little-endian, `size` bytes; `counted` says whether they
+  // are part of the checksummed body.
+  auto littleEndian = [&](std::uint64_t v, int size, bool counted) {
     char b[8];
     for (int i = 0; i < size; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-    bytes(b, static_cast<std::size_t>(size));
+    if (counted)
+      bytes(b, static_cast<std::size_t>(size));
+    else
+      put(b, static_cast<std::size_t>(size));
   };
+  auto number = [&](std::uint64_t v, int size) { littleEndian(v, size, true); };
   auto text = [&](const std::string& t) {
     number(t.size(), 4);
     bytes(t.data(), t.size());
@@ -103,10 +109,7 @@ void encodeInto(const Journal& journal, Put&& put) {
       bytes(r.after.data(), r.after.size());
     }
   }
-  char b[8];
-  const std::uint64_t v = sum.value();
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  put(b, 8);
+  littleEndian(sum.value(), 8, false);
   put(kEnd, kMagicSize);
 }
 

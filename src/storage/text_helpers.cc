@@ -8,6 +8,15 @@ std::string zeroPadded(long long n, int width) {
   return s;
 }
 
+std::string groupedDigits(std::string_view digits, char separator) {
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 std::string varText(Runtime& rt, std::string_view name, std::string_view fallback) {
   const Value* v = rt.variables.find(name);
   return v && v->isCharacter() ? v->text() : std::string(fallback);

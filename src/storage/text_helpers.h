@@ -33,6 +33,10 @@ inline std::string trimmedRight(std::string_view s) { return std::string(trimRig
 // number counts as 0, a longer one is never cut.
 std::string zeroPadded(long long n, int width);
 
+// A run of digits in groups of three from the right, `separator` between
+// them ("1234567" -> "1 234 567").
+std::string groupedDigits(std::string_view digits, char separator);
+
 // The configuration compares flags with a literal over the literal's length
 // only: "T" matches a field "T" and also "TAK".
 inline bool startsWith(std::string_view value, std::string_view prefix) { return value.starts_with(prefix); }

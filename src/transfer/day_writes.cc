@@ -11,8 +11,6 @@ namespace transfer {
 using namespace storage::literals;
 using Outcome = storage::Recovery::Outcome;
 
-std::string rollbackJournalPath(storage::Runtime& rt) { return stationDirectory(rt); }
-
 std::string stationDirectory(storage::Runtime& rt) {
   for (const char* variable : {"_SC", "_SCIE_FK"}) {
     const std::string dir = varText(rt, variable);
@@ -46,7 +44,7 @@ std::vector<std::string> recoveryMessage(const storage::Recovery& r) {
 
 bool recoverInterruptedDays(console::Console& c, storage::Runtime& rt) {
   bool goOn = true;
-  for (const storage::Recovery& r : storage::recoverJournals(rollbackJournalPath(rt), false)) {
+  for (const storage::Recovery& r : storage::recoverJournals(stationDirectory(rt), false)) {
     const std::vector<std::string> lines = recoveryMessage(r);
     if (!lines.empty()) console::QKE_ARR(c, lines);
     goOn = goOn && r.outcome != Outcome::FilesChanged && r.outcome != Outcome::Failed;

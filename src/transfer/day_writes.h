@@ -12,10 +12,9 @@
 namespace transfer {
 
 // The station directory (native, ending in a separator) when it exists,
-// else the ledger's directory: the run's journals and reports go there.
+// else the ledger's directory: the run's rollback journals and reports go
+// there.
 std::string stationDirectory(storage::Runtime& rt);
-// Where the rollback journals go: the station directory.
-std::string rollbackJournalPath(storage::Runtime& rt);
 
 // What the operator is told about one recovered journal (code page 852);
 // empty for a journal that needed no words (cut short before any file was

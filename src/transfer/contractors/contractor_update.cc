@@ -118,7 +118,7 @@ bool update(console::Console& c, storage::Runtime& rt, const storage::Date& firs
   // The contractors added reach the dictionary (and the lists beside it)
   // all together or not at all.
   {
-    storage::WriteTransaction writes(rt.workspace, rollbackJournalPath(rt));
+    storage::WriteTransaction writes(rt.workspace, stationDirectory(rt));
     for (const char* alias : {"FIRMY", "KON", "FIR"}) writes.enlist(*rt.workspace.byAlias(alias));
     for (const ScannedSource& source : scannedSources(rt)) scan(c, rt, work, source, first, last);
     writes.commit("FIRMY");

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include "console/boxes.h"
 #include "storage/codepage.h"
-#include "transfer/report/run_report.h"
 #include "storage/text_helpers.h"
+#include "transfer/report/run_report.h"
 
 namespace transfer::posting {
 

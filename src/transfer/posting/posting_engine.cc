@@ -7,13 +7,13 @@
 #include "console/boxes.h"
 #include "console/read_modal.h"
 #include "console/table_open.h"
-#include "transfer/report/run_report.h"
 #include "storage/codepage.h"
 #include "storage/expr/code_block.h"
 #include "storage/numeric_text.h"
 #include "storage/text_helpers.h"
 #include "transfer/day_writes.h"
 #include "transfer/posting/ledger_totals.h"
+#include "transfer/report/run_report.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer::posting {
@@ -37,7 +37,7 @@ PostingEngine::~PostingEngine() noexcept(false) {
 }
 
 void PostingEngine::beginWrites() {
-  writes_ = std::make_unique<storage::WriteTransaction>(rt_.workspace, rollbackJournalPath(rt_));
+  writes_ = std::make_unique<storage::WriteTransaction>(rt_.workspace, stationDirectory(rt_));
   for (const char* alias : {"DKR", "DOK", "REJ", "OBROTY", "ROZLICZ", "KONTA", "FIRMY", "KON"})
     if (storage::WorkArea* a = area(alias)) writes_->enlist(*a);
   renewLookups();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "storage/codepage.h"
+#include "storage/text_helpers.h"
 
 namespace transfer {
 
@@ -52,15 +53,9 @@ std::string reportAmount(double amount) {
   const long long grosze = std::llround(amount * 100);
   const unsigned long long whole = static_cast<unsigned long long>(std::llabs(grosze)) / 100;
   const unsigned long long rest = static_cast<unsigned long long>(std::llabs(grosze)) % 100;
-  std::string digits = std::to_string(whole);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
-    grouped += digits[i];
-  }
   char cents[4];
   std::snprintf(cents, sizeof cents, "%02llu", rest);
-  return (grosze < 0 ? "-" : "") + grouped + "," + cents;
+  return (grosze < 0 ? "-" : "") + storage::groupedDigits(std::to_string(whole), ' ') + "," + cents;
 }
 
 std::string RunReport::text() const {
