@@ -46,7 +46,8 @@ ProgramArguments parseProgramArguments(const ProgramDescription& d, const std::v
   return a;
 }
 
-int programMain(const ProgramDescription& d, int argc, char** argv, const ProgramWork& work) {
+int programMain(const ProgramDescription& d, int argc, char** argv, const ProgramWork& work,
+                const console::BackendMaker& backend) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     console::takeConsoleOptions(args);
@@ -71,7 +72,7 @@ int programMain(const ProgramDescription& d, int argc, char** argv, const Progra
       return 1;
     }
     return work(c, a);
-  });
+  }, backend);
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/error_handler.h"
+#include "console/program.h"
 #include "storage/runtime.h"
 
 namespace app {
@@ -47,6 +48,7 @@ struct ProgramRuntime {
 // The whole main(): --help and --version print and return 0, usage errors
 // print the usage and return 2, otherwise `work` runs under the console
 // (headless with --keys) in the working directory.
-int programMain(const ProgramDescription& d, int argc, char** argv, const ProgramWork& work);
+int programMain(const ProgramDescription& d, int argc, char** argv, const ProgramWork& work,
+                const console::BackendMaker& backend = {});
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "console/keys.h"
 #include "console/text_wrap.h"
+#include "console/unattended.h"
 #include "storage/codepage.h"
 #include "storage/text_helpers.h"
 
@@ -103,8 +104,27 @@ void drawBox(Screen& s, int top, int left, int bottom, int right, Attr attr, std
   }
 }
 
+namespace {
+
+// An unattended run answers every yes/no question N: nothing is done that
+// an operator did not ask for.
+bool answerNo(Console& c, std::vector<std::string> lines) {
+  lines.back() += " (T/N) N";
+  logUnattended(c, lines);
+  c.setLastKey('N');
+  return false;
+}
+
+}  // namespace
+
 void QKE(Console& c, std::string_view text, std::string_view text2, std::string_view colour, std::string_view footer,
          bool allowEsc, int centreRow) {
+  if (c.unattended) {
+    // Acknowledged unread: the message goes to the log.
+    logUnattended(c, {std::string(text), std::string(text2)});
+    c.setLastKey(key::Enter);
+    return;
+  }
   ScreenDevice device(c);
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
@@ -124,6 +144,7 @@ void QKE(Console& c, std::string_view text, std::string_view text2, std::string_
 }
 
 void QK(Console& c, std::string_view text, std::string_view colour, double seconds) {
+  if (c.unattended) return logUnattended(c, text);
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
   c.setColour(colour);
@@ -155,6 +176,7 @@ void QESC(Console& c) {
 }
 
 bool QTN(Console& c, std::string_view question) {
+  if (c.unattended) return answerNo(c, {std::string(question)});
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
   c.setColour("N/W");
@@ -168,6 +190,7 @@ bool QTN(Console& c, std::string_view question) {
 }
 
 bool QTN_2W(Console& c, std::string_view line1, std::string_view line2) {
+  if (c.unattended) return answerNo(c, {std::string(line1), std::string(line2)});
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);
   c.setColour("N/W");
@@ -227,6 +250,11 @@ void QPC(Console& c, int on, std::string_view text) {
 
 void QKE_ARR(Console& c, const std::vector<std::string>& all, std::string_view colour, std::string_view footer,
              bool allowEsc) {
+  if (c.unattended) {
+    logUnattended(c, all);
+    c.setLastKey(key::Enter);
+    return;
+  }
   ScreenDevice device(c);
   ConsoleStateGuard state(c);
   c.setCursorShape(kCursorHidden);

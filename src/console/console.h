@@ -35,6 +35,8 @@ struct Caller {
   int line = 0;
 };
 
+struct Unattended;
+
 class Console : private ScreenListener {
  public:
   // Changes to the screen are shown as they happen, paced by `throttle`;
@@ -180,6 +182,9 @@ class Console : private ScreenListener {
   // Writes one audited action to the activity log (text, code page 852);
   // nothing is recorded while it is empty.
   std::function<void(const std::string& text)> activityLog;
+  // Set when nobody sits at the console (a scheduled run): questions are
+  // answered and logged instead of waited for. Owned by the program.
+  Unattended* unattended = nullptr;
 
  private:
   std::optional<int> takeKey(int timeoutMs);

@@ -6,6 +6,7 @@
 #include "console/alert.h"
 #include "console/boxes.h"
 #include "console/clock.h"
+#include "console/unattended.h"
 #include "storage/codepage.h"
 
 namespace console {
@@ -68,7 +69,12 @@ ErrorAction ErrorSystem::DEFERROR(const storage::ErrorDescription& e) {
     explicit Depth(int& x) : d(++x) {}
     ~Depth() { --d; }
   } depth(depth_);
-  if (depth_ == 1) {
+  if (c_.unattended) {
+    // Nobody to ask: a table that cannot be opened is given up (the work
+    // that needed it ends), anything else ends the run as Quit would.
+    logUnattended(c_, e.osCode != 0 ? message + " (DOS Error " + std::to_string(e.osCode) + ")" : message);
+    if (e.genCode == GenCode::Open && e.canDefault) return ErrorAction::Default;
+  } else if (depth_ == 1) {
     std::vector<std::string> choices{"Quit"};
     if (e.canRetry) choices.emplace_back("Retry");
     if (e.canDefault) choices.emplace_back("Default");
@@ -111,6 +117,7 @@ void ErrorSystem::quit(const std::string& message) {
     c_.finish();
   } catch (...) {
   }
+  if (c_.unattended) throw ProgramExit{1};  // the log has the message
   std::string err = "\r\n" + storage::cp852::toUtf8(message);
   for (const Caller& f : frames)
     err += "\r\nCalled from " + storage::cp852::toUtf8(f.routine) + "(" + std::to_string(f.line) + ")  ";

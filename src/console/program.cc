@@ -60,13 +60,14 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
   return std::make_unique<HeadlessBackend>(parseKeyEvents(text.str()), options.framesPath);
 }
 
-int runProgram(int argc, char** argv, const std::function<int(Console&, std::vector<std::string>&)>& body) {
+int runProgram(int argc, char** argv, const std::function<int(Console&, std::vector<std::string>&)>& body,
+               const BackendMaker& backend) {
   const char* name = argc > 0 ? argv[0] : "program";
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::unique_ptr<Console> console;
   try {
     ConsoleOptions options = takeConsoleOptions(args);
-    console = std::make_unique<Console>(makeBackend(options));
+    console = std::make_unique<Console>(backend ? backend() : makeBackend(options));
     // Tones sound as the terminal's bell; an office may want them silent.
     if (const char* tones = std::getenv("POBRANIE_TONES"); tones && std::string_view(tones) == "0")
       console->setTonesOn(false);

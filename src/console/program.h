@@ -37,6 +37,10 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options);
 // remaining arguments (argv[0] excluded). Returns the exit status: the
 // body's, ProgramExit's, 2 on a usage error, 1 on an unhandled error
 // (reported on standard error after the terminal is restored).
-int runProgram(int argc, char** argv, const std::function<int(Console&, std::vector<std::string>&)>& body);
+// `backend`, when given, makes the backend instead of the console options
+// (an unattended run's).
+using BackendMaker = std::function<std::unique_ptr<Backend>()>;
+int runProgram(int argc, char** argv, const std::function<int(Console&, std::vector<std::string>&)>& body,
+               const BackendMaker& backend = {});
 
 }  // namespace console

@@ -8,6 +8,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/text_wrap.h"
+#include "console/unattended.h"
 #include "storage/codepage.h"
 #include "storage/dos_path.h"
 #include "storage/text_helpers.h"
@@ -68,6 +69,20 @@ bool askErrorHandler(Console& c, storage::Runtime& rt, std::string_view file, bo
   return c.errorHandler(d) == ErrorAnswer::Retry;
 }
 
+// The end of a lock wait in an unattended run; none on an attended one.
+class LockDeadline {
+ public:
+  explicit LockDeadline(const Console& c)
+      : on_(c.unattended != nullptr),
+        end_(std::chrono::steady_clock::now() +
+             std::chrono::milliseconds(on_ ? static_cast<long long>(c.unattended->lockWaitSeconds * 1000) : 0)) {}
+  bool passed() const { return on_ && std::chrono::steady_clock::now() >= end_; }
+
+ private:
+  bool on_;
+  std::chrono::steady_clock::time_point end_;
+};
+
 // The one-line notice of the lock routines, shown while the retry loop runs.
 class LockNotice {
  public:
@@ -96,11 +111,21 @@ class LockNotice {
 // Retries `attempt` until it succeeds; shows the notice after the first
 // refusal. Another station's lock is short-lived, so the retries are fast
 // but leave the processor to others.
+// Unattended, the wait lasts the run's lock wait at most: then the work in
+// progress ends, as it cannot go on without the lock.
 template <typename F>
-void retryWithNotice(Console& c, F attempt) {
+void retryWithNotice(Console& c, storage::WorkArea& area, F attempt) {
   if (attempt()) return;
   LockNotice notice(c);
-  while (!attempt()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const LockDeadline deadline(c);
+  while (!attempt()) {
+    if (deadline.passed()) {
+      const std::string text = blockedFileLine(storage::cp852::fromUtf8(area.table().path()));
+      logUnattended(c, text);
+      throw UnattendedStop(storage::cp852::toUtf8(text));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 storage::WorkArea& currentArea(storage::Runtime& rt, const char* routine) {
@@ -172,8 +197,22 @@ bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, boo
   if (attempt()) return true;
   c.setCursorShape(kCursorHidden);
   drawNotice();
+  const LockDeadline deadline(c);
   for (;;) {
-    int k = c.waitKey(1.0);
+    if (deadline.passed()) {
+      // Unattended: given up as Esc would give it up; a wait that cannot be
+      // given up ends the work in progress.
+      s.restore(saved);
+      logUnattended(c, {line1, names.front()});
+      if (cancellable) return false;
+      throw UnattendedStop(storage::cp852::toUtf8(blockedFileLine(file)));
+    }
+    // Unattended, nobody presses Esc: the retries are only paced.
+    int k = 0;
+    if (c.unattended)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    else
+      k = c.waitKey(1.0);
     if (k == key::Esc) {
       if (cancellable) {
         s.restore(saved);
@@ -200,17 +239,17 @@ bool waitWithNotice(Console& c, storage::Runtime& rt, std::string_view file, boo
 
 void RBLOK(Console& c, storage::Runtime& rt) {
   storage::WorkArea& area = currentArea(rt, "RBLOK");
-  retryWithNotice(c, [&] { return area.lockRecord(); });
+  retryWithNotice(c, area, [&] { return area.lockRecord(); });
 }
 
 void FBLOK(Console& c, storage::Runtime& rt) {
   storage::WorkArea& area = currentArea(rt, "FBLOK");
-  retryWithNotice(c, [&] { return area.lockFile(); });
+  retryWithNotice(c, area, [&] { return area.lockFile(); });
 }
 
 void APPE_BLOK(Console& c, storage::Runtime& rt) {
   storage::WorkArea& area = currentArea(rt, "APPE_BLOK");
-  retryWithNotice(c, [&] { return area.append(); });
+  retryWithNotice(c, area, [&] { return area.append(); });
 }
 
 bool DIR_EXIST(storage::Runtime& rt, std::string_view path) {

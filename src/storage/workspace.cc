@@ -21,10 +21,14 @@ Workspace::~Workspace() {
   }
 }
 
-std::optional<std::string> Workspace::resolve(std::string_view path) const { return resolvePath(path, drives_); }
+std::optional<std::string> Workspace::resolve(std::string_view path) const {
+  std::optional<std::string> native = resolvePath(path, drives_);
+  if (native && copies_) return copies_->redirect(*native);
+  return native;
+}
 
 std::optional<std::string> Workspace::resolveTable(std::string_view path) const {
-  return resolvePath(withDefaultExtension(path, ".DBF"), drives_);
+  return resolve(withDefaultExtension(path, ".DBF"));
 }
 
 void Workspace::select(int area) {

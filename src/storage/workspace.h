@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "storage/dos_path.h"
+#include "storage/private_copies.h"
 #include "storage/settings.h"
 #include "storage/work_area.h"
 
@@ -24,6 +25,9 @@ class Workspace {
   Settings& settings() { return settings_; }
   const DriveMap& drives() const { return drives_; }
   void setDrives(DriveMap drives) { drives_ = std::move(drives); }
+  // A dry run: from now on every path resolves to its private copy.
+  void setPrivateCopies(std::shared_ptr<PrivateCopies> copies) { copies_ = std::move(copies); }
+  PrivateCopies* privateCopies() const { return copies_.get(); }
 
   // Native path of a DOS-style or native path text (code page 852); nullopt
   // when its drive is not mapped.
@@ -111,6 +115,7 @@ class Workspace {
  private:
   Settings& settings_;
   DriveMap drives_;
+  std::shared_ptr<PrivateCopies> copies_;
   std::array<std::unique_ptr<WorkArea>, kMaxAreas> areas_{};
   ExpressionCompiler compiler_;
   int selected_ = 1;

@@ -2,6 +2,8 @@
 
 #include "console/boxes.h"
 #include "storage/codepage.h"
+#include "console/unattended.h"
+#include "transfer/batch/batch_plan.h"
 #include "transfer/report/run_report.h"
 #include "transfer/run_helpers.h"
 
@@ -205,16 +207,32 @@ void stopKind(console::Console& c, char kind, const std::string& message) {
   if (RunReport* report = currentRunReport()) report->refusals.push_back({kind, message});
 }
 
+// A question of the run: an unattended run answers it from its plan.
+bool ask(console::Console& c, char kind, const std::string& question) {
+  const BatchPlan* plan = currentBatchPlan();
+  if (!plan || !plan->batch) return console::QTN(c, question);
+  const bool yes = plan->chooses(kind);
+  console::logUnattended(c, question + (yes ? " (T/N) T" : " (T/N) N"));
+  return yes;
+}
+
 // Runs a generator; one that stops notes in the run report why (the message
-// it showed, when it showed one).
+// it showed, when it showed one). Unattended, a question nobody can answer
+// stops it as Esc would; whatever its day had staged is dropped.
 bool runGenerator(const Step& step, RunContext& ctx) {
   RunReport* report = currentRunReport();
   if (report) report->pendingReason.clear();
-  const bool ok = step.generator(ctx);
+  bool ok = false;
+  try {
+    ok = step.generator(ctx);
+  } catch (const console::UnattendedStop& stop) {
+    if (report) report->pendingReason = "Bez odpowiedzi operatora: "_cp + storage::cp852::fromUtf8(stop.what());
+  }
   if (!ok && report) {
-    report->refusals.push_back(
-        {ctx.kind, report->pendingReason.empty() ? std::string("przerwany") : report->pendingReason});
+    const std::string reason = report->pendingReason.empty() ? std::string("przerwany") : report->pendingReason;
+    report->refusals.push_back({ctx.kind, reason});
     report->pendingReason.clear();
+    console::logUnattended(ctx.c, "Rodzaj " + std::string(1, ctx.kind) + " przerwany: " + reason);
   }
   return ok;
 }
@@ -235,7 +253,7 @@ void cashRegisters(console::Console& c, Runtime& rt, const Step& step, RunContex
       stopKind(c, step.kind, q("Brak kodu dekretów dla KASY nr "_cp) + nr + " (tylko 17 pierwszych kas) !");
       continue;
     }
-    if (!console::QTN(c, q("Wytworzyć dekrety dot. raportów kasowych dla KASY nr "_cp) + nr + " ?")) continue;
+    if (!ask(c, step.kind, q("Wytworzyć dekrety dot. raportów kasowych dla KASY nr "_cp) + nr + " ?")) continue;
     if (!allExist(rt, work,
                   {"KP" + nr + "_N", "KP" + nr + "_P", "KW" + nr + "_N", "KW" + nr + "_P", "RAPKAS" + nr, "SPR_N",
                    "DOS_N"}) ||
@@ -282,7 +300,7 @@ void runSteps(console::Console& c, Runtime& rt, const std::vector<Step>& steps, 
     storage::Variables::Frame frame(rt.variables, "POBRANIE", 100 + step.number);
     clearRows(c, 4, 24);
     c.screen().setCursor(4, 0);
-    if (!console::QTN(c, step.question(rt))) continue;
+    if (!ask(c, step.kind, step.question(rt))) continue;
     const bool passed = preCheck(c, rt, step.check, step.kind);
     if (!passed) {
       rt.workspace.closeAll();

@@ -5,6 +5,8 @@
 #include "console/colour_files.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
+#include "storage/platform/file.h"
+#include "storage/rollback_journal.h"
 #include "transfer/config_check.h"
 #include "transfer/day_writes.h"
 #include "transfer/run_helpers.h"
@@ -88,6 +90,16 @@ StartupResult refuse(console::Console& c, storage::Runtime& rt, std::string mess
   return {false, std::move(message)};
 }
 
+// Whether the real station directory holds rollback journals.
+bool journalsWaiting(storage::Runtime& rt, const std::string& stationDir) {
+  const auto dir = storage::resolvePath(stationDir, rt.workspace.drives());
+  if (!dir) return false;
+  for (const std::string& name : storage::platform::listDirectory(*dir))
+    if (name.size() > 4 && storage::cp852::upper(name.substr(name.size() - 4)) == storage::kJournalExtension)
+      return true;
+  return false;
+}
+
 std::string cannotOpen(std::string_view table) { return "Nie można otworzyć zbioru "_cp + std::string(table) + " !"; }
 
 }  // namespace
@@ -108,7 +120,12 @@ StartupResult STARTUP(console::ErrorSystem& es) {
   // own message instead of working on a table that is not there.
   frame.setLine(4);
   rt.workspace.select(0);
-  if (!console::USE_(c, rt, "EDIT", "E")) return refuse(c, rt, {});
+  if (!console::USE_(c, rt, "EDIT", "E")) {
+    StartupResult busy = refuse(c, rt, {});
+    // Held by another program rather than missing or refused.
+    busy.later = fileExists(rt, "EDIT");
+    return busy;
+  }
   rt.workspace.createIndex("EDIT", "BAZA");
   rt.workspace.close();
 
@@ -127,7 +144,15 @@ StartupResult STARTUP(console::ErrorSystem& es) {
   // station directory is known (its file comes first).
   console::loadSavedColours(c, rt);
   // A day an earlier run did not finish is taken back out before anything
-  // reads the ledger.
+  // reads the ledger. A dry run cannot do that (it writes nothing real) and
+  // would preview a ledger that is not as it will be.
+  if (rt.workspace.privateCopies() && journalsWaiting(rt, ledger + "#01\\"))
+  {
+    StartupResult waiting =
+        refuse(c, rt, "Przebieg próbny niemożliwy: w katalogu stanowiska czeka przerwany dzień do przywrócenia."_cp);
+    waiting.later = true;
+    return waiting;
+  }
   if (!recoverInterruptedDays(c, rt)) return refuse(c, rt, {});
 
   frame.setLine(7);
@@ -148,7 +173,7 @@ StartupResult STARTUP(console::ErrorSystem& es) {
 
 StartupResult POBRANIE(console::ErrorSystem& es, std::string_view label, const RunOptions& options) {
   StartupResult started = STARTUP(es);
-  if (started.started) transferRun(es.console(), es.runtime(), label, options);
+  if (started.started) started.run = transferRun(es.console(), es.runtime(), label, options);
   return started;
 }
 

@@ -36,6 +36,11 @@ struct StartupResult {
   // Why not, as shown to the operator (code page 852); empty when the
   // operator gave up waiting for EDIT, which ends without a message.
   std::string refusal;
+  // Refused for a while only (another station held EDIT, an interrupted
+  // day waits for an ordinary run): trying later may succeed.
+  bool later = false;
+  // The transfer run's outcome, when it was handed over to.
+  RunOutcome run;
 };
 
 // Steps 1 to 10 of start-up in the program's working directory (the current

@@ -6,7 +6,10 @@
 #include "console/boxes.h"
 #include "console/clock.h"
 #include "storage/codepage.h"
+#include "console/unattended.h"
+#include "storage/private_copies.h"
 #include "transfer/advance_values.h"
+#include "transfer/batch/batch_plan.h"
 #include "transfer/network_copy.h"
 #include "transfer/period_dialog.h"
 #include "transfer/day_writes.h"
@@ -38,8 +41,43 @@ bool writeRunReport(storage::Runtime& rt, const RunReport& report) {
 
 }  // namespace
 
-void transferRun(console::Console& c, storage::Runtime& rt, std::string_view label, const RunOptions& options) {
+namespace {
+
+// A dry run's copies of the ledger tables the month's run writes, each
+// with its indexes, taken together before anything is posted (other
+// stations may go on writing the real ones meanwhile).
+void copyLedgerNow(storage::Runtime& rt, const Period& period) {
+  storage::PrivateCopies* copies = rt.workspace.privateCopies();
+  if (!copies) return;
+  const std::string mm = period.monthText;
+  auto real = [&](const std::string& dir) { return storage::resolvePath(dir.empty() ? "." : dir, rt.workspace.drives()); };
+  if (auto dir = real(varText(rt, "_SCIE_FK")))
+    copies->copyNow(*dir, {"DKR_" + mm, "DOK_" + mm, "REJ_" + mm, "OBROTY", "ROZLICZ", "KONTA", "PLAN"});
+  if (auto dir = real(varText(rt, "_SCIE_FIR"))) copies->copyNow(*dir, {"FIRMY"});
+  if (auto dir = real("")) copies->copyNow(*dir, {"DKR_" + mm, "DOK_" + mm, "FIRMY", "KONTA"});
+}
+
+// Kinds asked for that the configuration does not switch on are noted as
+// refused: the run did not do what it was asked.
+void noteKindsNotOffered(console::Console& c, storage::Runtime& rt, const RunOptions& options, RunReport& report) {
+  if (!options.plan || !options.plan->kinds) return;
+  for (char kind : *options.plan->kinds) {
+    bool isOffered = false;
+    for (const Step& step : options.steps) isOffered = isOffered || (step.kind == kind && offered(step, rt));
+    if (isOffered) continue;
+    const std::string reason = "Rodzaj nie jest włączony w konfiguracji (CONFIPO)"_cp;
+    console::logUnattended(c, std::string(1, kind) + ": " + reason);
+    report.refusals.push_back({kind, reason});
+  }
+}
+
+}  // namespace
+
+RunOutcome transferRun(console::Console& c, storage::Runtime& rt, std::string_view label, const RunOptions& options) {
   storage::Variables::Frame frame(rt.variables, "POBRANIE", 1);
+  RunOutcome outcome;
+  RunReport& report = outcome.report;
+  BatchPlanScope planned(options.plan);
   auto& vars = rt.variables;
   vars.setPublic("_TMIES", Value::character(""));
   vars.setPublic("_BLAD", Value::logical(false));
@@ -48,20 +86,24 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   c.screen().write(0, 0, titleLine(label), c.standard());
 
   frame.setLine(2);
-  const auto period = askPeriod(c, rt, console::localNow().date);
-  if (!period) return;
+  const bool batch = options.plan && options.plan->batch;
+  const auto period = batch ? std::optional<Period>(options.plan->period) : askPeriod(c, rt, console::localNow().date);
+  if (!period) return outcome;
+  outcome.periodChosen = true;
   vars.setPublic("_TMIES", Value::character(period->monthText));
-  RunReport report;
   report.label = std::string(label);
   report.from = period->from;
   report.to = period->to;
+  report.dryRun = options.plan && options.plan->dryRun;
   RunReportScope reporting(report);
+  console::logUnattended(c, "Okres: " + reportDate(period->from) + " - " + reportDate(period->to));
+  copyLedgerNow(rt, *period);
 
   frame.setLine(5);
   console::QPC(c, 1);
   if (varIs(rt, "_SIEC", "T") && !copySourceTables(c, rt)) {
     console::QPC(c, 0);
-    return;
+    return outcome;
   }
   console::QPC(c, 0);
   clearRows(c, 4, 24);
@@ -70,9 +112,14 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   RunContext ctx{c, rt, ' ', chosen, {}};
   if (options.contractorUpdate && !varIs(rt, "_WSP_FIR", "T")) {
     frame.setLine(8);
-    const bool goOn = options.contractorUpdate(ctx);
+    bool goOn = false;
+    try {
+      goOn = options.contractorUpdate(ctx);
+    } catch (const console::UnattendedStop& stop) {
+      console::logUnattended(c, "Aktualizacja słownika kontrahentów przerwana: "_cp + storage::cp852::fromUtf8(stop.what()));
+    }
     rt.workspace.closeAll();
-    if (!goOn) return;
+    if (!goOn) return outcome;
     clearRows(c, 4, 24);
   }
 
@@ -81,16 +128,24 @@ void transferRun(console::Console& c, storage::Runtime& rt, std::string_view lab
   rt.workspace.closeAll();
 
   frame.setLine(10);
+  outcome.kindsReached = true;
+  noteKindsNotOffered(c, rt, options, report);
   runSteps(c, rt, options.steps, chosen);
 
   frame.setLine(11);
   if (c.qpcBox) console::QPC(c, 0);
   clearRows(c, 5, 24);
   c.tone(880, 5);
-  if (!writeRunReport(rt, report)) console::QKE(c, "Nie udało się zapisać raportu pobrania w katalogu stanowiska !"_cp);
+  // A run with a plan hands its report to the caller; a dry run's report
+  // never goes into the station directory.
+  if (!options.plan && !writeRunReport(rt, report))
+    console::QKE(c, "Nie udało się zapisać raportu pobrania w katalogu stanowiska !"_cp);
   console::QKE(c, "KONIEC dołączanie dekretów !"_cp,
-               varLogical(rt, "_BLAD") ? std::string("UWAGA! Wystąpiły konta o błędnej strukturze !"_cp) : "");
+               varLogical(rt, "_BLAD") ? std::string("UWAGA! Wystąpiły konta o błędnej strukturze !"_cp)
+               : report.dryRun         ? std::string("Przebieg próbny: w księgach nic nie zapisano."_cp)
+                                       : "");
   rt.workspace.closeAll();
+  return outcome;
 }
 
 }  // namespace transfer

@@ -12,6 +12,7 @@
 #include "transfer/contractors/nowy_kon.h"
 #include "transfer/contractors/scanned_sources.h"
 #include "transfer/day_writes.h"
+#include "transfer/report/run_report.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer::contractors {
@@ -84,6 +85,16 @@ void reviewNewContractors(console::Console& c, storage::Runtime& rt) {
   printNewContractors(c, rt);
 }
 
+// The contractors just added (the list FIR), for the run report.
+void noteContractorsAdded(storage::Runtime& rt) {
+  RunReport* report = currentRunReport();
+  storage::WorkArea* fir = rt.workspace.byAlias("FIR");
+  if (!report || !fir) return;
+  for (fir->goTop(); !fir->eof(); fir->skip(1))
+    report->contractorsAdded.push_back(storage::trimmed(fir->get("NR_KON").text()) + " " +
+                                       storage::trimmed(fir->get("NAZWA_KON").text()));
+}
+
 void scan(console::Console& c, storage::Runtime& rt, const std::string& work, const ScannedSource& source,
           const storage::Date& first, const storage::Date& last) {
   // Work copies are the run's own; only a cash table may be given up.
@@ -123,6 +134,7 @@ bool update(console::Console& c, storage::Runtime& rt, const storage::Date& firs
     for (const ScannedSource& source : scannedSources(rt)) scan(c, rt, work, source, first, last);
     writes.commit("FIRMY");
   }
+  noteContractorsAdded(rt);
   rt.workspace.erase(std::string(kScanIndex) + ".NTX");
 
   closeAlias(rt, "FIRMY");

@@ -7,10 +7,12 @@
 #include "console/boxes.h"
 #include "console/read_modal.h"
 #include "console/table_open.h"
+#include "console/unattended.h"
 #include "storage/codepage.h"
 #include "storage/expr/code_block.h"
 #include "storage/numeric_text.h"
 #include "storage/text_helpers.h"
+#include "transfer/batch/batch_plan.h"
 #include "transfer/day_writes.h"
 #include "transfer/posting/ledger_totals.h"
 #include "transfer/report/run_report.h"
@@ -132,11 +134,21 @@ bool PostingEngine::chooseJournalNumber(bool confirmField) {
   std::vector<console::Field> fields;
   fields.emplace_back("NR", 9, static_cast<int>(label.size()) + 1, console::valueAccess(typed),
                       std::string(static_cast<std::size_t>(width), '9'));
-  {
+  if (const BatchPlan* plan = currentBatchPlan(); plan && plan->batch) {
+    // Unattended: the number offered, unless the run names one for the symbol.
+    if (auto start = plan->starts.find(storage::cp852::upper(storage::trimmed(rules_.symbol)));
+        start != plan->starts.end()) {
+      if (std::to_string(start->second).size() > static_cast<std::size_t>(width))
+        return refuse("Numer początkowy "_cp + std::to_string(start->second) + " nie mieści się w polu numeru (" +
+                      std::to_string(width) + " cyfr)");
+      typed = storage::zeroPadded(start->second, width);
+    }
+    console::logUnattended(c_, label + " " + typed);
+  } else {
     console::ConfirmSetting confirm(c_, confirmField);
     console::READMODAL(c_, fields);
+    if (fields[0].exitState == console::GetExit::Escape) return false;
   }
-  if (fields[0].exitState == console::GetExit::Escape) return false;
   serial_ = static_cast<int>(storage::parseNumber(typed));
   return true;
 }
@@ -336,8 +348,13 @@ void PostingEngine::endDay() {
   // The whole day (journal document, postings, register, totals) reaches
   // the files at once.
   if (writes_) writes_->commit(number_);
-  if (RunReport* report = currentRunReport(); report && dayWritten_)
-    report->documents.push_back({plan_.kind, day_, number_, count_, debitSum_, creditSum_});
+  if (RunReport* report = currentRunReport(); report && dayWritten_) {
+    const JournalDocumentLine& line =
+        report->documents.emplace_back(JournalDocumentLine{plan_.kind, day_, number_, count_, debitSum_, creditSum_});
+    console::logUnattended(c_, std::string(1, line.kind) + " " + reportDate(line.day) + " " + line.number + ": " +
+                                   std::to_string(line.postings) + " dekretów, Wn "_cp + reportAmount(line.debit) +
+                                   ", Ma " + reportAmount(line.credit) + (line.balanced() ? std::string() : std::string(" - NIE BILANSUJE SIĘ"_cp)));
+  }
   dayOpen_ = false;
   renewLookups();
 }

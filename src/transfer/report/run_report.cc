@@ -11,13 +11,6 @@ namespace transfer {
 
 namespace {
 
-std::string dateText(const storage::Date& d) {
-  if (d.empty()) return "          ";
-  char b[16];
-  std::snprintf(b, sizeof b, "%02d.%02d.%04d", d.day(), d.month(), d.year());
-  return b;
-}
-
 std::string padRight(std::string s, std::size_t width) {
   // Widths count characters: the text is UTF-8 by now.
   std::size_t chars = 0;
@@ -35,6 +28,13 @@ std::string utf8(const std::string& cp852) { return storage::cp852::toUtf8(cp852
 RunReport* current = nullptr;
 
 }  // namespace
+
+std::string reportDate(const storage::Date& d) {
+  if (d.empty()) return "          ";
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+  return b;
+}
 
 RunReport* currentRunReport() { return current; }
 
@@ -60,7 +60,7 @@ std::string reportAmount(double amount) {
 
 std::string RunReport::text() const {
   std::string out = "Raport pobrania dekretów: " + utf8(label) + "\n";
-  out += "Okres: " + dateText(from) + " - " + dateText(to) + "\n";
+  out += "Okres: " + reportDate(from) + " - " + reportDate(to) + "\n";
   if (dryRun) out += "Przebieg próbny: w księgach nic nie zapisano.\n";
   out += "\n";
   if (documents.empty()) {
@@ -71,7 +71,7 @@ std::string RunReport::text() const {
     double debit = 0, credit = 0;
     int unbalanced = 0;
     for (const JournalDocumentLine& d : documents) {
-      out += padRight(std::string(1, d.kind), 7) + dateText(d.day) + " " + padRight(utf8(d.number), 9) +
+      out += padRight(std::string(1, d.kind), 7) + reportDate(d.day) + " " + padRight(utf8(d.number), 9) +
              padLeft(std::to_string(d.postings), 9) + padLeft(reportAmount(d.debit), 20) +
              padLeft(reportAmount(d.credit), 20) + "  " + (d.balanced() ? "tak" : "NIE") + "\n";
       postings += d.postings;

@@ -39,6 +39,9 @@ struct RunReport {
   std::string text() const;
 };
 
+// "14.05.2026"; blanks for the empty date.
+std::string reportDate(const storage::Date& d);
+
 // "12 345,67": groups of three digits, a decimal comma, the sign in front.
 std::string reportAmount(double amount);
 
