@@ -4,7 +4,9 @@
 // scheduler what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <map>
 #include <string>
 
@@ -250,6 +252,32 @@ TEST(BatchRun, LocksHeldPastTheWaitStopTheRunOrTheKind) {
   std::string journal;
   ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + demo + "/LEDGO/DOK_05.DBF", &journal), 0);
   EXPECT_EQ(count(journal, "\n"), 1) << journal;
+}
+
+// The lines of a dump in sorted order: two runs at once may append in
+// another order.
+std::string sortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(BatchRun, TwoRunsAtOnceBehaveLikeTwoStations) {
+  testing_support::TempDir dir;
+  const std::string shared = installDemo(dir, "shared"), single = installDemo(dir, "single");
+  ASSERT_EQ(runBatch(single, "--period 2026-05").status, 0);
+  const std::string run = "(cd '" + shared + "/PROGRAM' && POBRANIE_NOW=" + kToday + " " + POBRANIE_PATH +
+                          " --batch --period 2026-05 DEMO >/dev/null 2>&1; echo $?)";
+  std::string statuses;
+  ASSERT_EQ(testing_support::runCommand("{ " + run + " & " + run + " & wait; } | sort", &statuses), 0);
+  // Each kind is posted by one of them; the other finds its days taken.
+  EXPECT_TRUE(statuses == "0\n4\n" || statuses == "4\n4\n") << statuses;
+  const auto expected = ledgerRecords(single), actual = ledgerRecords(shared);
+  for (const auto& [table, records] : expected) EXPECT_EQ(sortedLines(actual.at(table)), sortedLines(records)) << table;
 }
 
 TEST(BatchRun, UnbalancedJournalDocumentIsFlagged) {
