@@ -14,6 +14,7 @@
 #include "transfer/period_dialog.h"
 #include "transfer/day_writes.h"
 #include "transfer/report/run_report.h"
+#include "transfer/report/run_report_print.h"
 #include "transfer/run_helpers.h"
 
 namespace transfer {
@@ -138,8 +139,11 @@ RunOutcome transferRun(console::Console& c, storage::Runtime& rt, std::string_vi
   c.tone(880, 5);
   // A run with a plan hands its report to the caller; a dry run's report
   // never goes into the station directory.
-  if (!options.plan && !writeRunReport(rt, report))
-    console::QKE(c, "Nie udało się zapisać raportu pobrania w katalogu stanowiska !"_cp);
+  if (!options.plan) {
+    if (!writeRunReport(rt, report))
+      console::QKE(c, "Nie udało się zapisać raportu pobrania w katalogu stanowiska !"_cp);
+    if (!report.documents.empty() || !report.refusals.empty()) offerRunReportPrint(c, rt, report);
+  }
   console::QKE(c, "KONIEC dołączanie dekretów !"_cp,
                varLogical(rt, "_BLAD") ? std::string("UWAGA! Wystąpiły konta o błędnej strukturze !"_cp)
                : report.dryRun         ? std::string("Przebieg próbny: w księgach nic nie zapisano."_cp)

@@ -294,6 +294,39 @@ TEST(PobranieProgram, DemoInstallationRunsEndToEnd) {
   EXPECT_EQ(report.find("błędnej strukturze"), std::string::npos) << report;
 }
 
+// The run report printed at the end of the run: through the print dialog
+// to the demo's variant 1 (NOWI.PRN in the station directory), one row per
+// journal document, their sum and the contractors added.
+TEST(PobranieProgram, TheRunReportIsPrintedOnRequest) {
+  testing_support::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(installDemo(dir));
+  // Purchases of goods only; "Tak" to the report's printing, "WYDRUK" in
+  // the print menu, then its "KONIEC"; the closing message.
+  const std::string keys =
+      "{Enter}{Enter}{Enter}{Enter}{Enter}NT{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+      "NNNNNNNNNNNNNNNNN{Right}{Enter}{Enter}K{Enter}";
+  auto r = runPobranie(dir.file("demo/PROGRAM"), keys, "2026-05-14", "DEMO");
+  ASSERT_EQ(r.status, 0) << r.output << r.lastFrame();
+  EXPECT_NE(r.frames.find("Wydrukować raport pobrania ?"), std::string::npos) << r.frames;
+  std::string printed;
+  ASSERT_EQ(testing_support::runCommand("iconv -f cp852 -t utf-8 '" + dir.file("demo/LEDGO/#01/NOWI.prn") + "'",
+                                        &printed),
+            0);
+  EXPECT_NE(printed.find("Raport pobrania dekretów DEMO 01.05.2026 - 31.05.2026"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("│Z     │02.05.26 │Z/00001   │    3 │     3.267,78 │     3.267,78 │tak  │"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(count(printed, "│tak  │"), 6) << printed;
+  EXPECT_NE(printed.find("│Razem     │   20 │    18.397,18 │    18.397,18 │"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Nowy kontrahent 00111 BALTICA Export-Import GmbH"), std::string::npos) << printed;
+  // The work table is gone; the layout stays in EDIT for the next time.
+  EXPECT_FALSE(std::filesystem::exists(dir.file("demo/LEDGO/#01/RAP_POB.DBF")));
+  std::string edit;
+  ASSERT_EQ(testing_support::runCommand(std::string(DBTOOL_PATH) + " dump " + dir.file("demo/PROGRAM/EDIT.DBF"), &edit),
+            0);
+  EXPECT_EQ(count(edit, "\nRAP_POB|"), 8) << edit;
+}
+
 // Each copying group clears what it wrote beside the others: while the cash
 // tables are copied, row 6 holds their group alone, without the last
 // warehouse of the warehouse group before.

@@ -41,10 +41,10 @@ TEST(CashRun, ARegisterWithMissingTablesIsSkippedAndTheNextOffered) {
   std::filesystem::remove(root + "FAKTURO/KW01_P.DBF");
   // Period; the copy's notice; contractors; purchases no; cash yes:
   // register 01 yes (its notice), register 02 yes (a key for the pause);
-  // the closing message.
+  // the run report not printed; the closing message.
   auto r = runPobranie(
       root + "PROGRAM",
-      "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TT{Enter}Tx" + kPaymentsNo + "{Enter}",
+      "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TT{Enter}Tx" + kPaymentsNo + "{Enter}{Enter}",
       "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr 01 !"), std::string::npos) << r.frames;
@@ -64,7 +64,7 @@ TEST(CashRun, ARegisterThatStopsEndsTheCashStep) {
   // From the 2nd: no report of register 01 starts then.
   auto r = runPobranie(
       root + "PROGRAM",
-      "{Enter}{Enter}02{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TTx{Enter}" + kPaymentsNo + "{Enter}",
+      "{Enter}{Enter}02{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TTx{Enter}" + kPaymentsNo + "{Enter}{Enter}",
       "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   // Too wide for the screen: the box breaks it before the "!".
@@ -103,7 +103,7 @@ TEST(CashRun, GivingUpOnAHeaderTableEndsTheCashStep) {
   // over there.
   auto r = runPobranie(
       root + "PROGRAM",
-      "{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}NNN" + kWarehouseAndSalesNo + "TTx{Esc}" + kPaymentsNo + "{Enter}",
+      "{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}NNN" + kWarehouseAndSalesNo + "TTx{Esc}" + kPaymentsNo + "{Enter}{Enter}",
       "2026-05-14", "DEMO");
   other.workspace.closeAll();
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
@@ -123,7 +123,7 @@ TEST(CashRun, TheDemoSingleRegisterVariantPostsUnderKindK) {
   setConfiguration(root, "DUZO_KAS", "N");
   // Period; contractors; purchases no; cash yes (no pause); the closing message.
   auto r = runPobranie(root + "PROGRAM",
-                       "{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "T" + kPaymentsNo + "{Enter}",
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "T" + kPaymentsNo + "{Enter}{Enter}",
                        "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_EQ(r.frames.find("KASY nr"), std::string::npos);

@@ -164,7 +164,7 @@ TEST(TransferRun, PreChecksSkipTheirStepsAndTheOthersRunWithTheirArguments) {
       "T{Enter}"                                          // cash, one register
       "T{Enter}T{Enter}T{Enter}"                          // A B C
       "T"                                                 // J
-      "{Enter}";
+      "{Enter}{Enter}";  // the run report not printed, the closing message
   WholeRun run(inst, keys, recordingSteps(calls, false));
   EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
   std::string kinds;
@@ -203,7 +203,7 @@ TEST(TransferRun, CashRegistersEachBehindTheirQuestionAndPreCheck) {
   transfer::tables::writeEmpty(inst.rt, inst.work(), transfer::tables::purchases());
   std::vector<Call> calls;
   // Cash: yes; register 01 yes; 02 yes but missing (message); 03 yes.
-  WholeRun run(inst, "{Enter}{Enter}{Enter}{Enter}TTT{Enter}T{Enter}", recordingSteps(calls));
+  WholeRun run(inst, "{Enter}{Enter}{Enter}{Enter}TTT{Enter}T{Enter}{Enter}", recordingSteps(calls));
   EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].kind, '1');
@@ -217,7 +217,7 @@ TEST(TransferRun, CashRegistersEachBehindTheirQuestionAndPreCheck) {
 
   // A generator that fails ends the cash step: register 03 is not asked.
   std::vector<Call> failing;
-  WholeRun stopped(inst, "{Enter}{Enter}{Enter}{Enter}TT{Enter}", recordingSteps(failing, false));
+  WholeRun stopped(inst, "{Enter}{Enter}{Enter}{Enter}TT{Enter}{Enter}", recordingSteps(failing, false));
   EXPECT_EQ(stopped.exitStatus, 0) << stopped.con.framesFile();
   EXPECT_EQ(failing.size(), 1u);
   EXPECT_EQ(stopped.con.framesFile().find("KASY nr 02"), std::string::npos);
@@ -235,7 +235,7 @@ TEST(TransferRun, RegistersPastTheSeventeenthAreLeftOut) {
   transfer::tables::writeEmpty(inst.rt, inst.work(), transfer::tables::purchases());
   std::vector<Call> calls;
   // Cash: yes; registers 1 to 16 no, 17 yes; the notices of 18 and 19.
-  WholeRun run(inst, "{Enter}{Enter}{Enter}{Enter}T" + std::string(16, 'N') + "T{Enter}{Enter}{Enter}",
+  WholeRun run(inst, "{Enter}{Enter}{Enter}{Enter}T" + std::string(16, 'N') + "T{Enter}{Enter}{Enter}{Enter}",
                recordingSteps(calls));
   EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
   ASSERT_EQ(calls.size(), 1u);
