@@ -5,8 +5,8 @@
 
 #include "console/boxes.h"
 #include "console/clock.h"
-#include "storage/codepage.h"
 #include "console/unattended.h"
+#include "storage/codepage.h"
 #include "storage/private_copies.h"
 #include "transfer/advance_values.h"
 #include "transfer/batch/batch_plan.h"
@@ -39,10 +39,6 @@ bool writeRunReport(storage::Runtime& rt, const RunReport& report) {
   out << report.text();
   return static_cast<bool>(out.flush());
 }
-
-}  // namespace
-
-namespace {
 
 // A dry run's copies of the ledger tables the month's run writes, each
 // with its indexes, taken together before anything is posted (other

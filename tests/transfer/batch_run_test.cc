@@ -205,6 +205,10 @@ TEST(BatchRun, ExitStatusesTellWhatHappened) {
     rt.workspace.current()->put("KOMPEN", storage::Value::character("N"));
     rt.workspace.closeAll();
   }
+  const BatchResult all = runBatch(fresh, "--period 2026-05 --kinds all --dry-run");
+  EXPECT_EQ(all.status, 0) << all.log;
+  EXPECT_EQ(all.log.find("KOMPENSATY ? (T/N)"), std::string::npos) << all.log;
+  EXPECT_NE(all.log.find("zakupu towarów ? (T/N) T"), std::string::npos) << all.log;
   const BatchResult off = runBatch(fresh, "--period 2026-05 --kinds JZ");
   EXPECT_EQ(off.status, 4) << off.log;
   EXPECT_NE(off.report.find("  J: Rodzaj nie jest włączony w konfiguracji (CONFIPO)\n"), std::string::npos)

@@ -55,7 +55,6 @@ void applyDays(Period& p, const std::string& text) {
 }
 
 std::string parseKinds(const std::string& text) {
-  if (text == "all") return std::string(kKindLetters);
   std::string kinds;
   for (char ch : text) {
     if (ch == ',' || ch == ' ') continue;
@@ -112,7 +111,11 @@ BatchPlan takeBatchOptions(std::vector<std::string>& args, const storage::Date& 
       days = *d;
       batchOnly = true;
     } else if (auto k = value("--kinds")) {
-      plan.kinds = parseKinds(*k);
+      // "all" leaves the choice to the configuration, as no --kinds does.
+      if (*k == "all")
+        plan.kinds.reset();
+      else
+        plan.kinds = parseKinds(*k);
       batchOnly = true;
     } else if (auto s = value("--start")) {
       addStart(plan, *s);

@@ -20,7 +20,8 @@ struct BatchPlan {
   bool batch = false;  // --batch: no console, no question
   bool dryRun = false;  // --dry-run: private copies of everything written
   Period period;        // --period and --days (batch only)
-  // --kinds: the letters chosen; none: every kind the configuration switches on.
+  // --kinds: the letters chosen; none (no --kinds, or "all"): every kind
+  // the configuration switches on.
   std::optional<std::string> kinds;
   // --start SYMBOL=NUMBER: the journal's first number for a symbol
   // (code page 852, upper case).
