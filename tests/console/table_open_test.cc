@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "console/boxes.h"
 #include "console/keys.h"
+#include "console/unattended.h"
 #include "headless_console.h"
 #include "storage/codepage.h"
 
@@ -308,4 +310,41 @@ TEST(Dictionary, WeSlOpensUnderSlAndKeepsTheSelection) {
   EXPECT_EQ(rt.workspace.areaOf("SL"), 0);
   EXPECT_EQ(rt.workspace.selected(), 3);
   EXPECT_THROW(console::WE_SL(h.console, rt, dir.file("KONTRAH"), {"KONTRAH1"}), storage::Error);
+}
+
+// Nobody at the console: a wait that may be given up is given up after the
+// run's lock wait, one that may not ends the work in progress; both say so
+// in the log. Questions are answered N, messages acknowledged, and a read
+// nobody can answer stops too.
+TEST(Unattended, LockWaitsEndAndQuestionsAreAnsweredInTheLog) {
+  TempDir dir;
+  makeTable(dir.file("KONTA.DBF"));
+  console::Console c(std::make_unique<console::UnattendedBackend>());
+  std::vector<std::string> log;
+  console::Unattended unattended{[&log](const std::string& line) { log.push_back(line); }, 0};
+  c.unattended = &unattended;
+  storage::Runtime rt;
+  {
+    OtherStation other(dir.file("KONTA.DBF"), OtherStation::Hold::Exclusive);
+    rt.workspace.select(1);
+    EXPECT_FALSE(console::USE_(c, rt, dir.file("KONTA"), "E"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Oczekiwanie na dostęp do danych ... <Esc> - rezygnacja | Blokowany plik : " + dir.file("KONTA"));
+    EXPECT_THROW(console::USE_(c, rt, dir.file("KONTA"), "E!"), console::UnattendedStop);
+  }
+  {
+    OtherStation other(dir.file("KONTA.DBF"), OtherStation::Hold::RecordLock);
+    rt.workspace.select(1);
+    ASSERT_TRUE(console::USE_(c, rt, dir.file("KONTA"), "S"));
+    rt.workspace.current()->goTo(1);
+    EXPECT_THROW(console::RBLOK(c, rt), console::UnattendedStop);
+    EXPECT_EQ(log.back(), "Blokowany plik : " + dir.file("KONTA.DBF"));
+    rt.workspace.close();
+  }
+  log.clear();
+  EXPECT_FALSE(console::QTN(c, "Kontynuacja programu ?"));
+  console::QKE(c, "Brak zbioru !", "drugi wiersz");
+  EXPECT_EQ(log, (std::vector<std::string>{"Kontynuacja programu ? (T/N) N", "Brak zbioru ! | drugi wiersz"}));
+  EXPECT_THROW(c.waitKey(), console::UnattendedStop);
+  EXPECT_EQ(c.waitKey(5.0), 0);  // a pause has nobody to wait for
 }
