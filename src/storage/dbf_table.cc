@@ -50,6 +50,9 @@ OpenStatus statusOf(int err) {
     case EPERM:
     case EROFS:
       return OpenStatus::AccessDenied;
+    case EAGAIN:
+    case EBUSY:
+      return OpenStatus::SharingViolation;  // another open's share mode (Windows)
     default:
       return OpenStatus::OtherError;
   }
@@ -91,9 +94,10 @@ OpenStatus DbfTable::open(const std::string& path, const OpenOptions& options, s
   // An exclusive open needs write access for its lock even when read-only.
   auto access =
       (options.readOnly && !options.exclusive) ? platform::File::Access::ReadOnly : platform::File::Access::ReadWrite;
-  int err = platform::File::open(path, access, &t->file_);
+  const auto share = options.exclusive ? platform::File::Share::Nothing : platform::File::Share::Everything;
+  int err = platform::File::open(path, access, &t->file_, share);
   if (err && options.readOnly && access == platform::File::Access::ReadWrite)
-    err = platform::File::open(path, platform::File::Access::ReadOnly, &t->file_);
+    err = platform::File::open(path, platform::File::Access::ReadOnly, &t->file_, share);
   if (err) {
     if (osError) *osError = err;
     return statusOf(err);

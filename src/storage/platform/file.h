@@ -18,6 +18,10 @@ class FileStage;
 class File {
  public:
   enum class Access { ReadOnly, ReadWrite };
+  // What other opens of the file may do meanwhile. Windows enforces it as
+  // the share mode, which the other systems on a shared directory rely on;
+  // elsewhere the lock convention's open-mode byte does the excluding.
+  enum class Share { Everything, Nothing };
 
   File() = default;
   ~File();
@@ -27,12 +31,12 @@ class File {
   File& operator=(const File&) = delete;
 
   // Returns 0 and fills *out, or the errno value of the failure.
-  static int open(const std::string& path, Access access, File* out);
+  static int open(const std::string& path, Access access, File* out, Share share = Share::Everything);
   // Opens the file for reading and writing, creating it when missing. An
   // existing file is not truncated: callers lock it first, then truncate.
   static int create(const std::string& path, File* out);
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const;
   const std::string& path() const { return path_; }
   void close();
 
@@ -71,7 +75,19 @@ class File {
 
  private:
   friend int syncFiles(const std::vector<const File*>& files);
+#ifdef _WIN32
+  void* handle_ = nullptr;  // HANDLE
+  // Windows stacks a second lock of a range instead of merging it, and
+  // refuses an exclusive one the handle itself holds: the ranges held are
+  // kept so that locking a held range again succeeds, as it does elsewhere.
+  struct HeldLock {
+    std::uint64_t offset, length;
+    LockKind kind;
+  };
+  std::vector<HeldLock> held_;
+#else
   int fd_ = -1;
+#endif
   std::string path_;
   std::shared_ptr<FileStage> stage_;
 };

@@ -1,3 +1,5 @@
+#ifndef _WIN32
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 namespace storage::platform {
 
 File::~File() { close(); }
+
+bool File::isOpen() const { return fd_ >= 0; }
 
 File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), stage_(std::move(o.stage_)) { o.fd_ = -1; }
 
@@ -24,7 +28,7 @@ File& File::operator=(File&& o) noexcept {
   return *this;
 }
 
-int File::open(const std::string& path, Access access, File* out) {
+int File::open(const std::string& path, Access access, File* out, Share) {
   int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags);
   if (fd < 0) return errno;
@@ -188,3 +192,5 @@ bool sameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 }  // namespace storage::platform
+
+#endif  // !_WIN32

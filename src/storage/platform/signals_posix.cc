@@ -1,3 +1,5 @@
+#ifndef _WIN32
+
 #include <signal.h>
 
 #include <cstring>
@@ -23,3 +25,5 @@ TerminationSignalsHeld::~TerminationSignalsHeld() {
 }
 
 }  // namespace storage::platform
+
+#endif  // !_WIN32
