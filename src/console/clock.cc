@@ -1,4 +1,5 @@
 #include "console/clock.h"
+#include "storage/platform/file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,7 @@ LocalTime localNow() {
     if (!now.date.empty()) return now;
   }
   std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  std::tm tm = storage::platform::localCalendar(t);
   now.date = storage::Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   now.hour = tm.tm_hour;
   now.minute = tm.tm_min;

@@ -1,8 +1,7 @@
 #include "storage/confined_name.h"
 
-#include <sys/stat.h>
-
 #include "storage/codepage.h"
+#include "storage/platform/file.h"
 
 namespace storage {
 
@@ -48,8 +47,7 @@ ConfinedName confineName(const std::string& directory, std::string_view typed) {
   std::string path = directory;
   if (!path.empty() && path.back() != '/') path += '/';
   path += native;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (platform::entryKind(path) == platform::EntryKind::Other) {
     out.problem = NameProblem::NotAPlainFile;
     return out;
   }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "storage/platform/file.h"
+
 namespace storage {
 
 bool Date::isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -121,9 +123,7 @@ Date Date::today() {
     int y, m, d;
     if (s.size() >= 10 && digits(s, 0, 4, y) && digits(s, 5, 2, m) && digits(s, 8, 2, d)) return fromYmd(y, m, d);
   }
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const std::tm tm = platform::localCalendar(std::time(nullptr));
   return fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 

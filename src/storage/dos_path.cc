@@ -67,12 +67,26 @@ std::optional<std::string> resolvePath(std::string_view cp852Path, const DriveMa
   std::string root;
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
     auto dir = drives.directoryOf(path[0]);
+#ifdef _WIN32
+    // On Windows a drive is itself; the map only moves a letter elsewhere.
+    if (!dir) dir = std::string(1, path[0]) + ":/";
+#endif
     if (!dir) return std::nullopt;
     root = *dir;
     if (root.empty() || root.back() != '/') root += '/';
     path.erase(0, 2);
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
-  } else if (!path.empty() && path.front() == '/') {
+  }
+#ifdef _WIN32
+  // A network path \\SERVER\SHARE\... keeps its server and share as the root.
+  else if (path.rfind("//", 0) == 0) {
+    const std::size_t server = path.find('/', 2);
+    const std::size_t share = server == std::string::npos ? std::string::npos : path.find('/', server + 1);
+    root = (share == std::string::npos ? path : path.substr(0, share)) + "/";
+    path = share == std::string::npos ? std::string() : path.substr(share + 1);
+  }
+#endif
+  else if (!path.empty() && path.front() == '/') {
     root = "/";
     path.erase(0, 1);
   }

@@ -1,6 +1,5 @@
 // Typed file names stay plain names inside their directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -82,7 +81,9 @@ TEST(ConfinedName, ExistingPlainFileIsAcceptedAnythingElseOfThatNameIsNot) {
   // A link planted under the name would send the write elsewhere, even
   // when it dangles.
   testing_support::TempDir outside;
-  ASSERT_EQ(::symlink(outside.file("CEL.TXT").c_str(), dir.file("LINK.TXT").c_str()), 0);
+  std::error_code linked;
+  std::filesystem::create_symlink(outside.file("CEL.TXT"), dir.file("LINK.TXT"), linked);
+  if (linked) GTEST_SKIP() << "no links can be made here (" << linked.message() << ")";
   EXPECT_EQ(storage::confineName(dir.path(), "LINK.TXT").problem, NameProblem::NotAPlainFile);
   EXPECT_FALSE(std::filesystem::exists(outside.file("CEL.TXT")));
 }

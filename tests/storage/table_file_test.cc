@@ -120,9 +120,9 @@ TEST(TableFile, RecordsEndMarkAndCountAfterAppends) {
 TEST(TableFile, UpdateDateIsToday) {
   TempDir dir;
   const std::string path = dir.file("T.DBF");
-  ::setenv("POBRANIE_NOW", "2031-11-05", 1);
+  testing_support::setEnvironment("POBRANIE_NOW", "2031-11-05");
   writeTable(path, kPlain, {{text("x")}});
-  ::unsetenv("POBRANIE_NOW");
+  testing_support::unsetEnvironment("POBRANIE_NOW");
   std::string bytes = readFile(path);
   EXPECT_EQ(byteAt(bytes, 1), 131u);
   EXPECT_EQ(byteAt(bytes, 2), 11u);

@@ -27,6 +27,10 @@ class TempDir {
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// Sets or removes an environment variable of this process.
+void setEnvironment(const std::string& name, const std::string& value);
+void unsetEnvironment(const std::string& name);
+
 // Runs a shell command; returns its exit status and fills stdout.
 int runCommand(const std::string& command, std::string* output = nullptr);
 

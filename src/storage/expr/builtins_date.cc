@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "storage/expr/builtin_args.h"
+#include "storage/platform/file.h"
 #include "storage/expr/builtins.h"
 #include "storage/runtime.h"
 
@@ -48,8 +49,7 @@ Value CDOW(Runtime&, Args a) {
 std::tm localNow(double* fraction) {
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  std::tm tm = storage::platform::localCalendar(t);
   if (fraction) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     *fraction = static_cast<double>(ms) / 1000.0;

@@ -119,4 +119,14 @@ std::vector<std::string> listDirectory(const std::string& path);
 namespace storage::platform {
 // True when both paths name the same existing file (hard links included).
 bool sameFile(const std::string& a, const std::string& b);
+
+// What a directory entry is, without following a link.
+enum class EntryKind { Missing, PlainFile, Other };
+EntryKind entryKind(const std::string& path);
+}  // namespace storage::platform
+
+#include <ctime>
+namespace storage::platform {
+// The local calendar time of `t`.
+std::tm localCalendar(std::time_t t);
 }  // namespace storage::platform

@@ -285,6 +285,19 @@ bool sameFile(const std::string& a, const std::string& b) {
          ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+EntryKind entryKind(const std::string& path) {
+  const DWORD a = GetFileAttributesW(wide(path).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
+  return (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) ? EntryKind::Other
+                                                                                                  : EntryKind::PlainFile;
+}
+
+std::tm localCalendar(std::time_t t) {
+  std::tm tm{};
+  localtime_s(&tm, &t);
+  return tm;
+}
+
 }  // namespace storage::platform
 
 #endif  // _WIN32

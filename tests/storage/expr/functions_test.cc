@@ -1,4 +1,5 @@
 #include "expr_cases.h"
+#include "support/temp_dir.h"
 
 using expr_test::expectValues;
 
@@ -7,10 +8,10 @@ namespace {
 class Functions : public ::testing::Test {
  protected:
   Functions() {
-    setenv("POBRANIE_NOW", "2024-05-05", 1);
+    testing_support::setEnvironment("POBRANIE_NOW", "2024-05-05");
     rt.variables.setPublic("A", storage::expr::evaluate(rt, "{3, 'x', 5, 'xyz'}"));
   }
-  ~Functions() override { unsetenv("POBRANIE_NOW"); }
+  ~Functions() override { testing_support::unsetEnvironment("POBRANIE_NOW"); }
   storage::Runtime rt;
 };
 
