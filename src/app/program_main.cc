@@ -65,14 +65,17 @@ int programMain(const ProgramDescription& d, int argc, char** argv, const Progra
     std::fprintf(stderr, "%s: %s\n%s", d.name, e.what(), d.usage);
     return 2;
   }
-  return console::runProgram(argc, argv, [&](console::Console& c, std::vector<std::string>& rest) {
-    const ProgramArguments a = parseProgramArguments(d, rest);
-    if (!a.dir.empty() && chdir(a.dir.c_str()) != 0) {
-      std::fprintf(stderr, "%s: cannot enter %s\n", d.name, a.dir.c_str());
-      return 1;
-    }
-    return work(c, a);
-  }, backend);
+  return console::runProgram(
+      argc, argv,
+      [&](console::Console& c, std::vector<std::string>& rest) {
+        const ProgramArguments a = parseProgramArguments(d, rest);
+        if (!a.dir.empty() && chdir(a.dir.c_str()) != 0) {
+          std::fprintf(stderr, "%s: cannot enter %s\n", d.name, a.dir.c_str());
+          return 1;
+        }
+        return work(c, a);
+      },
+      backend);
 }
 
 }  // namespace app

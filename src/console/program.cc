@@ -15,25 +15,26 @@
 
 namespace console {
 
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {
+  const std::string& a = args[i];
+  if (a == name) {
+    if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+    return args[++i];
+  }
+  if (a.rfind(name + "=", 0) == 0) return a.substr(name.size() + 1);
+  return std::nullopt;
+}
+
 ConsoleOptions takeConsoleOptions(std::vector<std::string>& args) {
   ConsoleOptions options;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const std::string& name) -> std::optional<std::string> {
-      if (a == name) {
-        if (i + 1 >= args.size()) throw UsageError(name + " needs a file name");
-        return args[++i];
-      }
-      if (a.rfind(name + "=", 0) == 0) return a.substr(name.size() + 1);
-      return std::nullopt;
-    };
-    if (auto v = value("--keys")) {
+    if (auto v = optionValue(args, i, "--keys")) {
       options.keysPath = *v;
-    } else if (auto f = value("--frames")) {
+    } else if (auto f = optionValue(args, i, "--frames")) {
       options.framesPath = *f;
     } else {
-      rest.push_back(a);
+      rest.push_back(args[i]);
     }
   }
   if (!options.framesPath.empty() && !options.keysPath) throw UsageError("--frames needs --keys");

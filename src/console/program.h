@@ -24,6 +24,11 @@ struct ConsoleOptions {
   std::string framesPath;               // frames written when set
 };
 
+// The value of option `name` at args[i] ("--name VALUE", i then moves to
+// the value, or "--name=VALUE"); nullopt when args[i] is another option.
+// Raises UsageError when the value is missing.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name);
+
 // Takes the console options ("--keys X", "--keys=X", "--frames X",
 // "--frames=X") out of the argument list, leaving the program's own.
 // Raises UsageError on a missing value or --frames without --keys.

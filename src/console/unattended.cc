@@ -45,7 +45,9 @@ void logUnattended(Console& c, const std::vector<std::string>& cp852Lines) {
   if (!line.empty()) c.unattended->log(storage::cp852::toUtf8(line));
 }
 
-void logUnattended(Console& c, std::string_view cp852Line) { logUnattended(c, std::vector<std::string>{std::string(cp852Line)}); }
+void logUnattended(Console& c, std::string_view cp852Line) {
+  logUnattended(c, std::vector<std::string>{std::string(cp852Line)});
+}
 
 std::string screenSummary(const Screen& screen) {
   std::vector<std::string> rows;

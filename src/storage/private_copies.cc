@@ -56,8 +56,7 @@ void PrivateCopies::materialise(const std::string& absolute) {
   fs::create_directories(copy.parent_path(), ec);
   if (!platform::fileExists(absolute) || fs::exists(copy, ec)) return;
   fs::copy_file(absolute, copy, fs::copy_options::overwrite_existing, ec);
-  if (ec)
-    raise(GenCode::Create, "Cannot make the private copy: " + ec.message(), copy.string(), "PrivateCopies");
+  if (ec) raise(GenCode::Create, "Cannot make the private copy: " + ec.message(), copy.string(), "PrivateCopies");
 }
 
 void PrivateCopies::copyNow(const std::string& dir, const std::vector<std::string>& prefixes) {

@@ -1,8 +1,8 @@
 #include "transfer/run_steps.h"
 
 #include "console/boxes.h"
-#include "storage/codepage.h"
 #include "console/unattended.h"
+#include "storage/codepage.h"
 #include "transfer/batch/batch_plan.h"
 #include "transfer/report/run_report.h"
 #include "transfer/run_helpers.h"

@@ -146,8 +146,7 @@ StartupResult STARTUP(console::ErrorSystem& es) {
   // A day an earlier run did not finish is taken back out before anything
   // reads the ledger. A dry run cannot do that (it writes nothing real) and
   // would preview a ledger that is not as it will be.
-  if (rt.workspace.privateCopies() && journalsWaiting(rt, ledger + "#01\\"))
-  {
+  if (rt.workspace.privateCopies() && journalsWaiting(rt, ledger + "#01\\")) {
     StartupResult waiting =
         refuse(c, rt, "Przebieg próbny niemożliwy: w katalogu stanowiska czeka przerwany dzień do przywrócenia."_cp);
     waiting.later = true;

@@ -10,9 +10,9 @@
 #include "storage/private_copies.h"
 #include "transfer/advance_values.h"
 #include "transfer/batch/batch_plan.h"
+#include "transfer/day_writes.h"
 #include "transfer/network_copy.h"
 #include "transfer/period_dialog.h"
-#include "transfer/day_writes.h"
 #include "transfer/report/run_report.h"
 #include "transfer/report/run_report_print.h"
 #include "transfer/run_helpers.h"
@@ -47,7 +47,9 @@ void copyLedgerNow(storage::Runtime& rt, const Period& period) {
   storage::PrivateCopies* copies = rt.workspace.privateCopies();
   if (!copies) return;
   const std::string mm = period.monthText;
-  auto real = [&](const std::string& dir) { return storage::resolvePath(dir.empty() ? "." : dir, rt.workspace.drives()); };
+  auto real = [&](const std::string& dir) {
+    return storage::resolvePath(dir.empty() ? "." : dir, rt.workspace.drives());
+  };
   if (auto dir = real(varText(rt, "_SCIE_FK")))
     copies->copyNow(*dir, {"DKR_" + mm, "DOK_" + mm, "REJ_" + mm, "OBROTY", "ROZLICZ", "KONTA", "PLAN"});
   if (auto dir = real(varText(rt, "_SCIE_FIR"))) copies->copyNow(*dir, {"FIRMY"});
@@ -113,7 +115,8 @@ RunOutcome transferRun(console::Console& c, storage::Runtime& rt, std::string_vi
     try {
       goOn = options.contractorUpdate(ctx);
     } catch (const console::UnattendedStop& stop) {
-      console::logUnattended(c, "Aktualizacja słownika kontrahentów przerwana: "_cp + storage::cp852::fromUtf8(stop.what()));
+      console::logUnattended(
+          c, "Aktualizacja słownika kontrahentów przerwana: "_cp + storage::cp852::fromUtf8(stop.what()));
     }
     rt.workspace.closeAll();
     if (!goOn) return outcome;

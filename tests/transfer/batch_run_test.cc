@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "run_fixture.h"
@@ -30,9 +30,8 @@ struct BatchResult {
 // The demo installation for 14 May 2026 in dir/name.
 std::string installDemo(const testing_support::TempDir& dir, const std::string& name = "demo") {
   std::string out;
-  EXPECT_EQ(testing_support::runCommand(std::string(DEMO_INSTALL_PATH) + " " + dir.file(name) + " --date " + kToday +
-                                            " 2>&1",
-                                        &out),
+  EXPECT_EQ(testing_support::runCommand(
+                std::string(DEMO_INSTALL_PATH) + " " + dir.file(name) + " --date " + kToday + " 2>&1", &out),
             0)
       << out;
   return dir.file(name);
@@ -41,10 +40,9 @@ std::string installDemo(const testing_support::TempDir& dir, const std::string& 
 BatchResult runBatch(const std::string& demo, const std::string& options, const std::string& label = "DEMO") {
   testing_support::TempDir io;
   BatchResult r;
-  r.status = testing_support::runCommand("cd '" + demo + "/PROGRAM' && POBRANIE_NOW=" + kToday + " " +
-                                         POBRANIE_PATH + " --batch " + options + " " + label + " 2>" +
-                                         io.file("log.txt"),
-                                     &r.report);
+  r.status = testing_support::runCommand("cd '" + demo + "/PROGRAM' && POBRANIE_NOW=" + kToday + " " + POBRANIE_PATH +
+                                             " --batch " + options + " " + label + " 2>" + io.file("log.txt"),
+                                         &r.report);
   r.log = testing_support::readFile(io.file("log.txt"));
   return r;
 }

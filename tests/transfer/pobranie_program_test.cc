@@ -309,12 +309,11 @@ TEST(PobranieProgram, TheRunReportIsPrintedOnRequest) {
   ASSERT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Wydrukować raport pobrania ?"), std::string::npos) << r.frames;
   std::string printed;
-  ASSERT_EQ(testing_support::runCommand("iconv -f cp852 -t utf-8 '" + dir.file("demo/LEDGO/#01/NOWI.prn") + "'",
-                                        &printed),
-            0);
+  ASSERT_EQ(
+      testing_support::runCommand("iconv -f cp852 -t utf-8 '" + dir.file("demo/LEDGO/#01/NOWI.prn") + "'", &printed),
+      0);
   EXPECT_NE(printed.find("Raport pobrania dekretów DEMO 01.05.2026 - 31.05.2026"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("│Z     │02.05.26 │Z/00001   │    3 │     3.267,78 │     3.267,78 │tak  │"),
-            std::string::npos)
+  EXPECT_NE(printed.find("│Z     │02.05.26 │Z/00001   │    3 │     3.267,78 │     3.267,78 │tak  │"), std::string::npos)
       << printed;
   EXPECT_EQ(count(printed, "│tak  │"), 6) << printed;
   EXPECT_NE(printed.find("│Razem     │   20 │    18.397,18 │    18.397,18 │"), std::string::npos) << printed;

@@ -42,10 +42,10 @@ TEST(CashRun, ARegisterWithMissingTablesIsSkippedAndTheNextOffered) {
   // Period; the copy's notice; contractors; purchases no; cash yes:
   // register 01 yes (its notice), register 02 yes (a key for the pause);
   // the run report not printed; the closing message.
-  auto r = runPobranie(
-      root + "PROGRAM",
-      "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TT{Enter}Tx" + kPaymentsNo + "{Enter}{Enter}",
-      "2026-05-14", "DEMO");
+  auto r = runPobranie(root + "PROGRAM",
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "TT{Enter}Tx" +
+                           kPaymentsNo + "{Enter}{Enter}",
+                       "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Brak zbiorów dot.RAPORTÓW KASOWYCH - KASA Nr 01 !"), std::string::npos) << r.frames;
   EXPECT_NE(r.frames.find("W podanym katalogu brak plików z danymi dot.raportów - KASA Nr 01 !"), std::string::npos);
@@ -101,10 +101,10 @@ TEST(CashRun, GivingUpOnAHeaderTableEndsTheCashStep) {
             storage::OpenStatus::Ok);
   // The contractor update waits for the held table first: Esc passes it
   // over there.
-  auto r = runPobranie(
-      root + "PROGRAM",
-      "{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}NNN" + kWarehouseAndSalesNo + "TTx{Esc}" + kPaymentsNo + "{Enter}{Enter}",
-      "2026-05-14", "DEMO");
+  auto r = runPobranie(root + "PROGRAM",
+                       "{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}NNN" + kWarehouseAndSalesNo + "TTx{Esc}" + kPaymentsNo +
+                           "{Enter}{Enter}",
+                       "2026-05-14", "DEMO");
   other.workspace.closeAll();
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_NE(r.frames.find("Oczekiwanie na dostęp do danych ...   <Esc> - rezygnacja"), std::string::npos) << r.frames;
@@ -122,9 +122,10 @@ TEST(CashRun, TheDemoSingleRegisterVariantPostsUnderKindK) {
   const std::string root = installDemo(dir);
   setConfiguration(root, "DUZO_KAS", "N");
   // Period; contractors; purchases no; cash yes (no pause); the closing message.
-  auto r = runPobranie(root + "PROGRAM",
-                       "{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "T" + kPaymentsNo + "{Enter}{Enter}",
-                       "2026-05-14", "DEMO");
+  auto r = runPobranie(
+      root + "PROGRAM",
+      "{Enter}{Enter}{Enter}{Enter}{Enter}NNN" + kWarehouseAndSalesNo + "T" + kPaymentsNo + "{Enter}{Enter}",
+      "2026-05-14", "DEMO");
   EXPECT_EQ(r.status, 0) << r.output << r.lastFrame();
   EXPECT_EQ(r.frames.find("KASY nr"), std::string::npos);
   EXPECT_NE(r.lastFrame().find("KONIEC dołączanie dekretów !"), std::string::npos) << r.lastFrame();

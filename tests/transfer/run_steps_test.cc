@@ -164,7 +164,7 @@ TEST(TransferRun, PreChecksSkipTheirStepsAndTheOthersRunWithTheirArguments) {
       "T{Enter}"                                          // cash, one register
       "T{Enter}T{Enter}T{Enter}"                          // A B C
       "T"                                                 // J
-      "{Enter}{Enter}";  // the run report not printed, the closing message
+      "{Enter}{Enter}";                                   // the run report not printed, the closing message
   WholeRun run(inst, keys, recordingSteps(calls, false));
   EXPECT_EQ(run.exitStatus, 0) << run.con.framesFile();
   std::string kinds;

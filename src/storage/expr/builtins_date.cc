@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "storage/expr/builtin_args.h"
-#include "storage/platform/file.h"
 #include "storage/expr/builtins.h"
+#include "storage/platform/file.h"
 #include "storage/runtime.h"
 
 namespace storage::expr {

@@ -133,8 +133,8 @@ void File::close() {
     // given back first so another station can take them at once.
     for (const HeldLock& l : held_) {
       OVERLAPPED ov = at(l.offset);
-      UnlockFileEx(handleOf(handle_), 0, static_cast<DWORD>(l.length & 0xFFFFFFFFu),
-                   static_cast<DWORD>(l.length >> 32), &ov);
+      UnlockFileEx(handleOf(handle_), 0, static_cast<DWORD>(l.length & 0xFFFFFFFFu), static_cast<DWORD>(l.length >> 32),
+                   &ov);
     }
     CloseHandle(handleOf(handle_));
   }
@@ -210,8 +210,7 @@ void File::unlock(std::uint64_t offset, std::uint64_t length) {
   if (it == held_.end()) return;
   held_.erase(it);
   OVERLAPPED ov = at(offset);
-  UnlockFileEx(handleOf(handle_), 0, static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32),
-               &ov);
+  UnlockFileEx(handleOf(handle_), 0, static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32), &ov);
 }
 
 bool File::isLockedElsewhere(std::uint64_t offset, std::uint64_t length, LockKind kind) const {
@@ -289,7 +288,7 @@ EntryKind entryKind(const std::string& path) {
   const DWORD a = GetFileAttributesW(wide(path).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
   return (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) ? EntryKind::Other
-                                                                                                  : EntryKind::PlainFile;
+                                                                                                 : EntryKind::PlainFile;
 }
 
 std::tm localCalendar(std::time_t t) {

@@ -32,8 +32,8 @@ Period parsePeriod(const std::string& text, const storage::Date& today) {
   const auto month = year ? wholeNumber(text.substr(5)) : std::nullopt;
   if (!year || !month || *month < 1 || *month > 12) throw UsageError("--period needs YYYY-MM, not " + text);
   if (*year < today.year() - 1 || *year > today.year())
-    throw UsageError("--period: the year must be this year or the last (" + std::to_string(today.year() - 1) +
-                     "-" + std::to_string(today.year()) + ")");
+    throw UsageError("--period: the year must be this year or the last (" + std::to_string(today.year() - 1) + "-" +
+                     std::to_string(today.year()) + ")");
   Period p;
   p.year = static_cast<int>(*year);
   p.month = static_cast<int>(*month);
@@ -60,8 +60,8 @@ std::string parseKinds(const std::string& text) {
     if (ch == ',' || ch == ' ') continue;
     const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (kKindLetters.find(k) == std::string_view::npos)
-      throw UsageError(std::string("unknown kind letter ") + ch + " in --kinds (the kinds: " +
-                       std::string(kKindLetters) + ")");
+      throw UsageError(std::string("unknown kind letter ") + ch +
+                       " in --kinds (the kinds: " + std::string(kKindLetters) + ")");
     if (kinds.find(k) == std::string::npos) kinds += k;
   }
   if (kinds.empty()) throw UsageError("--kinds names no kind");
@@ -92,14 +92,7 @@ BatchPlan takeBatchOptions(std::vector<std::string>& args, const storage::Date& 
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](const std::string& name) -> std::optional<std::string> {
-      if (a == name) {
-        if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-        return args[++i];
-      }
-      if (a.rfind(name + "=", 0) == 0) return a.substr(name.size() + 1);
-      return std::nullopt;
-    };
+    auto value = [&](const std::string& name) { return console::optionValue(args, i, name); };
     if (a == "--batch") {
       plan.batch = true;
     } else if (a == "--dry-run") {
@@ -131,8 +124,7 @@ BatchPlan takeBatchOptions(std::vector<std::string>& args, const storage::Date& 
     }
   }
   if (batchOnly && !plan.batch) throw UsageError("--period, --days, --kinds, --start and --wait need --batch");
-  if (!plan.reportPath.empty() && !plan.batch && !plan.dryRun)
-    throw UsageError("--report needs --batch or --dry-run");
+  if (!plan.reportPath.empty() && !plan.batch && !plan.dryRun) throw UsageError("--report needs --batch or --dry-run");
   if (plan.batch) {
     if (!period) throw UsageError("--batch needs --period YYYY-MM");
     plan.period = parsePeriod(*period, today);

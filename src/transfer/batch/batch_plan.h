@@ -17,7 +17,7 @@ namespace transfer {
 inline constexpr std::string_view kKindLetters = "ZYQPMNFXSGRHKABCJ";
 
 struct BatchPlan {
-  bool batch = false;  // --batch: no console, no question
+  bool batch = false;   // --batch: no console, no question
   bool dryRun = false;  // --dry-run: private copies of everything written
   Period period;        // --period and --days (batch only)
   // --kinds: the letters chosen; none (no --kinds, or "all"): every kind

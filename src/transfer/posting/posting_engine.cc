@@ -353,7 +353,8 @@ void PostingEngine::endDay() {
         report->documents.emplace_back(JournalDocumentLine{plan_.kind, day_, number_, count_, debitSum_, creditSum_});
     console::logUnattended(c_, std::string(1, line.kind) + " " + reportDate(line.day) + " " + line.number + ": " +
                                    std::to_string(line.postings) + " dekretów, Wn "_cp + reportAmount(line.debit) +
-                                   ", Ma " + reportAmount(line.credit) + (line.balanced() ? std::string() : std::string(" - NIE BILANSUJE SIĘ"_cp)));
+                                   ", Ma " + reportAmount(line.credit) +
+                                   (line.balanced() ? std::string() : std::string(" - NIE BILANSUJE SIĘ"_cp)));
   }
   dayOpen_ = false;
   renewLookups();

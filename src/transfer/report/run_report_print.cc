@@ -119,8 +119,8 @@ void offerRunReportPrint(console::Console& c, storage::Runtime& rt, const RunRep
     request.set = kLayout;
     request.view = "V1";
     request.variant = 1;
-    request.title = "Raport pobrania dekretów "_cp + report.label + " " + reportDate(report.from) + " - " +
-                    reportDate(report.to);
+    request.title =
+        "Raport pobrania dekretów "_cp + report.label + " " + reportDate(report.from) + " - " + reportDate(report.to);
     report::printUntilClosed(c, rt, request);
     if (rt.workspace.select(kLayout)) rt.workspace.close();
   }
