@@ -11,7 +11,11 @@
 #include <string_view>
 
 #include "console/headless.h"
+#ifdef _WIN32
+#include "console/windows_console.h"
+#else
 #include "console/terminal.h"
+#endif
 
 namespace console {
 
@@ -43,7 +47,11 @@ ConsoleOptions takeConsoleOptions(std::vector<std::string>& args) {
 }
 
 std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
+#ifdef _WIN32
+  if (!options.keysPath) return std::make_unique<WindowsConsoleBackend>();
+#else
   if (!options.keysPath) return std::make_unique<TerminalBackend>();
+#endif
   // A named pipe is typed into while the program runs (a test playing a
   // second operator); a file is the whole script.
   struct stat st {};
