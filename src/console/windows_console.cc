@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace console {
 namespace {
 
@@ -36,6 +38,10 @@ HANDLE gInput = INVALID_HANDLE_VALUE;
 HANDLE gOperatorBuffer = INVALID_HANDLE_VALUE;
 DWORD gSavedInputMode = 0;
 std::atomic<bool> gActive{false};
+// Ctrl-C presses some consoles (Wine's) report as an event although
+// processed input is off, and the event that wakes the key wait for them.
+std::atomic<int> gCtrlCPresses{0};
+HANDLE gWake = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = nullptr;
 
 // Ctrl-C arrives as a key (no processed input); clicks are ours, not the
@@ -52,7 +58,14 @@ void giveBack() {
 // Ctrl-Break, the window closed, log-off: the console first, then the next
 // handler (the default one ends the process). While a commit holds these
 // events back its own handler, registered later, is asked first.
-BOOL WINAPI onControlEvent(DWORD) {
+// Ctrl-C was asked for as a key: a console that sends it as an event all
+// the same gets it read as the key.
+BOOL WINAPI onControlEvent(DWORD event) {
+  if (event == CTRL_C_EVENT && gActive) {
+    ++gCtrlCPresses;
+    SetEvent(gWake);
+    return TRUE;
+  }
   giveBack();
   return FALSE;
 }
@@ -116,6 +129,7 @@ WindowsConsoleBackend::WindowsConsoleBackend() {
     CloseHandle(screen);
     throw std::runtime_error("cannot take over the console");
   }
+  if (!gWake) gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   screen_ = screen;
   gInput = in;
   gOperatorBuffer = out;
@@ -239,10 +253,12 @@ std::optional<KeyEvent> WindowsConsoleBackend::readKey(int timeoutMs) {
       if (left <= 0 && timeoutMs > 0) return std::nullopt;
       wait = static_cast<DWORD>(std::max<long long>(left, 0));
     }
-    const DWORD rc = WaitForSingleObject(gInput, wait);
+    const HANDLE waitFor[] = {gInput, gWake};
+    const DWORD rc = WaitForMultipleObjects(gWake ? 2 : 1, waitFor, FALSE, wait);
     if (rc == WAIT_TIMEOUT) return std::nullopt;
-    if (rc != WAIT_OBJECT_0) throw std::runtime_error("cannot read the console's input");
+    if (rc != WAIT_OBJECT_0 && rc != WAIT_OBJECT_0 + 1) throw std::runtime_error("cannot read the console's input");
     takeInput();
+    for (int n = gCtrlCPresses.exchange(0); n > 0; --n) keys_.push_back(KeyEvent{key::ctrl('c'), kCtrl});
     // Records that are no keys (focus, menus) do not end a look without
     // waiting.
     if (timeoutMs == 0 && keys_.empty() && !resized_) return std::nullopt;

@@ -10,10 +10,13 @@ namespace console::winput {
 namespace {
 
 // A key with no character of its own: its code plain and with each
-// modifier. For the cursor block Ctrl wins over Alt, as on the terminal.
+// modifier. In the cursor block Ctrl wins over Alt, on Enter, Esc, Tab and
+// Backspace Alt wins, as on the terminal (where Alt is a prefix to the
+// control byte).
 struct NamedKey {
   std::uint16_t vk;
   int plain, shift, ctrl, alt;
+  bool altFirst = false;
 };
 
 constexpr NamedKey kNamedKeys[] = {
@@ -27,10 +30,10 @@ constexpr NamedKey kNamedKeys[] = {
     {vk::Next, key::PgDn, key::PgDn, key::CtrlPgDn, key::AltPgDn},
     {vk::Insert, key::Ins, key::Ins, key::CtrlIns, key::AltIns},
     {vk::Delete, key::Del, key::Del, key::CtrlDel, key::AltDel},
-    {vk::Return, key::Enter, key::Enter, key::CtrlEnter, key::AltEnter},
-    {vk::Escape, key::Esc, key::Esc, key::Esc, key::AltEsc},
-    {vk::Tab, key::Tab, key::ShiftTab, key::CtrlTab, key::AltTab},
-    {vk::Back, key::Backspace, key::Backspace, key::CtrlBackspace, key::AltBackspace},
+    {vk::Return, key::Enter, key::Enter, key::CtrlEnter, key::AltEnter, true},
+    {vk::Escape, key::Esc, key::Esc, key::Esc, key::AltEsc, true},
+    {vk::Tab, key::Tab, key::ShiftTab, key::CtrlTab, key::AltTab, true},
+    {vk::Back, key::Backspace, key::Backspace, key::CtrlBackspace, key::AltBackspace, true},
 };
 
 bool isModifierAlone(std::uint16_t v) {
@@ -44,7 +47,8 @@ bool isDigit(std::uint16_t v) { return v >= '0' && v <= '9'; }
 std::optional<KeyEvent> namedKey(std::uint16_t v, unsigned bits) {
   for (const NamedKey& k : kNamedKeys) {
     if (k.vk != v) continue;
-    const int code = bits & kCtrl ? k.ctrl : bits & kAlt ? k.alt : bits & kShift ? k.shift : k.plain;
+    const bool alt = bits & kAlt, ctrl = bits & kCtrl;
+    const int code = alt && (k.altFirst || !ctrl) ? k.alt : ctrl ? k.ctrl : bits & kShift ? k.shift : k.plain;
     return KeyEvent{code, bits};
   }
   if (v >= vk::F1 && v <= vk::F12) {
