@@ -25,9 +25,9 @@ static_assert(winput::kRightAlt == RIGHT_ALT_PRESSED && winput::kLeftAlt == LEFT
 static_assert(winput::vk::Back == VK_BACK && winput::vk::Tab == VK_TAB && winput::vk::Return == VK_RETURN &&
               winput::vk::Menu == VK_MENU && winput::vk::Escape == VK_ESCAPE && winput::vk::Prior == VK_PRIOR &&
               winput::vk::Next == VK_NEXT && winput::vk::Home == VK_HOME && winput::vk::Down == VK_DOWN &&
-              winput::vk::Insert == VK_INSERT && winput::vk::Delete == VK_DELETE &&
-              winput::vk::Numpad0 == VK_NUMPAD0 && winput::vk::F1 == VK_F1 && winput::vk::F12 == VK_F12 &&
-              winput::vk::NumLock == VK_NUMLOCK && winput::vk::Apps == VK_APPS);
+              winput::vk::Insert == VK_INSERT && winput::vk::Delete == VK_DELETE && winput::vk::Numpad0 == VK_NUMPAD0 &&
+              winput::vk::F1 == VK_F1 && winput::vk::F12 == VK_F12 && winput::vk::NumLock == VK_NUMLOCK &&
+              winput::vk::Apps == VK_APPS);
 static_assert(winput::kLeftButton == FROM_LEFT_1ST_BUTTON_PRESSED && winput::kRightButton == RIGHTMOST_BUTTON_PRESSED &&
               winput::kMouseMoved == MOUSE_MOVED && winput::kDoubleClick == DOUBLE_CLICK &&
               winput::kMouseWheeled == MOUSE_WHEELED && winput::kMouseHWheeled == MOUSE_HWHEELED);
@@ -43,10 +43,12 @@ std::atomic<bool> gActive{false};
 std::atomic<int> gCtrlCPresses{0};
 HANDLE gWake = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = nullptr;
+void (*gPreviousAbort)(int) = SIG_DFL;
 
 // Ctrl-C arrives as a key (no processed input); clicks are ours, not the
 // selection's (quick edit off); size changes are reported.
 constexpr DWORD kInputMode = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
+constexpr DWORD kWindowCheckMs = 250;
 
 // Safe from any thread, more than once: only the first call acts.
 void giveBack() {
@@ -143,14 +145,14 @@ WindowsConsoleBackend::WindowsConsoleBackend() {
   }
   SetConsoleCtrlHandler(onControlEvent, TRUE);
   gPreviousFilter = SetUnhandledExceptionFilter(onCrash);
-  std::signal(SIGABRT, onAbort);
+  gPreviousAbort = std::signal(SIGABRT, onAbort);
 }
 
 WindowsConsoleBackend::~WindowsConsoleBackend() {
   giveBack();
   SetConsoleCtrlHandler(onControlEvent, FALSE);
   SetUnhandledExceptionFilter(gPreviousFilter);
-  std::signal(SIGABRT, SIG_DFL);
+  std::signal(SIGABRT, gPreviousAbort == SIG_ERR ? SIG_DFL : gPreviousAbort);
   CloseHandle(static_cast<HANDLE>(screen_));
 }
 
@@ -166,8 +168,8 @@ bool WindowsConsoleBackend::catchUp() {
   // from too): a buffer the resize made too small grows back, and a window
   // scrolled away comes back to the origin.
   if (info.dwSize.X < Screen::kCols || info.dwSize.Y < Screen::kRows)
-    SetConsoleScreenBufferSize(screen, COORD{std::max<SHORT>(info.dwSize.X, Screen::kCols),
-                                             std::max<SHORT>(info.dwSize.Y, Screen::kRows)});
+    SetConsoleScreenBufferSize(
+        screen, COORD{std::max<SHORT>(info.dwSize.X, Screen::kCols), std::max<SHORT>(info.dwSize.Y, Screen::kRows)});
   if (info.srWindow.Left != 0 || info.srWindow.Top != 0) {
     SMALL_RECT origin{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
     SetConsoleWindowInfo(screen, TRUE, &origin);
@@ -203,7 +205,8 @@ void WindowsConsoleBackend::apply(const ConsoleUpdate& update) {
   if (update.cursor) {
     const CONSOLE_CURSOR_INFO shape{static_cast<DWORD>(update.cursor->sizePercent), update.cursor->visible};
     SetConsoleCursorInfo(screen, &shape);
-    SetConsoleCursorPosition(screen, COORD{static_cast<SHORT>(update.cursor->col), static_cast<SHORT>(update.cursor->row)});
+    SetConsoleCursorPosition(screen,
+                             COORD{static_cast<SHORT>(update.cursor->col), static_cast<SHORT>(update.cursor->row)});
   }
 }
 
@@ -247,15 +250,20 @@ std::optional<KeyEvent> WindowsConsoleBackend::readKey(int timeoutMs) {
       keys_.pop_front();
       return k;
     }
-    DWORD wait = INFINITE;
+    // The console reports a change of the buffer's size but not of the
+    // window alone: a long wait looks at the window now and then.
+    DWORD wait = kWindowCheckMs;
     if (timeoutMs >= 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0 && timeoutMs > 0) return std::nullopt;
-      wait = static_cast<DWORD>(std::max<long long>(left, 0));
+      wait = static_cast<DWORD>(std::clamp<long long>(left, 0, kWindowCheckMs));
     }
     const HANDLE waitFor[] = {gInput, gWake};
     const DWORD rc = WaitForMultipleObjects(gWake ? 2 : 1, waitFor, FALSE, wait);
-    if (rc == WAIT_TIMEOUT) return std::nullopt;
+    if (rc == WAIT_TIMEOUT) {
+      if (timeoutMs == 0) return std::nullopt;
+      continue;
+    }
     if (rc != WAIT_OBJECT_0 && rc != WAIT_OBJECT_0 + 1) throw std::runtime_error("cannot read the console's input");
     takeInput();
     for (int n = gCtrlCPresses.exchange(0); n > 0; --n) keys_.push_back(KeyEvent{key::ctrl('c'), kCtrl});

@@ -54,7 +54,7 @@ std::optional<KeyEvent> namedKey(std::uint16_t v, unsigned bits) {
   if (v >= vk::F1 && v <= vk::F12) {
     // Function keys: Alt wins over Ctrl, Ctrl over Shift, as on the terminal.
     const int n = v - vk::F1 + 1;
-    const int code = bits & kAlt    ? key::AltF(n)
+    const int code = bits & kAlt     ? key::AltF(n)
                      : bits & kCtrl  ? key::CtrlF(n)
                      : bits & kShift ? key::ShiftF(n)
                                      : key::F(n);
@@ -86,7 +86,8 @@ std::optional<KeyEvent> translateOnce(const KeyRecord& r) {
   // letters of the programmer's layout) is what the operator meant.
   if (ctrl && alt && r.unicodeChar >= 0x20) return typed(r.unicodeChar, bits & ~(kAlt | kCtrl));
   if (alt) {
-    if (isLetter(r.virtualKey) || isDigit(r.virtualKey)) return KeyEvent{key::alt(static_cast<char>(r.virtualKey)), bits};
+    if (isLetter(r.virtualKey) || isDigit(r.virtualKey))
+      return KeyEvent{key::alt(static_cast<char>(r.virtualKey)), bits};
     // Digits of an Alt + keypad composition.
     if (r.virtualKey >= vk::Numpad0 && r.virtualKey <= vk::Numpad9) return std::nullopt;
   }

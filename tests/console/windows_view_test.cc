@@ -42,11 +42,11 @@ TEST(WindowsView, CellsCarryUnicodeAndTheColourByteAsItStands) {
     WideCell cell;
   } cases[] = {
       {'A', console::makeAttr(7, 0), {u'A', 0x07}},
-      {byte("ą"_cp), console::makeAttr(14, 1), {u'ą', 0x1E}},   // yellow on blue
+      {byte("ą"_cp), console::makeAttr(14, 1), {u'ą', 0x1E}},  // yellow on blue
       {byte("Ł"_cp), console::makeAttr(0, 7), {u'Ł', 0x70}},
       {byte("╔"_cp), console::makeAttr(15, 4), {u'╔', 0x4F}},  // bright white on red
       {byte("▒"_cp), console::makeAttr(1, 15), {u'▒', 0xF1}},  // bright background
-      {0x10, console::makeAttr(3, 0), {u'►', 0x03}},             // a PC glyph below 0x20
+      {0x10, console::makeAttr(3, 0), {u'►', 0x03}},           // a PC glyph below 0x20
       {0x00, console::makeAttr(7, 0), {u' ', 0x07}},
   };
   for (const Case& c : cases) {
