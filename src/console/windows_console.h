@@ -6,7 +6,10 @@
 // anywhere). Ctrl-C is a key, as on a terminal in raw mode: the fields use
 // it to copy. The input mode and the active buffer are given back on every
 // way out: normal return, exit(), exceptions through runProgram, Ctrl-Break
-// and the window closed, and crashes. Code pages are never changed.
+// and the window closed, and crashes. (A commit holding those events back
+// ends the program itself once it is done; the buffer then goes with the
+// process, the input mode stays as it was set.) Code pages are never
+// changed.
 #pragma once
 
 #ifdef _WIN32

@@ -105,7 +105,7 @@ TEST(WindowsKeys, KeyRecordsGiveTheTerminalsCodes) {
       {"AltGr-Shift-L on the Polish layout", 'L', u'Ł', kAltGrK | kShiftK, cp("Ł"_cp), console::kShift},
       {"ż typed on the Polish typist's layout", 0xDB, u'ż', 0, cp("ż"_cp), 0},
       {"Ź typed with Shift", 0xDC, u'Ź', kShiftK, cp("Ź"_cp), console::kShift},
-      {"box drawing typed in", 0, u'╔', 0, cp("╔"_cp), 0},
+      {"pasted text comes as packets", 0xE7, u'ś', 0, cp("ś"_cp), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
