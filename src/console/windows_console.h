@@ -8,7 +8,7 @@
 // way out: normal return, exit(), exceptions through runProgram, Ctrl-Break
 // and the window closed, and crashes. (A commit holding those events back
 // ends the program itself once it is done; the buffer then goes with the
-// process, the input mode stays as it was set.) Code pages are never
+// process, the input mode stays as this backend set it.) Code pages are never
 // changed.
 #pragma once
 
