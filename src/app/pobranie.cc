@@ -19,6 +19,7 @@
 #include "console/program.h"
 #include "console/unattended.h"
 #include "program_main.h"
+#include "storage/platform/file.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
 #include "storage/private_copies.h"
@@ -63,10 +64,8 @@ std::optional<std::string> g_report;
 class PrivateDirectory {
  public:
   PrivateDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pobranie-proba-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw console::ProgramExit{1, "cannot make the dry run's private directory"};
-    path_ = pattern;
+    path_ = storage::platform::makeUniqueDirectory(storage::platform::temporaryDirectory(), "pobranie-proba-");
+    if (path_.empty()) throw console::ProgramExit{1, "cannot make the dry run's private directory"};
   }
   ~PrivateDirectory() {
     std::error_code ec;

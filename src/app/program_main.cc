@@ -1,13 +1,12 @@
 #include "program_main.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "console/desk_calculator.h"
 #include "console/program.h"
 #include "console/toolkit_functions.h"
 #include "report/report_functions.h"
+#include "storage/platform/file.h"
 
 namespace app {
 
@@ -69,7 +68,7 @@ int programMain(const ProgramDescription& d, int argc, char** argv, const Progra
       argc, argv,
       [&](console::Console& c, std::vector<std::string>& rest) {
         const ProgramArguments a = parseProgramArguments(d, rest);
-        if (!a.dir.empty() && chdir(a.dir.c_str()) != 0) {
+        if (!a.dir.empty() && storage::platform::changeDirectory(a.dir) != 0) {
           std::fprintf(stderr, "%s: cannot enter %s\n", d.name, a.dir.c_str());
           return 1;
         }

@@ -1,7 +1,12 @@
 #include "console/headless.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -13,6 +18,47 @@
 #include "storage/codepage.h"
 
 namespace console {
+
+namespace {
+
+// Whether bytes (or the writer's end) can be read from the stream within
+// `waitMs` (-1: without limit): 1 yes, 0 not in time, -1 interrupted.
+int awaitStream(int fd, int waitMs) {
+#ifdef _WIN32
+  // Pipes have no poll(): the pipe is looked into every few milliseconds.
+  const HANDLE pipe = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(waitMs < 0 ? 0 : waitMs);
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0) return 1;
+    if (waitMs >= 0 && GetTickCount64() >= until) return 0;
+    Sleep(10);
+  }
+#else
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, waitMs);
+  if (ready < 0) return errno == EINTR ? -1 : 1;
+  return ready == 0 ? 0 : 1;
+#endif
+}
+
+long readStream(int fd, char* buf, unsigned n) {
+#ifdef _WIN32
+  return _read(fd, buf, n);
+#else
+  return static_cast<long>(::read(fd, buf, n));
+#endif
+}
+
+void closeStream(int fd) {
+#ifdef _WIN32
+  _close(fd);
+#else
+  ::close(fd);
+#endif
+}
+
+}  // namespace
 
 std::vector<int> parseKeyScript(std::string_view s) {
   std::vector<int> codes;
@@ -92,11 +138,11 @@ HeadlessBackend::HeadlessBackend(std::vector<KeyEvent> keys, const std::string& 
 
 HeadlessBackend::~HeadlessBackend() {
   if (out_) std::fclose(out_);
-  if (stream_ >= 0) ::close(stream_);
+  if (stream_ >= 0) closeStream(stream_);
 }
 
 void HeadlessBackend::followStream(int fd) {
-  if (stream_ >= 0) ::close(stream_);
+  if (stream_ >= 0) closeStream(stream_);
   stream_ = fd;
 }
 
@@ -109,16 +155,15 @@ bool HeadlessBackend::receive(int timeoutMs) {
       if (left.count() <= 0) return false;
       wait = static_cast<int>(left.count());
     }
-    pollfd p{stream_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, wait);
-    if (ready < 0 && errno == EINTR) continue;
+    const int ready = awaitStream(stream_, wait);
+    if (ready < 0) continue;
     if (ready == 0) return false;
     char buf[4096];
-    const ssize_t n = ::read(stream_, buf, sizeof buf);
+    const long n = readStream(stream_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // The writer is done: what is left counts as a last line.
-      ::close(stream_);
+      closeStream(stream_);
       stream_ = -1;
       for (const KeyEvent& e : parseKeyEvents(partial_)) keys_.push_back(e);
       partial_.clear();

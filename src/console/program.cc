@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +58,17 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
 #endif
   // A named pipe is typed into while the program runs (a test playing a
   // second operator); a file is the whole script.
+#ifdef _WIN32
+  // A named pipe (\\.\pipe\NAME) is told by what the opened file is.
+  if (const int fd = ::_open(options.keysPath->c_str(), _O_RDONLY | _O_BINARY); fd >= 0) {
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE) {
+      auto backend = std::make_unique<HeadlessBackend>(std::vector<KeyEvent>(), options.framesPath);
+      backend->followStream(fd);
+      return backend;
+    }
+    ::_close(fd);
+  }
+#else
   struct stat st {};
   if (::stat(options.keysPath->c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
     const int fd = ::open(options.keysPath->c_str(), O_RDONLY | O_CLOEXEC);
@@ -62,6 +77,7 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
     backend->followStream(fd);
     return backend;
   }
+#endif
   std::ifstream in(*options.keysPath, std::ios::binary);
   if (!in) throw UsageError("cannot read key script " + *options.keysPath);
   std::ostringstream text;

@@ -1,6 +1,5 @@
 #include "report/page_delivery.h"
 
-#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +8,7 @@
 #include "report/pdf_target.h"
 #include "report/ps_obrobka.h"
 #include "report/ps_operations.h"
+#include "storage/platform/file.h"
 #include "storage/codepage.h"
 
 using namespace storage::literals;
@@ -27,8 +27,10 @@ std::string inDir(const std::string& dir, const char* name) {
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
+  // Removed first: not every standard library overwrites (MinGW's refuses).
   std::error_code ec;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::remove(storage::platform::fsPath(to), ec);
+  std::filesystem::copy_file(storage::platform::fsPath(from), storage::platform::fsPath(to), ec);
   return !ec;
 }
 
@@ -61,7 +63,7 @@ bool deliverPageDescription(console::Console& c, storage::Runtime& rt, TPageScri
     const std::optional<PdfTarget> target = askPdfTarget(c, dir, defaultPdfName(console::localNow()));
     if (!target) {
       PSSETDEVICE(ps, TPageScript::kPrinter);
-      ::unlink(emulationFile.c_str());
+      storage::platform::removeFile(emulationFile);
       return false;
     }
     console::ALERT(c, "Dokument będzie zapisany w pliku "_cp + target->shown, {}, "N/W", "W/N");
@@ -77,7 +79,7 @@ bool deliverPageDescription(console::Console& c, storage::Runtime& rt, TPageScri
     failed(c);
     return false;
   }
-  if (!rawReport.empty()) ::unlink(rawReport.c_str());
+  if (!rawReport.empty()) storage::platform::removeFile(rawReport);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "report/pdf_target.h"
 
-#include <sys/stat.h>
+#include "storage/platform/file.h"
+
 
 #include <vector>
 
@@ -21,13 +22,11 @@ constexpr int kPromptRow = 24;
 constexpr int kNameWidth = 17;
 
 bool isDirectory(const std::optional<std::string>& path) {
-  struct stat st {};
-  return path && ::stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return path && storage::platform::directoryExists(*path);
 }
 
 bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  return storage::platform::fileExists(path) || storage::platform::directoryExists(path);
 }
 
 std::string twoDigits(int n) {

@@ -1,6 +1,5 @@
 #include "report/ps_operations.h"
 
-#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -37,7 +36,7 @@ bool PSPRINTFILE(TPageScript& ps, const std::string& file, const PrintFileOption
   if (!ps.initialised()) return false;
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
   if (!in) {
-    if (options.erase) ::unlink(file.c_str());
+    if (options.erase) storage::platform::removeFile(file);
     return false;
   }
 
@@ -66,7 +65,7 @@ bool PSPRINTFILE(TPageScript& ps, const std::string& file, const PrintFileOption
 
   ps.SetUnit(unit);
   const bool done = ps.EndDoc() && readOk;
-  if (options.erase) ::unlink(file.c_str());
+  if (options.erase) storage::platform::removeFile(file);
   return done;
 }
 

@@ -1,10 +1,10 @@
 #include "report/ps_wrapper.h"
 
-#include <unistd.h>
 #include <cstdlib>
 
 #include "report/ps_printers.h"
 #include "storage/codepage.h"
+#include "storage/platform/file.h"
 
 namespace report {
 
@@ -13,12 +13,7 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 std::string temporaryPdf() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/pobranie-print-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return pattern;
+  return storage::platform::makeUniqueFile(storage::platform::temporaryDirectory(), "pobranie-print-");
 }
 
 }  // namespace
@@ -134,7 +129,7 @@ bool TPageScript::sendToPrinter() {
       done = submitPdf(printer, file, title, aDocInfo.copies, lastError_) != 0;
     }
   }
-  ::unlink(file.c_str());
+  storage::platform::removeFile(file);
   return done;
 }
 

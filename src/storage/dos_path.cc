@@ -47,8 +47,12 @@ std::string foldCase(const std::string& utf8Name) { return cp852::upper(cp852::f
 
 // The existing entry of `dir` that matches `name` ignoring case, or `name`.
 std::string matchEntry(const std::string& dir, const std::string& name) {
+#ifndef _WIN32
   std::string candidate = dir.empty() ? name : dir + name;
   if (platform::fileExists(candidate) || platform::directoryExists(candidate)) return name;
+#endif
+  // On Windows every spelling opens the file, but the stored one is what
+  // two names of one file are compared by (and what a message shows).
   std::string folded = foldCase(name);
   for (const auto& entry : platform::listDirectory(dir.empty() ? std::string(".") : dir))
     if (foldCase(entry) == folded) return entry;

@@ -20,13 +20,23 @@ bool startsWithFolded(const std::string& name, const std::string& prefix) {
   return folded(name).rfind(folded(prefix), 0) == 0;
 }
 
+// Where the copy of an absolute path lies below the private directory. A
+// drive letter or a network server becomes a directory of its own there.
+std::string mirrorPath(const std::string& root, const std::string& absolute) {
+#ifdef _WIN32
+  if (absolute.size() >= 2 && absolute[1] == ':') return root + "/" + absolute[0] + absolute.substr(2);
+  if (absolute.rfind("//", 0) == 0) return root + "/UNC" + absolute.substr(1);
+#endif
+  return root + absolute;
+}
+
 }  // namespace
 
 std::string absoluteNative(const std::string& path) {
   std::error_code ec;
   fs::path p = fs::absolute(fs::path(path), ec);
   if (ec) p = fs::path(path);
-  std::string out = p.lexically_normal().string();
+  std::string out = p.lexically_normal().generic_string();
   // "dir/" keeps no empty last part.
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
@@ -40,14 +50,14 @@ std::string PrivateCopies::redirect(const std::string& real) {
   materialise(absolute);
   // Spelled as the copies exist: the run may name a file it made in
   // another letter case.
-  std::string mirrored = *resolvePath(cp852::fromUtf8(root_ + absolute), DriveMap{});
+  std::string mirrored = *resolvePath(cp852::fromUtf8(mirrorPath(root_, absolute)), DriveMap{});
   if (!real.empty() && real.back() == '/') mirrored += '/';
   return mirrored;
 }
 
 void PrivateCopies::materialise(const std::string& absolute) {
   if (!handled_.insert(folded(absolute)).second) return;
-  const fs::path copy = fs::path(root_ + absolute);
+  const fs::path copy = fs::path(mirrorPath(root_, absolute));
   std::error_code ec;
   if (platform::directoryExists(absolute)) {
     fs::create_directories(copy, ec);

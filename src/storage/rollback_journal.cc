@@ -153,8 +153,17 @@ int writeRange(platform::File& f, const JournalRange& r, const std::string& byte
   return n == 0 ? 0 : f.diskWriteAt(r.offset, bytes.data(), n);
 }
 
-int openForWriting(const std::string& path, platform::File* f) {
-  return platform::File::open(path, platform::File::Access::ReadWrite, f);
+// The file to write journal entry `i` through: the writer's own open file
+// when it has one that may write, else `own` opened by path.
+int fileToWrite(const Journal& journal, const OpenFiles& open, std::size_t i, platform::File* own,
+                platform::File** use) {
+  platform::File* given = i < open.size() ? open[i] : nullptr;
+  if (given && given->isOpen() && given->writable()) {
+    *use = given;
+    return 0;
+  }
+  *use = own;
+  return platform::File::open(journal.files[i].path, platform::File::Access::ReadWrite, own);
 }
 
 }  // namespace
@@ -250,14 +259,15 @@ int removeJournal(const std::string& path, platform::File* held) {
   return err;
 }
 
-int applyJournal(const Journal& journal, std::size_t* done, std::string* failedPath) {
+int applyJournal(const Journal& journal, const OpenFiles& open, std::size_t* done, std::string* failedPath) {
   std::vector<platform::File> files(journal.files.size());
   std::vector<const platform::File*> written;
   for (*done = 0; *done < journal.files.size(); ++*done) {
     const JournalFile& jf = journal.files[*done];
-    platform::File& f = files[*done];
+    platform::File* use = nullptr;
     *failedPath = jf.path;
-    int err = openForWriting(jf.path, &f);
+    int err = fileToWrite(journal, open, *done, &files[*done], &use);
+    platform::File& f = *use;
     // Records and pages before the header that counts or roots them.
     for (const JournalRange& r : jf.ranges)
       if (!err && r.offset != 0) err = writeRange(f, r, r.after, jf.lengthAfter);
@@ -275,14 +285,15 @@ int applyJournal(const Journal& journal, std::size_t* done, std::string* failedP
   return 0;
 }
 
-int rollBackJournal(const Journal& journal, std::size_t count, std::string* failedPath) {
+int rollBackJournal(const Journal& journal, const OpenFiles& open, std::size_t count, std::string* failedPath) {
   int first = 0;
   std::vector<platform::File> files(std::min(count, journal.files.size()));
   std::vector<const platform::File*> written;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const JournalFile& jf = journal.files[i];
-    platform::File& f = files[i];
-    int err = openForWriting(jf.path, &f);
+    platform::File* use = nullptr;
+    int err = fileToWrite(journal, open, i, &files[i], &use);
+    platform::File& f = *use;
     for (const JournalRange& r : jf.ranges)
       if (!err) err = writeRange(f, r, r.before, jf.lengthBefore);
     if (!err && f.diskSize() != static_cast<std::int64_t>(jf.lengthBefore)) err = f.diskTruncate(jf.lengthBefore);
@@ -296,7 +307,7 @@ int rollBackJournal(const Journal& journal, std::size_t count, std::string* fail
   }
   if (int err = platform::syncFiles(written); err && !first) {
     first = err;
-    *failedPath = files.empty() ? std::string() : files.front().path();
+    *failedPath = journal.files.empty() ? std::string() : journal.files.front().path;
   }
   return first;
 }
@@ -363,7 +374,7 @@ Recovery recoverJournal(const std::string& path, bool force) {
       return result;
     }
   }
-  int err = rollBackJournal(journal, journal.files.size(), &result.failedPath);
+  int err = rollBackJournal(journal, {}, journal.files.size(), &result.failedPath);
   if (!err) {
     err = removeJournal(path, &f);
     if (err) result.failedPath = path;

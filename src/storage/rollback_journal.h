@@ -56,14 +56,19 @@ int writeJournal(const std::string& path, const Journal& journal, platform::File
 // whole and the journal rolls back one whole transaction, never half of one.
 int removeJournal(const std::string& path, platform::File* held);
 
+// The files a journal names, as its writer holds them open: entry i is the
+// open file of journal.files[i], or null where the file is to be opened by
+// its path (it was closed meanwhile, or the journal is another program's).
+using OpenFiles = std::vector<platform::File*>;
+
 // Writes every range's bytes after and sets the lengths after, header
 // ranges (offset 0) of each file last, then all forced to disk. `done`
 // counts the files written (a failure leaves it at the failing one).
 // 0 or the errno value; `failedPath` names the file.
-int applyJournal(const Journal& journal, std::size_t* done, std::string* failedPath);
+int applyJournal(const Journal& journal, const OpenFiles& open, std::size_t* done, std::string* failedPath);
 // Puts back the bytes before and the lengths before of the first `count`
 // files, each forced to disk. 0 or errno.
-int rollBackJournal(const Journal& journal, std::size_t count, std::string* failedPath);
+int rollBackJournal(const Journal& journal, const OpenFiles& open, std::size_t count, std::string* failedPath);
 
 // Whether a file is as an interrupted write of the journal can have left it:
 // its length between the two lengths and every byte of every range either

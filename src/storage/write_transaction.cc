@@ -125,8 +125,12 @@ void WriteTransaction::commit(const std::string& label) {
     if (WorkArea* a = workspace_.area(n)) a->flushAll();
   Journal journal;
   journal.label = label;
+  OpenFiles open;
   for (const auto& stage : stages_)
-    if (stage->changed()) journal.files.push_back(changesOf(*stage));
+    if (stage->changed()) {
+      journal.files.push_back(changesOf(*stage));
+      open.push_back(stage->attachedFile());
+    }
   if (journal.files.empty()) return;
 
   platform::TerminationSignalsHeld held;
@@ -142,13 +146,13 @@ void WriteTransaction::commit(const std::string& label) {
   }
   std::size_t written = 0;
   std::string failedPath;
-  if (int err = applyJournal(journal, &written, &failedPath)) {
+  if (int err = applyJournal(journal, open, &written, &failedPath)) {
     failed_ = true;
     discard(true);
     std::string ignored;
     // Put back what was written; when even that fails the journal stays
     // and the next start rolls the files back.
-    if (rollBackJournal(journal, written + 1, &ignored) == 0 && withJournal) removeJournal(journalPath, &journalFile);
+    if (rollBackJournal(journal, open, written + 1, &ignored) == 0 && withJournal) removeJournal(journalPath, &journalFile);
     raiseCommitFailure(err, failedPath);
   }
   if (withJournal) {

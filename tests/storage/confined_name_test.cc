@@ -5,6 +5,7 @@
 
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
+#include "storage/platform/file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -61,10 +62,10 @@ TEST_P(ConfinedNames, PlainNamesOnly) {
     EXPECT_TRUE(c.path.empty());
     return;
   }
-  const std::filesystem::path p(c.path);
-  EXPECT_EQ(p.parent_path(), std::filesystem::path(dir.path()));
+  const std::filesystem::path p = storage::platform::fsPath(c.path);
+  EXPECT_EQ(p.parent_path(), storage::platform::fsPath(dir.path()));
   if (t.file) {
-    EXPECT_EQ(p.filename().string(), t.file);
+    EXPECT_EQ(storage::platform::utf8Path(p.filename()), t.file);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "storage/codepage.h"
 #include "storage/runtime.h"
+#include "support/held_file.h"
 #include "support/temp_dir.h"
 #include "table_helpers.h"
 
@@ -180,7 +181,7 @@ TEST_F(AppendFrom, PadsShorterTextIntoAWiderField) {
 }
 
 TEST_F(AppendFrom, NumericOverflowRaisesWithoutAddingARecord) {
-  const std::string before = readFile(target);
+  const std::string before = testing_support::diskBytes(rt.workspace, target);
   // Record 3 holds 12345.67, too wide for N(7,2).
   auto e = catchError(
       [&] { rt.workspace.appendFrom(source, [&] { return rt.workspace.current()->get("ID").num() == 3; }); });

@@ -58,7 +58,12 @@ TEST_F(DosPathOnDisk, ResolvesDriveBackslashesAndLetterCase) {
 }
 
 TEST_F(DosPathOnDisk, UnmappedDriveDoesNotResolve) {
+#ifdef _WIN32
+  // There a letter the map leaves alone is the station's own drive.
+  EXPECT_EQ(resolvePath("Q:\\DANE\\KONTA.DBF", drives), "Q:/DANE/KONTA.DBF");
+#else
   EXPECT_EQ(resolvePath("Q:\\DANE\\KONTA.DBF", drives), std::nullopt);
+#endif
   storage::Runtime rt{drives};
   EXPECT_EQ(rt.workspace.use("Q:\\DANE\\KONTA", storage::OpenOptions{}), storage::OpenStatus::NotFound);
   EXPECT_TRUE(rt.workspace.netErr());
@@ -85,7 +90,7 @@ TEST_F(DosPathOnDisk, CreatingInAnotherSpellingReusesTheExistingFile) {
 
 TEST_F(DosPathOnDisk, PolishLettersInNamesMatchIgnoringCase) {
   using namespace storage::literals;
-  fs::create_directories(dir.file("KSIĘGI"));
+  fs::create_directories(storage::platform::fsPath(dir.file("KSIĘGI")));
   testing_support::writeFile(dir.file("KSIĘGI/ŻURNAL.DBF"), "x");
   EXPECT_EQ(resolvePath("X:\\księgi\\żurnal.dbf"_cp, drives), dir.file("KSIĘGI/ŻURNAL.DBF"));
 }

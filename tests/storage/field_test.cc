@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/runtime.h"
+#include "support/held_file.h"
 #include "support/temp_dir.h"
 #include "table_helpers.h"
 
@@ -109,7 +110,7 @@ TEST_F(Fields, NumbersAreRightAlignedAndReadLeniently) {
 
 TEST_F(Fields, NumberTooWideRaisesAndLeavesTheRecordUnchanged) {
   area->goTo(2);
-  const std::string before = readFile(path);
+  const std::string before = testing_support::diskBytes(rt.workspace, path);
   struct Case {
     int pos;
     double value;
@@ -133,7 +134,7 @@ TEST_F(Fields, TypeMismatchRaises) {
     Value value;
   } cases[] = {{"NAZWA", num(1)}, {"KWOTA", text("12")}, {"DATA", text("20240101")},      {"DATA", num(20240101)},
                {"OK", num(1)},    {"OK", text("T")},     {"NAZWA", Value::logical(true)}, {"KWOTA", Value()}};
-  const std::string before = readFile(path);
+  const std::string before = testing_support::diskBytes(rt.workspace, path);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " <- " + c.value.debugString());
     EXPECT_EQ(catchError([&] { area->put(c.field, c.value); }).description().genCode, GenCode::DataType);

@@ -116,6 +116,7 @@ TEST_P(ForeignKeyWidth, KeysArePaddedOrCutToTheStoredLength) {
     a.unlock();
     rt.workspace.closeAll();
   }
+  SKIP_WITHOUT_PEER();
   ntx_test::PeerWalk peer = ntx_test::peerWalk(index);
   ASSERT_EQ(peer.status, 0) << peer.output;
   EXPECT_EQ(ntx_test::show(peer.entries), ntx_test::show(expected(firms)));
@@ -130,6 +131,7 @@ TEST_P(ForeignKeyWidth, KeysArePaddedOrCutToTheStoredLength) {
   EXPECT_EQ(le16(rebuilt, 14), static_cast<unsigned>(c.keyLength));
   check = storage::checkIndex(rt.workspace, rt.workspace.selected(), index, true);
   EXPECT_TRUE(check.ok()) << check.problem;
+  SKIP_WITHOUT_PEER();
   peer = ntx_test::peerWalk(index);
   ASSERT_EQ(peer.status, 0) << peer.output;
   EXPECT_EQ(ntx_test::show(peer.entries), ntx_test::show(expected(firms)));

@@ -13,6 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where the copy of a real file lies: its absolute path below the private
+// directory, a drive letter as a directory of its own.
+std::string copyOf(const testing_support::TempDir& mine, const std::string& real) {
+  std::string absolute = fs::absolute(real).lexically_normal().generic_string();
+#ifdef _WIN32
+  if (absolute.size() >= 2 && absolute[1] == ':') absolute = "/" + absolute.substr(0, 1) + absolute.substr(2);
+#endif
+  return mine.path() + absolute;
+}
+
 TEST(PrivateCopies, TablesWrittenThroughTheWorkspaceLeaveTheRealOnesAlone) {
   testing_support::TempDir real, mine;
   fs::create_directory(real.file("FK"));
@@ -27,7 +37,7 @@ TEST(PrivateCopies, TablesWrittenThroughTheWorkspaceLeaveTheRealOnesAlone) {
   rt.workspace.current()->put("KONTO", storage::Value::character("300"));
   rt.workspace.closeAll();
   EXPECT_EQ(testing_support::readFile(real.file("FK/KONTA.DBF")), original);
-  const std::string copy = mine.path() + fs::absolute(real.file("FK/KONTA.DBF")).lexically_normal().string();
+  const std::string copy = copyOf(mine, real.file("FK/KONTA.DBF"));
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_GT(fs::file_size(copy), original.size());
 
@@ -50,7 +60,7 @@ TEST(PrivateCopies, ATableIsCopiedWithItsIndexesAtOnce) {
   copies.copyNow(real.path(), {"dkr_05", "OBROTY"});
   // Changed after the copy: the copy keeps what it took.
   testing_support::writeFile(real.file("DKR_05_N.NTX"), "changed");
-  const std::string base = mine.path() + fs::absolute(real.path()).lexically_normal().string() + "/";
+  const std::string base = copyOf(mine, real.path()) + "/";
   EXPECT_EQ(testing_support::readFile(copies.redirect(real.file("DKR_05_N.NTX"))), "DKR_05_N.NTX");
   EXPECT_TRUE(fs::exists(base + "DKR_05_W.NTX"));
   EXPECT_TRUE(fs::exists(base + "OBROTY.DBF"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/runtime.h"
+#include "support/held_file.h"
 #include "support/temp_dir.h"
 #include "table_helpers.h"
 
@@ -17,9 +18,8 @@ namespace {
 
 const Structure kStructure = {{"ID", 'N', 3, 0}, {"NAZWA", 'C', 10, 0}, {"DATA", 'D', 8, 0}, {"OK", 'L', 1, 0}};
 
-// The ids of every record in file order, deleted ones marked with '*'.
-std::string idsOnDisk(const std::string& path) {
-  std::string bytes = readFile(path);
+// The ids of every record of a table's bytes in file order, deleted ones marked with '*'.
+std::string idsOnDisk(const std::string& bytes) {
   const std::size_t hl = le16(bytes, 8), rl = le16(bytes, 10);
   std::string out;
   for (std::uint32_t r = 0; r < le32(bytes, 4); ++r) {
@@ -77,7 +77,7 @@ TEST_F(RecordOps, AppendAddsABlankRecordAndPositionsOnIt) {
     EXPECT_EQ(area.get("NAZWA").text(), "zmieniony ");
   }
   rt.workspace.closeAll();
-  EXPECT_EQ(idsOnDisk(path), "1,2,3,4,5,6,7");
+  EXPECT_EQ(idsOnDisk(testing_support::diskBytes(rt.workspace, path)), "1,2,3,4,5,6,7");
   std::string bytes = readFile(path);
   EXPECT_EQ(bytes.size(), le16(bytes, 8) + 7u * le16(bytes, 10) + 1);
   EXPECT_EQ(byteAt(bytes, bytes.size() - 1), 0x1Au);
@@ -95,7 +95,7 @@ TEST_F(RecordOps, DeleteAndRecallToggleTheFlag) {
   area.recall();
   EXPECT_FALSE(area.deleted());
   area.commit();
-  EXPECT_EQ(idsOnDisk(path), "1,*2,3,4,*5");
+  EXPECT_EQ(idsOnDisk(testing_support::diskBytes(rt.workspace, path)), "1,*2,3,4,*5");
   // The deleted record's data stays readable.
   area.goTo(5);
   EXPECT_DOUBLE_EQ(area.get("ID").num(), 5);
@@ -108,7 +108,7 @@ TEST_F(RecordOps, DeleteInSharedModeNeedsTheLock) {
   ASSERT_TRUE(area.lockRecord());
   area.deleteRecord();
   area.unlock();
-  EXPECT_EQ(idsOnDisk(path), "1,2,*3,4,5");
+  EXPECT_EQ(idsOnDisk(testing_support::diskBytes(rt.workspace, path)), "1,2,*3,4,5");
 }
 
 TEST_F(RecordOps, PackRemovesDeletedRecordsAndCutsTheFile) {
@@ -126,7 +126,7 @@ TEST_F(RecordOps, PackRemovesDeletedRecordsAndCutsTheFile) {
     EXPECT_EQ(area.eof(), kept == 0);
     EXPECT_EQ(area.recno(), 1u);
     rt.workspace.closeAll();
-    EXPECT_EQ(idsOnDisk(path), c.after);
+    EXPECT_EQ(idsOnDisk(testing_support::diskBytes(rt.workspace, path)), c.after);
     std::string bytes = readFile(path);
     EXPECT_EQ(bytes.size(), le16(bytes, 8) + kept * le16(bytes, 10) + 1);
     EXPECT_EQ(byteAt(bytes, bytes.size() - 1), 0x1Au);
@@ -152,7 +152,7 @@ TEST_F(RecordOps, ZapLeavesAnEmptyTableWithItsStructure) {
   ASSERT_TRUE(area.append());
   area.put("ID", num(9));
   rt.workspace.closeAll();
-  EXPECT_EQ(idsOnDisk(path), "9");
+  EXPECT_EQ(idsOnDisk(testing_support::diskBytes(rt.workspace, path)), "9");
   std::string bytes = readFile(path);
   EXPECT_EQ(le16(bytes, 8), 32u + 32 * 4 + 1);
   EXPECT_EQ(bytes.size(), le16(bytes, 8) + le16(bytes, 10) + 1u);

@@ -7,6 +7,7 @@
 
 #include "storage/dbf_table.h"
 #include "storage/runtime.h"
+#include "support/held_file.h"
 #include "support/temp_dir.h"
 #include "table_helpers.h"
 
@@ -142,7 +143,7 @@ TEST(TableFile, CommitPutsBufferedAppendsOnDisk) {
   }
   area.commit();
   // Still open: what another program reads now must be complete.
-  std::string bytes = readFile(path);
+  std::string bytes = testing_support::diskBytes(rt.workspace, path);
   expectHeaderBlock(bytes, kPlain, 3);
   EXPECT_EQ(bytes.substr(le16(bytes, 8) + 2 * le16(bytes, 10) + 331, 12), "        3.00");
 }

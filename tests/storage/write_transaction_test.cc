@@ -9,6 +9,7 @@
 #include "storage/ntx/ntx_verify.h"
 #include "storage/rollback_journal.h"
 #include "storage/write_transaction.h"
+#include "support/held_file.h"
 #include "table_helpers.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct Ledger {
     rt.workspace.createIndex(index, "NR");
   }
   storage::WorkArea& area() { return *rt.workspace.current(); }
+  std::string disk(const std::string& path) { return testing_support::diskBytes(rt.workspace, path); }
   void append(int from, int count) {
     for (int i = from; i < from + count; ++i) {
       ASSERT_TRUE(area().append());
@@ -51,13 +53,13 @@ struct Ledger {
 
 TEST(WriteTransaction, FilesChangeOnlyAtCommitAndReadsSeeStagedRecords) {
   Ledger l;
-  const std::string tableBefore = readFile(l.table), indexBefore = readFile(l.index);
+  const std::string tableBefore = l.disk(l.table), indexBefore = l.disk(l.index);
   storage::WriteTransaction writes(l.rt.workspace, l.journals);
   ASSERT_TRUE(writes.enlist(l.area()));
   l.append(1, 500);
   l.area().flushAll();
-  EXPECT_EQ(readFile(l.table), tableBefore);
-  EXPECT_EQ(readFile(l.index), indexBefore);
+  EXPECT_EQ(l.disk(l.table), tableBefore);
+  EXPECT_EQ(l.disk(l.index), indexBefore);
   // The area sees its own records, through the index too.
   EXPECT_EQ(l.area().lastRec(), 502u);
   EXPECT_TRUE(l.area().seek(text("B250"), false));
@@ -65,30 +67,30 @@ TEST(WriteTransaction, FilesChangeOnlyAtCommitAndReadsSeeStagedRecords) {
 
   writes.commit("Z/00001");
   EXPECT_TRUE(l.journalFiles().empty());
-  EXPECT_EQ(le32(readFile(l.table), 4), 502u);
+  EXPECT_EQ(le32(l.disk(l.table), 4), 502u);
   l.rt.workspace.closeAll();
   EXPECT_EQ(storage::ntx::verifyNtx(l.index).problem, "");
 }
 
 TEST(WriteTransaction, UncommittedChangesNeverReachTheFiles) {
   Ledger l;
-  const std::string tableBefore = readFile(l.table), indexBefore = readFile(l.index);
+  const std::string tableBefore = l.disk(l.table), indexBefore = l.disk(l.index);
   {
     storage::WriteTransaction writes(l.rt.workspace, l.journals);
     writes.enlist(l.area());
     l.append(1, 50);
     writes.commit("Z/00001");
-    const std::string committed = readFile(l.table);
+    const std::string committed = l.disk(l.table);
     l.append(51, 50);
     l.area().flushAll();
-    EXPECT_EQ(readFile(l.table), committed);
+    EXPECT_EQ(l.disk(l.table), committed);
   }
   // The transaction went without a commit: closing the table writes none
   // of the second batch.
   l.rt.workspace.closeAll();
-  EXPECT_EQ(le32(readFile(l.table), 4), 52u);
-  EXPECT_NE(readFile(l.table), tableBefore);
-  EXPECT_NE(readFile(l.index), indexBefore);
+  EXPECT_EQ(le32(l.disk(l.table), 4), 52u);
+  EXPECT_NE(l.disk(l.table), tableBefore);
+  EXPECT_NE(l.disk(l.index), indexBefore);
 }
 
 // A journal over three files, with the files as an interrupted commit can

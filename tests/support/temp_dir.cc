@@ -11,25 +11,19 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "storage/platform/file.h"
+
 namespace testing_support {
 
-TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+TempDir::TempDir() : TempDir(storage::platform::temporaryDirectory()) {}
 
 TempDir::TempDir(const std::string& base) {
+  path_ = storage::platform::makeUniqueDirectory(base, "pobranie-test-");
+  if (path_.empty()) throw std::runtime_error("cannot make a directory in " + base);
 #ifdef _WIN32
-  // No mkdtemp: names are tried until one can be made.
-  for (unsigned n = static_cast<unsigned>(std::rand());; ++n) {
-    const std::filesystem::path candidate = std::filesystem::path(base) / ("pobranie-test-" + std::to_string(n));
-    if (std::filesystem::create_directory(candidate)) {
-      // Forward slashes, as the program's own resolved paths have them.
-      path_ = candidate.generic_string();
-      break;
-    }
-  }
-#else
-  std::string tmpl = (std::filesystem::path(base) / "pobranie-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+  // Forward slashes, as the program's own resolved paths have them.
+  for (char& c : path_)
+    if (c == '\\') c = '/';
 #endif
 }
 
@@ -40,6 +34,9 @@ TempDir::~TempDir() {
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  // A file that is there but cannot be read (Windows refuses a table
+  // another handle holds exclusively) must not pass for an empty one.
+  if (!in && std::filesystem::exists(path)) throw std::runtime_error("cannot read " + path);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();

@@ -37,6 +37,7 @@ class File {
   static int create(const std::string& path, File* out);
 
   bool isOpen() const;
+  bool writable() const { return writable_; }
   const std::string& path() const { return path_; }
   void close();
 
@@ -53,8 +54,11 @@ class File {
   // While a stage is attached, writes, truncation and sync go to it (held in
   // memory until its transaction commits) and reads see them; the file on
   // disk is not changed. Locks always act on the file itself.
-  void attachStage(std::shared_ptr<FileStage> stage) { stage_ = std::move(stage); }
-  void detachStage() { stage_.reset(); }
+  // The stage knows the file it is attached to while the file is open, so
+  // that its transaction writes through this handle (on Windows a table
+  // opened exclusively cannot be opened a second time, not even by us).
+  void attachStage(std::shared_ptr<FileStage> stage);
+  void detachStage();
   const std::shared_ptr<FileStage>& stage() const { return stage_; }
   bool staged() const;
 
@@ -75,6 +79,9 @@ class File {
 
  private:
   friend int syncFiles(const std::vector<const File*>& files);
+  // Stage hand-over for the moves and close() of both implementations.
+  void takeStageFrom(File& other);
+  void releaseStage();
 #ifdef _WIN32
   void* handle_ = nullptr;  // HANDLE
   // Windows stacks a second lock of a range instead of merging it, and
@@ -89,6 +96,7 @@ class File {
   int fd_ = -1;
 #endif
   std::string path_;
+  bool writable_ = false;
   std::shared_ptr<FileStage> stage_;
 };
 
@@ -129,4 +137,25 @@ EntryKind entryKind(const std::string& path);
 namespace storage::platform {
 // The local calendar time of `t`.
 std::tm localCalendar(std::time_t t);
+}  // namespace storage::platform
+
+#include <filesystem>
+namespace storage::platform {
+// A file-system path from a UTF-8 name, and back. A plain narrow string is
+// not taken as UTF-8 by every standard library (MinGW's reads it byte by
+// byte), so every path the program builds from its names goes through here.
+std::filesystem::path fsPath(const std::string& utf8);
+std::string utf8Path(const std::filesystem::path& path);
+}  // namespace storage::platform
+
+namespace storage::platform {
+// Makes a new directory `parent`/`prefix` followed by characters of its
+// own, which no one else made meanwhile; its path, or empty on failure.
+std::string makeUniqueDirectory(const std::string& parent, const std::string& prefix);
+// Makes a new empty file the same way; its path, or empty on failure.
+std::string makeUniqueFile(const std::string& parent, const std::string& prefix);
+// The directory for temporary files: TMPDIR (or the system's) ; never empty.
+std::string temporaryDirectory();
+// The process's working directory becomes `path`; 0 or errno.
+int changeDirectory(const std::string& path);
 }  // namespace storage::platform

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "storage/platform/file.h"
 
@@ -15,14 +16,18 @@ File::~File() { close(); }
 
 bool File::isOpen() const { return fd_ >= 0; }
 
-File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), stage_(std::move(o.stage_)) { o.fd_ = -1; }
+File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), writable_(o.writable_) {
+  takeStageFrom(o);
+  o.fd_ = -1;
+}
 
 File& File::operator=(File&& o) noexcept {
   if (this != &o) {
     close();
     fd_ = o.fd_;
     path_ = std::move(o.path_);
-    stage_ = std::move(o.stage_);
+    writable_ = o.writable_;
+    takeStageFrom(o);
     o.fd_ = -1;
   }
   return *this;
@@ -40,6 +45,7 @@ int File::open(const std::string& path, Access access, File* out, Share) {
   out->close();
   out->fd_ = fd;
   out->path_ = path;
+  out->writable_ = access == Access::ReadWrite;
   return 0;
 }
 
@@ -49,13 +55,15 @@ int File::create(const std::string& path, File* out) {
   out->close();
   out->fd_ = fd;
   out->path_ = path;
+  out->writable_ = true;
   return 0;
 }
 
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  stage_.reset();
+  writable_ = false;
+  releaseStage();
 }
 
 long File::diskReadAt(std::uint64_t offset, void* buf, std::size_t n) const {
@@ -157,6 +165,26 @@ int syncFiles(const std::vector<const File*>& files) {
 }
 
 long processId() { return static_cast<long>(::getpid()); }
+
+std::string makeUniqueDirectory(const std::string& parent, const std::string& prefix) {
+  std::string pattern = parent + (parent.empty() || parent.back() == '/' ? "" : "/") + prefix + "XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+std::string makeUniqueFile(const std::string& parent, const std::string& prefix) {
+  std::string pattern = parent + (parent.empty() || parent.back() == '/' ? "" : "/") + prefix + "XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return std::string();
+  ::close(fd);
+  return pattern;
+}
+
+std::string temporaryDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+int changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
 
 int syncDirectory(const std::string& path) {
   const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

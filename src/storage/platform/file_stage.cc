@@ -113,6 +113,25 @@ void FileStage::discard(bool dropLater) {
 
 // The file's own operations go through its stage while one is attached.
 
+void File::attachStage(std::shared_ptr<FileStage> stage) {
+  releaseStage();
+  stage_ = std::move(stage);
+  if (stage_) stage_->attached_ = this;
+}
+
+void File::detachStage() { releaseStage(); }
+
+void File::takeStageFrom(File& other) {
+  releaseStage();
+  stage_ = std::move(other.stage_);
+  if (stage_ && stage_->attached_ == &other) stage_->attached_ = this;
+}
+
+void File::releaseStage() {
+  if (stage_ && stage_->attached_ == this) stage_->attached_ = nullptr;
+  stage_.reset();
+}
+
 bool File::staged() const { return stage_ && !stage_->ended(); }
 
 long File::readAt(std::uint64_t offset, void* buf, std::size_t n) const {
@@ -132,5 +151,18 @@ int File::truncate(std::uint64_t length) {
 }
 
 int File::sync() { return staged() ? 0 : diskSync(); }
+
+}  // namespace storage::platform
+
+namespace storage::platform {
+
+std::filesystem::path fsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8Path(const std::filesystem::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(reinterpret_cast<const char*>(u.data()), u.size());
+}
 
 }  // namespace storage::platform

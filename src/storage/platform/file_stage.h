@@ -57,6 +57,8 @@ class FileStage {
   // The transaction is over: the file works on the disk again.
   void end() { ended_ = true; }
   bool ended() const { return ended_; }
+  // The open file the stage is attached to, or null once it closed.
+  File* attachedFile() const { return attached_; }
 
  private:
   struct Page {
@@ -75,6 +77,8 @@ class FileStage {
   std::vector<std::uint64_t> touched_;
   bool dropping_ = false;
   bool ended_ = false;
+  File* attached_ = nullptr;  // kept by File
+  friend class File;
 };
 
 }  // namespace storage::platform

@@ -100,7 +100,8 @@ File::~File() { close(); }
 bool File::isOpen() const { return handle_ != nullptr; }
 
 File::File(File&& o) noexcept
-    : path_(std::move(o.path_)), stage_(std::move(o.stage_)), handle_(o.handle_), held_(std::move(o.held_)) {
+    : handle_(o.handle_), held_(std::move(o.held_)), path_(std::move(o.path_)), writable_(o.writable_) {
+  takeStageFrom(o);
   o.handle_ = nullptr;
 }
 
@@ -109,7 +110,8 @@ File& File::operator=(File&& o) noexcept {
     close();
     handle_ = o.handle_;
     path_ = std::move(o.path_);
-    stage_ = std::move(o.stage_);
+    writable_ = o.writable_;
+    takeStageFrom(o);
     held_ = std::move(o.held_);
     o.handle_ = nullptr;
   }
@@ -119,12 +121,16 @@ File& File::operator=(File&& o) noexcept {
 int File::open(const std::string& path, Access access, File* out, Share share) {
   const DWORD rights = GENERIC_READ | (access == Access::ReadWrite ? GENERIC_WRITE : 0);
   const DWORD shareMode = share == Share::Nothing ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  return openHandle(path, rights, shareMode, OPEN_EXISTING, out, &out->handle_, &out->path_);
+  const int err = openHandle(path, rights, shareMode, OPEN_EXISTING, out, &out->handle_, &out->path_);
+  if (!err) out->writable_ = access == Access::ReadWrite;
+  return err;
 }
 
 int File::create(const std::string& path, File* out) {
-  return openHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    OPEN_ALWAYS, out, &out->handle_, &out->path_);
+  const int err = openHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             OPEN_ALWAYS, out, &out->handle_, &out->path_);
+  if (!err) out->writable_ = true;
+  return err;
 }
 
 void File::close() {
@@ -140,7 +146,8 @@ void File::close() {
   }
   handle_ = nullptr;
   held_.clear();
-  stage_.reset();
+  writable_ = false;
+  releaseStage();
 }
 
 long File::diskReadAt(std::uint64_t offset, void* buf, std::size_t n) const {
@@ -248,6 +255,54 @@ int syncFiles(const std::vector<const File*>& files) {
 }
 
 long processId() { return static_cast<long>(GetCurrentProcessId()); }
+
+namespace {
+
+// Names are tried until one can be made: the create fails on a name that
+// exists, so nothing someone else made or planted is taken.
+template <class Make>
+std::string makeUnique(const std::string& parent, const std::string& prefix, Make make) {
+  std::string base = parent;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  unsigned long long n = static_cast<unsigned long long>(now.QuadPart) ^ (GetCurrentProcessId() * 2654435761ull);
+  for (int attempt = 0; attempt < 1000; ++attempt, n = n * 6364136223846793005ull + 1442695040888963407ull) {
+    const std::string candidate = base + prefix + std::to_string(n % 1000000000ull);
+    if (make(wide(candidate))) return candidate;
+    if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return std::string();
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string makeUniqueDirectory(const std::string& parent, const std::string& prefix) {
+  return makeUnique(parent, prefix, [](const std::wstring& w) { return CreateDirectoryW(w.c_str(), nullptr) != 0; });
+}
+
+std::string makeUniqueFile(const std::string& parent, const std::string& prefix) {
+  return makeUnique(parent, prefix, [](const std::wstring& w) {
+    const HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+  });
+}
+
+std::string temporaryDirectory() {
+  if (const wchar_t* tmp = _wgetenv(L"TMPDIR"); tmp && *tmp) return narrow(tmp);
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  buffer[n <= MAX_PATH ? n : 0] = L'\0';
+  std::string dir = n ? narrow(buffer) : std::string("C:/");
+  for (char& c : dir)
+    if (c == '\\') c = '/';
+  if (dir.size() > 3 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+int changeDirectory(const std::string& path) { return SetCurrentDirectoryW(wide(path).c_str()) ? 0 : lastErrno(); }
 
 int syncDirectory(const std::string&) {
   // A directory's entries are made durable by the file system's own

@@ -126,6 +126,7 @@ TEST(NtxFixture, TwoLevelTreeIsMaintainedWithSplitsAndMerges) {
 
   std::string bytes = testing_support::readFile(dir.file("FIX.NTX"));
   EXPECT_EQ(ntx_fixture::get16(bytes, 2), 7u + changes) << "update counter";
+  SKIP_WITHOUT_PEER();
   auto peer = ntx_test::peerWalk(dir.file("FIX.NTX"));
   ASSERT_EQ(peer.status, 0) << peer.output;
   EXPECT_EQ(peer.entries, model) << ntx_test::show(peer.entries);
@@ -149,6 +150,7 @@ TEST(NtxFixture, FreePageIsReusedAndFreedPagesAreChained) {
   bytes = testing_support::readFile(path);
   std::uint32_t freeHead = ntx_fixture::get32(bytes, 8);
   EXPECT_NE(freeHead, 0u) << "a merge frees a page";
+  SKIP_WITHOUT_PEER();
   auto peer = ntx_test::peerWalk(path);
   ASSERT_EQ(peer.status, 0) << peer.output;
   EXPECT_NE(peer.headerLine.find("free=1"), std::string::npos) << peer.headerLine;

@@ -29,7 +29,9 @@ struct OnDisk {
 };
 
 OnDisk onDisk(const std::string& path, const std::string& copy) {
-  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  // Removed first: MinGW's copy_file refuses to overwrite.
+  std::filesystem::remove(copy);
+  std::filesystem::copy_file(path, copy);
   auto index = NtxIndex::open(copy, {true, true});
   return {index->header().updateCounter, ntx_test::walkForward(*index)};
 }
@@ -68,6 +70,7 @@ TEST(NtxFlush, ExclusiveSplitsWriteTheHeaderWithTheirPages) {
   }
   const OnDisk flushed = onDisk(path, dir.file("C.NTX"));
   EXPECT_EQ(flushed.entries, want) << ntx_test::show(flushed.entries);
+  SKIP_WITHOUT_PEER();
   const auto peer = ntx_test::peerWalk(dir.file("C.NTX"));
   EXPECT_EQ(peer.status, 0) << peer.output;
   EXPECT_EQ(peer.entries, want) << peer.output;

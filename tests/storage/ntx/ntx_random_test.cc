@@ -79,6 +79,7 @@ std::set<Entry> churn(NtxIndex& index, std::set<Entry> model, std::uint32_t& nex
 }
 
 void expectPeerAgrees(const std::string& path, const std::set<Entry>& model) {
+  SKIP_WITHOUT_PEER();
   auto peer = ntx_test::peerWalk(path);
   ASSERT_EQ(peer.status, 0) << peer.output.substr(0, 2000);
   EXPECT_EQ(peer.entries, sorted(model));
@@ -136,6 +137,7 @@ TEST(NtxRandom, ForeignSmallPagesSurviveLongChurn) {
   auto model = churn(*index, {}, recno, rng, 5, 3000, 20);
   index->flush();
   expectPeerAgrees(path, model);
+  SKIP_WITHOUT_PEER();
   auto peer = ntx_test::peerWalk(path);
   EXPECT_NE(peer.headerLine.find("max=4 half=2"), std::string::npos) << peer.headerLine;
 }

@@ -46,6 +46,14 @@ inline std::string fromHex(const std::string& hex) {
   return out;
 }
 
+// The peer reader is a Linux program: a Windows build of a test stops
+// where the peer would look, having done everything before.
+#ifdef _WIN32
+#define SKIP_WITHOUT_PEER() GTEST_SKIP() << "the peer reader runs on Linux only"
+#else
+#define SKIP_WITHOUT_PEER() static_cast<void>(0)
+#endif
+
 // Runs tests/storage/ntx/peers/ntx_walk.py on the file.
 inline PeerWalk peerWalk(const std::string& path) {
   PeerWalk w;
