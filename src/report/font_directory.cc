@@ -20,7 +20,9 @@ bool isTtfName(std::string_view name) { return name.size() > 4 && sameText(name.
 std::string joined(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   const char last = directory.back();
-  return last == '/' || last == '\\' ? directory + name : directory + "/" + name;
+  if (last == '/' || last == '\\') return directory + name;
+  // A Windows path given with backslashes goes on with them.
+  return directory + (directory.find('\\') != std::string::npos ? "\\" : "/") + name;
 }
 
 // The faces of one family, regular first when it has one.

@@ -115,7 +115,8 @@ bool EmbeddedFont::write(PdfObjects& objects) const {
   std::string differences;
   for (int code = kFirstCode; code <= kLastCode; ++code) {
     const auto c = static_cast<unsigned char>(code);
-    widths += scaled(font_.advance(glyphOf(c))) + (code % 16 == 15 ? "\n" : " ");
+    // Unrounded, so that viewers advance exactly as the cell grid computes.
+    widths += number(font_.advance(glyphOf(c)) * toThousandths) + (code % 16 == 15 ? "\n" : " ");
     const char* glyphName = win1250(c).glyphName;
     differences += *glyphName ? pdfName(glyphName) : "/.notdef";
     differences += code % 16 == 15 ? "\n" : " ";
