@@ -29,12 +29,6 @@ report::FontFaces dejaVuMono() {
   return *faces;
 }
 
-std::string allText(const std::string& pdf) {
-  std::string all;
-  for (const auto& l : report_test::pdfLines(pdf)) all += l + "\n";
-  return all;
-}
-
 // ---------------------------------------------------------------- letters
 
 struct LetterCase {
@@ -160,6 +154,12 @@ TEST(PdfDocumentFile, CrossReferenceTableAndTrailerAreExact) {
   EXPECT_NE(info.find("PDF version:     1.4"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   EXPECT_NE(info.find("841.89 x 595.276"), std::string::npos) << info;
+  // qpdf checks the streams too, where the machine has it.
+  if (testing_support::runCommand("command -v qpdf >/dev/null") == 0) {
+    std::string check;
+    EXPECT_EQ(testing_support::runCommand("qpdf --check " + dir.file("out.pdf") + " 2>&1", &check), 0) << check;
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  }
 }
 
 TEST(PdfDocumentFile, EveryFaceIsAnEmbeddedTrueTypeSubset) {

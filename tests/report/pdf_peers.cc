@@ -56,7 +56,7 @@ std::vector<PdfFont> pdfFonts(const std::string& pdf) {
     std::string name, type, encoding, emb;
     in >> name >> type >> encoding >> emb;
     if (const std::size_t plus = name.find('+'); plus != std::string::npos) name = name.substr(plus + 1);
-    name = name.substr(0, name.find(','));  // the style libharu appends
+    name = name.substr(0, name.find(','));  // a style some writers append
     fonts.push_back({name, type, emb == "yes"});
   }
   return fonts;
