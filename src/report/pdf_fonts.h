@@ -23,8 +23,8 @@ inline constexpr std::string_view kFallbackFamily = "DejaVu Sans Mono";
 
 // The installed fonts as seen when made: one fontconfig configuration (so
 // FONTCONFIG_FILE in the environment at that moment decides which fonts are
-// seen), or on Windows the TrueType files of %WINDIR%\Fonts and of the
-// directory POBRANIE_FONT_DIR names.
+// seen), or on Windows the TrueType files of the directory
+// POBRANIE_FONT_DIR names, of %WINDIR%\Fonts and of the user's fonts.
 class FontCatalogue {
  public:
   FontCatalogue();

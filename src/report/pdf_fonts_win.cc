@@ -1,6 +1,8 @@
 // FontCatalogue on Windows: no fontconfig there, so the fonts directories
-// are read: the system's (%WINDIR%\Fonts) and, when POBRANIE_FONT_DIR is
-// set, that one too (fonts of an installation, or of the tests).
+// are read: the one POBRANIE_FONT_DIR names when set (fonts of an
+// installation, or of the tests), first so that its families win; the
+// system's (%WINDIR%\Fonts); the user's own (fonts installed without
+// administrator rights go to %LOCALAPPDATA%\Microsoft\Windows\Fonts).
 #include <windows.h>
 
 #include <string>
@@ -37,9 +39,11 @@ std::string environmentVariable(const wchar_t* name) {
 
 FontCatalogue::FontCatalogue() : config_(std::make_unique<Config>()) {
   std::vector<std::string> directories;
+  if (const std::string own = environmentVariable(L"POBRANIE_FONT_DIR"); !own.empty()) directories.push_back(own);
   if (const std::string windows = environmentVariable(L"WINDIR"); !windows.empty())
     directories.push_back(windows + "\\Fonts");
-  if (const std::string own = environmentVariable(L"POBRANIE_FONT_DIR"); !own.empty()) directories.push_back(own);
+  if (const std::string user = environmentVariable(L"LOCALAPPDATA"); !user.empty())
+    directories.push_back(user + "\\Microsoft\\Windows\\Fonts");
   for (const std::string& dir : directories)
     for (InstalledFace& f : scanFontDirectory(dir)) config_->installed.push_back(std::move(f));
 }

@@ -190,6 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NothingMonospaced", kOthers, "DejaVu Sans Mono", "", {}}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
+TEST(FontDirectory, AFamilyInTwoDirectoriesIsTakenFromTheFirstScanned) {
+  TempDir first, second;
+  for (const Copy& c : kMono) {
+    copyInto(first.path(), c);
+    copyInto(second.path(), c);
+  }
+  auto installed = report::scanFontDirectory(first.path());
+  for (auto& f : report::scanFontDirectory(second.path())) installed.push_back(std::move(f));
+  const auto faces = report::chooseMonospacedFaces(installed, "DejaVu Sans Mono");
+  ASSERT_TRUE(faces.has_value());
+  for (const std::string& f : faces->files) EXPECT_EQ(f.rfind(first.path() + "/", 0), 0u) << f;
+}
+
 TEST(FontDirectory, AMissingDirectoryHasNoFaces) {
   TempDir dir;
   EXPECT_TRUE(report::scanFontDirectory(dir.file("missing")).empty());
