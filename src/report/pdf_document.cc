@@ -32,8 +32,8 @@ std::string hexBytes(std::string_view bytes) {
 // A name beside `path` that no one else is likely to pick: the process
 // number and random letters.
 std::string partialName(const std::string& path) {
-  static std::mt19937_64 random(std::random_device{}() ^
-                                static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  static std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::string name = path + "." + std::to_string(storage::platform::processId()) + "-";
   for (int i = 0; i < 6; ++i) name.push_back(static_cast<char>('a' + random() % 26));
   return name;
@@ -87,8 +87,8 @@ void PdfDocument::endPage() {
       content_ += pdf::number(l.width) + " w\n";
       width = l.width;
     }
-    content_ += pdf::number(l.x1) + " " + pdf::number(l.y) + " m " + pdf::number(l.x2) + " " + pdf::number(l.y) +
-                " l\n";
+    content_ +=
+        pdf::number(l.x1) + " " + pdf::number(l.y) + " m " + pdf::number(l.x2) + " " + pdf::number(l.y) + " l\n";
   }
   if (!lines_.empty()) content_ += "S\n";
   lines_.clear();
@@ -96,9 +96,8 @@ void PdfDocument::endPage() {
   const int contents = objects_.reserve();
   if (!objects_.setStream(contents, "", content_, true)) error_ = "PDF page cannot be compressed";
   objects_.set(pageObjects_.back(), "<< /Type /Page /Parent " + pdf::reference(pageTree_) + " /MediaBox [0 0 " +
-                                        pdf::number(pageWidth_) + " " + pdf::number(pageHeight_) +
-                                        "] /Resources " + pdf::reference(resources_) + " /Contents " +
-                                        pdf::reference(contents) + " >>");
+                                        pdf::number(pageWidth_) + " " + pdf::number(pageHeight_) + "] /Resources " +
+                                        pdf::reference(resources_) + " /Contents " + pdf::reference(contents) + " >>");
   content_.clear();
 }
 

@@ -28,8 +28,8 @@ std::string environmentVariable(const wchar_t* name) {
   const DWORD got = GetEnvironmentVariableW(name, value.data(), n);
   value.resize(got);
   if (value.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, value.data(), static_cast<int>(value.size()), out.data(), size, nullptr, nullptr);
   return out;

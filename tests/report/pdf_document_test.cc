@@ -56,24 +56,29 @@ const char* kPolishUtf8 = "Zażółć gęślą jaźń ZAŻÓŁĆ GĘŚLĄ JAŹŃ
 
 INSTANTIATE_TEST_SUITE_P(
     Windows1250, Letters,
-    testing::Values(
-        LetterCase{"PolishRegular", 0, kPolish, kPolishUtf8}, LetterCase{"PolishBold", report::kBold, kPolish, kPolishUtf8},
-        LetterCase{"PolishItalic", report::kItalic, kPolish, kPolishUtf8},
-        LetterCase{"PolishBoldItalic", report::kBold | report::kItalic, kPolish, kPolishUtf8},
-        LetterCase{"OtherLettersOfTheCodePage", 0,
-                   "\x8a\x8c\x8d\x8e\x8f \x9a\x9c\x9d\x9e\x9f \xa3\xa5\xaa\xaf \xb3\xb9\xba\xbc\xbe\xbf "
-                   "\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0\xd1\xd2\xd3\xd4\xd5\xd6 "
-                   "\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf "
-                   "\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf0\xf1\xf2\xf3\xf4\xf5\xf6 "
-                   "\xf8\xf9\xfa\xfb\xfc\xfd\xfe",
-                   "ŠŚŤŽŹ šśťžź ŁĄŞŻ łąşĽľż ŔÁÂĂÄĹĆÇČÉĘËĚÍÎĎĐŃŇÓÔŐÖ ŘŮÚŰÜÝŢß ŕáâăäĺćçčéęëěíîďđńňóôőö řůúűüýţ"},
-        LetterCase{"StringDelimiters", 0, "(a) \\b\\ (", "(a) \\b\\ ("}),
+    testing::Values(LetterCase{"PolishRegular", 0, kPolish, kPolishUtf8},
+                    LetterCase{"PolishBold", report::kBold, kPolish, kPolishUtf8},
+                    LetterCase{"PolishItalic", report::kItalic, kPolish, kPolishUtf8},
+                    LetterCase{"PolishBoldItalic", report::kBold | report::kItalic, kPolish, kPolishUtf8},
+                    LetterCase{
+                        "OtherLettersOfTheCodePage", 0,
+                        "\x8a\x8c\x8d\x8e\x8f \x9a\x9c\x9d\x9e\x9f \xa3\xa5\xaa\xaf \xb3\xb9\xba\xbc\xbe\xbf "
+                        "\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0\xd1\xd2\xd3\xd4\xd5\xd6 "
+                        "\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf "
+                        "\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf0\xf1\xf2\xf3\xf4\xf5\xf6 "
+                        "\xf8\xf9\xfa\xfb\xfc\xfd\xfe",
+                        "ŠŚŤŽŹ šśťžź ŁĄŞŻ łąşĽľż ŔÁÂĂÄĹĆÇČÉĘËĚÍÎĎĐŃŇÓÔŐÖ ŘŮÚŰÜÝŢß ŕáâăäĺćçčéęëěíîďđńňóôőö řůúűüýţ"},
+                    LetterCase{"StringDelimiters", 0, "(a) \\b\\ (", "(a) \\b\\ ("}),
     [](const testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.name); });
 
 TEST(PdfDocumentLetters, ControlBytesAreBlankCells) {
   TempDir dir;
   PdfDocument doc(dejaVuMono(), PageOrientation::Portrait);
-  doc.text(0, 0, std::string("a\x01\x1f\x7f" "b\0c", 7), 0);
+  doc.text(0, 0,
+           std::string("a\x01\x1f\x7f"
+                       "b\0c",
+                       7),
+           0);
   ASSERT_TRUE(doc.save(dir.file("out.pdf"))) << doc.error();
   const auto words = report_test::pdfWords(dir.file("out.pdf"), 1);
   ASSERT_EQ(words.size(), 3u);
@@ -182,8 +187,8 @@ TEST(PdfDocumentFile, EveryFaceIsAnEmbeddedTrueTypeSubset) {
     testing_support::runCommand("pdffonts " + dir.file("out.pdf"), &out);
     return out;
   }();
-  for (const char* line : {"+DejaVuSansMono ", "+DejaVuSansMono-Bold ", "+DejaVuSansMono-Oblique ",
-                           "+DejaVuSansMono-BoldOblique "})
+  for (const char* line :
+       {"+DejaVuSansMono ", "+DejaVuSansMono-Bold ", "+DejaVuSansMono-Oblique ", "+DejaVuSansMono-BoldOblique "})
     EXPECT_NE(pdffonts.find(line), std::string::npos) << line << "\n" << pdffonts;
 }
 
@@ -204,7 +209,12 @@ TEST_P(Pitch, EveryCharacterTakesOneCell) {
   const double cell = 72.0 / GetParam().cpi;
   // Words at known columns, the last far right, where drift would show.
   std::string row(100, ' ');
-  const std::map<std::size_t, std::string> words = {{0, "Pocz\xb9tek"}, {37, "x"}, {60, "\xb3\xf3" "d\x9f"}, {92, "KONIEC"}};
+  const std::map<std::size_t, std::string> words = {{0, "Pocz\xb9tek"},
+                                                    {37, "x"},
+                                                    {60,
+                                                     "\xb3\xf3"
+                                                     "d\x9f"},
+                                                    {92, "KONIEC"}};
   for (const auto& [column, word] : words) row.replace(column, word.size(), word);
   doc.text(0, 24, row, 0);
   ASSERT_TRUE(doc.save(dir.file("out.pdf"))) << doc.error();
@@ -221,8 +231,8 @@ TEST_P(Pitch, EveryCharacterTakesOneCell) {
 
 INSTANTIATE_TEST_SUITE_P(Pitches, Pitch,
                          testing::Values(PitchCase{"Pica", 10, 12}, PitchCase{"Elite", 12, 12},
-                                         PitchCase{"Condensed", 17.14, 12},
-                                         PitchCase{"SmallGlyphsAt20", 20, 12}, PitchCase{"SmallFont", 10, 6}),
+                                         PitchCase{"Condensed", 17.14, 12}, PitchCase{"SmallGlyphsAt20", 20, 12},
+                                         PitchCase{"SmallFont", 10, 6}),
                          [](const testing::TestParamInfo<PitchCase>& info) { return std::string(info.param.name); });
 
 TEST(PdfDocumentGrid, APitchTooFineForASqueezeMakesTheGlyphsSmaller) {

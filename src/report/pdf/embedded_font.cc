@@ -124,20 +124,19 @@ bool EmbeddedFont::write(PdfObjects& objects) const {
   objects.set(object_, "<< /Type /Font /Subtype /TrueType /BaseFont " + pdfName(name) + " /FirstChar " +
                            std::to_string(kFirstCode) + " /LastChar " + std::to_string(kLastCode) + "\n/Widths [" +
                            widths + "]\n/Encoding << /Type /Encoding /Differences [" + std::to_string(kFirstCode) +
-                           "\n" + differences + "] >>\n/FontDescriptor " + reference(descriptor) +
-                           " /ToUnicode " + reference(toUnicode) + " >>");
+                           "\n" + differences + "] >>\n/FontDescriptor " + reference(descriptor) + " /ToUnicode " +
+                           reference(toUnicode) + " >>");
 
   const FontFaceInfo& face = font_.face();
-  const int flags = kNonsymbolic | (face.fixedPitch ? kFixedPitch : 0) |
-                    (face.italic || font_.italicAngle() != 0 ? kItalic : 0);
+  const int flags =
+      kNonsymbolic | (face.fixedPitch ? kFixedPitch : 0) | (face.italic || font_.italicAngle() != 0 ? kItalic : 0);
   const int* box = font_.boundingBox();
-  objects.set(descriptor, "<< /Type /FontDescriptor /FontName " + pdfName(name) + " /Flags " +
-                              std::to_string(flags) + " /FontBBox [" + scaled(box[0]) + " " + scaled(box[1]) + " " +
-                              scaled(box[2]) + " " + scaled(box[3]) + "] /ItalicAngle " +
-                              number(font_.italicAngle()) + " /Ascent " + scaled(font_.ascent()) + " /Descent " +
-                              scaled(font_.descent()) + " /CapHeight " + scaled(font_.capHeight()) + " /StemV " +
-                              (face.bold ? "120" : "80") + " /MissingWidth " + scaled(font_.advance(0)) +
-                              " /FontFile2 " + reference(fontFile) + " >>");
+  objects.set(descriptor, "<< /Type /FontDescriptor /FontName " + pdfName(name) + " /Flags " + std::to_string(flags) +
+                              " /FontBBox [" + scaled(box[0]) + " " + scaled(box[1]) + " " + scaled(box[2]) + " " +
+                              scaled(box[3]) + "] /ItalicAngle " + number(font_.italicAngle()) + " /Ascent " +
+                              scaled(font_.ascent()) + " /Descent " + scaled(font_.descent()) + " /CapHeight " +
+                              scaled(font_.capHeight()) + " /StemV " + (face.bold ? "120" : "80") + " /MissingWidth " +
+                              scaled(font_.advance(0)) + " /FontFile2 " + reference(fontFile) + " >>");
   return objects.setStream(fontFile, "/Length1 " + std::to_string(file.size()), file, true) &&
          objects.setStream(toUnicode, "", toUnicodeMap(), true);
 }

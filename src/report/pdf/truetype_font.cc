@@ -1,6 +1,5 @@
 #include "report/pdf/truetype_font.h"
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -154,9 +153,12 @@ std::string_view unicodeCmap(std::string_view cmap) {
     if (at >= cmap.size()) continue;
     const int format = u16(cmap, at);
     int rank = 0;
-    if (platform == 3 && encoding == 10 && format == 12) rank = 4;
-    else if (platform == 3 && encoding == 1 && format == 4) rank = 3;
-    else if (platform == 0 && (format == 4 || format == 12)) rank = 2;
+    if (platform == 3 && encoding == 10 && format == 12)
+      rank = 4;
+    else if (platform == 3 && encoding == 1 && format == 4)
+      rank = 3;
+    else if (platform == 0 && (format == 4 || format == 12))
+      rank = 2;
     if (rank > bestRank) {
       bestRank = rank;
       best = cmap.substr(at);
