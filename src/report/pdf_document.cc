@@ -1,12 +1,11 @@
 #include "report/pdf_document.h"
 
-#include <hpdf.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
+#include <chrono>
+#include <random>
+
+#include "storage/platform/file.h"
 
 namespace report {
 
@@ -15,37 +14,46 @@ namespace {
 // Below this the letters get too narrow to read: smaller glyphs instead.
 constexpr double kNarrowestScale = 80;
 
-HPDF_Doc doc(void* h) { return static_cast<HPDF_Doc>(h); }
-HPDF_Page page(void* h) { return static_cast<HPDF_Page>(h); }
+// A4 in points (210 x 297 mm).
+constexpr double kA4Short = 210 / 25.4 * 72;
+constexpr double kA4Long = 297 / 25.4 * 72;
+
+std::string hexBytes(std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out = "<";
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out + ">";
+}
+
+// A name beside `path` that no one else is likely to pick: the process
+// number and random letters.
+std::string partialName(const std::string& path) {
+  static std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::string name = path + "." + std::to_string(storage::platform::processId()) + "-";
+  for (int i = 0; i < 6; ++i) name.push_back(static_cast<char>('a' + random() % 26));
+  return name;
+}
 
 }  // namespace
 
-void PdfDocument::onError(unsigned long status, unsigned long detail, void* self) {
-  static_cast<PdfDocument*>(self)->recordError(status, detail);
-}
-
-void PdfDocument::recordError(unsigned long status, unsigned long detail) {
-  if (!error_.empty()) return;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "PDF error 0x%04lX (%lu)", status, detail);
-  error_ = buf;
-}
-
 PdfDocument::PdfDocument(const FontFaces& faces, PageOrientation orientation)
     : orientation_(orientation), faces_(faces) {
-  pdf_ = HPDF_New([](HPDF_STATUS status, HPDF_STATUS detail, void* self) { onError(status, detail, self); }, this);
-  if (!pdf_) {
-    error_ = "PDF library cannot start";
-    return;
-  }
-  HPDF_SetCompressionMode(doc(pdf_), HPDF_COMP_ALL);
-  HPDF_SetInfoAttr(doc(pdf_), HPDF_INFO_CREATOR, "pobranie");
+  catalogue_ = objects_.reserve();
+  pageTree_ = objects_.reserve();
+  info_ = objects_.reserve();
+  resources_ = objects_.reserve();
+  const bool landscape = orientation_ == PageOrientation::Landscape;
+  pageWidth_ = landscape ? kA4Long : kA4Short;
+  pageHeight_ = landscape ? kA4Short : kA4Long;
   startPage();
 }
 
-PdfDocument::~PdfDocument() {
-  if (pdf_) HPDF_Free(doc(pdf_));
-}
+PdfDocument::~PdfDocument() = default;
 
 void PdfDocument::setFontSize(double points) {
   if (points > 0) fontSize_ = points;
@@ -58,12 +66,9 @@ void PdfDocument::setLpi(double lpi) {
 }
 
 void PdfDocument::startPage() {
-  if (!ok()) return;
-  page_ = HPDF_AddPage(doc(pdf_));
-  if (!page_) return;
-  HPDF_Page_SetSize(page(page_), HPDF_PAGE_SIZE_A4,
-                    orientation_ == PageOrientation::Landscape ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT);
-  pageHeight_ = HPDF_Page_GetHeight(page(page_));
+  if (!ok() || finished_) return;
+  pageObjects_.push_back(objects_.reserve());
+  content_.clear();
   ++pages_;
   inText_ = false;
   currentFont_ = nullptr;
@@ -71,22 +76,29 @@ void PdfDocument::startPage() {
 }
 
 void PdfDocument::endPage() {
-  if (!page_ || !ok()) return;
+  if (pageObjects_.empty() || finished_ || !ok()) return;
   if (inText_) {
-    HPDF_Page_EndText(page(page_));
+    content_ += "ET\n";
     inText_ = false;
   }
   double width = -1;
   for (const Line& l : lines_) {
     if (l.width != width) {
-      HPDF_Page_SetLineWidth(page(page_), static_cast<HPDF_REAL>(l.width));
+      content_ += pdf::number(l.width) + " w\n";
       width = l.width;
     }
-    HPDF_Page_MoveTo(page(page_), static_cast<HPDF_REAL>(l.x1), static_cast<HPDF_REAL>(l.y));
-    HPDF_Page_LineTo(page(page_), static_cast<HPDF_REAL>(l.x2), static_cast<HPDF_REAL>(l.y));
+    content_ +=
+        pdf::number(l.x1) + " " + pdf::number(l.y) + " m " + pdf::number(l.x2) + " " + pdf::number(l.y) + " l\n";
   }
-  if (!lines_.empty()) HPDF_Page_Stroke(page(page_));
+  if (!lines_.empty()) content_ += "S\n";
   lines_.clear();
+
+  const int contents = objects_.reserve();
+  if (!objects_.setStream(contents, "", content_, true)) error_ = "PDF page cannot be compressed";
+  objects_.set(pageObjects_.back(), "<< /Type /Page /Parent " + pdf::reference(pageTree_) + " /MediaBox [0 0 " +
+                                        pdf::number(pageWidth_) + " " + pdf::number(pageHeight_) + "] /Resources " +
+                                        pdf::reference(resources_) + " /Contents " + pdf::reference(contents) + " >>");
+  content_.clear();
 }
 
 void PdfDocument::newPage() {
@@ -94,24 +106,23 @@ void PdfDocument::newPage() {
   startPage();
 }
 
-PdfDocument::Handle PdfDocument::font(int style) {
+pdf::EmbeddedFont* PdfDocument::font(int style) {
   const std::string& file = faces_.files[static_cast<std::size_t>(style & 3)];
   auto it = loaded_.find(file);
-  if (it != loaded_.end()) return it->second;
-  HPDF_Font f = nullptr;
-  if (const char* name = HPDF_LoadTTFontFromFile(doc(pdf_), file.c_str(), HPDF_TRUE))
-    f = HPDF_GetFont(doc(pdf_), name, "CP1250");
-  if (f) {
-    // Every character of a monospaced face has the width of "M".
-    const HPDF_INT w = HPDF_Font_GetUnicodeWidth(f, 'M');
-    advance_[f] = w > 0 ? w / 1000.0 : 0.6;
+  if (it != loaded_.end()) return it->second.get();
+  std::unique_ptr<pdf::EmbeddedFont> embedded;
+  std::string problem;
+  if (auto ttf = pdf::TrueTypeFont::load(file, &problem)) {
+    embedded = std::make_unique<pdf::EmbeddedFont>(std::move(*ttf), objects_.reserve());
+    fontOrder_.push_back(embedded.get());
+  } else if (error_.empty()) {
+    error_ = problem;
   }
-  loaded_.emplace(file, f);
-  return f;
+  return loaded_.emplace(file, std::move(embedded)).first->second.get();
 }
 
 void PdfDocument::text(double x, double y, std::string_view bytes, int style) {
-  if (!ok() || !page_ || bytes.empty()) return;
+  if (!ok() || finished_ || bytes.empty()) return;
   const double cell = cellWidth();
   const double line = lineHeight();
   const double left = kMarginPt + x;
@@ -132,59 +143,81 @@ void PdfDocument::text(double x, double y, std::string_view bytes, int style) {
   for (char& b : scratch_)
     if (static_cast<unsigned char>(b) < 32 || b == 127) b = ' ';
 
-  Handle f = font(style);
+  pdf::EmbeddedFont* f = font(style);
   if (!f) return;
+  f->use(scratch_);
   double size = std::min(fontSize_, line);
-  const double advance = advance_[f];
+  // Every character of a monospaced face has the width of "M".
+  double advance = f->advancePerPoint('M');
+  if (advance <= 0) advance = 0.6;
   double scale = cell / (advance * size) * 100;
   if (scale < kNarrowestScale) {
     scale = kNarrowestScale;
     size = cell / (advance * kNarrowestScale / 100);
   }
   if (!inText_) {
-    HPDF_Page_BeginText(page(page_));
+    content_ += "BT\n";
     inText_ = true;
   }
   if (f != currentFont_ || size != currentSize_) {
-    HPDF_Page_SetFontAndSize(page(page_), static_cast<HPDF_Font>(f), static_cast<HPDF_REAL>(size));
+    const auto index = std::find(fontOrder_.begin(), fontOrder_.end(), f) - fontOrder_.begin();
+    content_ += "/F" + std::to_string(index + 1) + " " + pdf::number(size) + " Tf\n";
     currentFont_ = f;
     currentSize_ = size;
   }
   if (scale != currentScale_) {
-    HPDF_Page_SetHorizontalScalling(page(page_), static_cast<HPDF_REAL>(scale));
+    content_ += pdf::number(scale) + " Tz\n";
     currentScale_ = scale;
   }
-  HPDF_Page_TextOut(page(page_), static_cast<HPDF_REAL>(left + cell * static_cast<double>(first)),
-                    static_cast<HPDF_REAL>(baseline), scratch_.c_str());
+  content_ += "1 0 0 1 " + pdf::number(left + cell * static_cast<double>(first)) + " " + pdf::number(baseline) +
+              " Tm " + hexBytes(scratch_) + " Tj\n";
+}
+
+void PdfDocument::finish() {
+  if (finished_) return;
+  endPage();
+  finished_ = true;
+  if (!ok()) return;
+  std::string fonts;
+  for (std::size_t i = 0; i < fontOrder_.size(); ++i) {
+    fonts += "/F" + std::to_string(i + 1) + " " + pdf::reference(fontOrder_[i]->object()) + " ";
+    if (!fontOrder_[i]->write(objects_)) error_ = "PDF font cannot be compressed";
+  }
+  objects_.set(resources_, "<< /Font << " + fonts + ">> /ProcSet [/PDF /Text] >>");
+  std::string kids;
+  for (int page : pageObjects_) kids += pdf::reference(page) + " ";
+  objects_.set(pageTree_, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageObjects_.size()) + " >>");
+  objects_.set(catalogue_, "<< /Type /Catalog /Pages " + pdf::reference(pageTree_) + " >>");
+  objects_.set(info_, "<< /Creator (pobranie) /Producer (pobranie) >>");
+}
+
+int PdfDocument::writeFile(const std::string& partial) {
+  namespace platform = storage::platform;
+  platform::File file;
+  if (const int status = platform::File::createNew(partial, &file); status != 0) return status;
+  const std::string bytes = objects_.serialise(catalogue_, info_);
+  int status = file.writeAt(0, bytes.data(), bytes.size());
+  if (status == 0) status = file.sync();
+  file.close();
+  if (status != 0) platform::removeFile(partial);
+  return status;
 }
 
 bool PdfDocument::save(const std::string& path) {
-  endPage();
-  page_ = nullptr;
+  finish();
   if (!ok()) return false;
-  // A fresh name of our own beside the target, so that nothing planted
-  // there can take the write elsewhere.
-  std::string partial = path + ".XXXXXX";
-  const int fd = ::mkstemp(partial.data());
-  if (fd < 0) {
-    error_ = "cannot write " + path;
-    return false;
+  // A fresh name of our own beside the target, made exclusively, so that
+  // nothing planted there can take the write elsewhere.
+  std::string partial;
+  int status = EEXIST;
+  for (int attempt = 0; attempt < 100 && status == EEXIST; ++attempt) {
+    partial = partialName(path);
+    status = writeFile(partial);
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  if (HPDF_SaveToFile(doc(pdf_), partial.c_str()) != HPDF_OK || !ok()) {
-    ::unlink(partial.c_str());
-    if (error_.empty()) error_ = "cannot write " + path;
-    return false;
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    ::unlink(partial.c_str());
-    error_ = "cannot write " + path;
-    return false;
-  }
-  return true;
+  if (status == 0 && storage::platform::renameFile(partial, path) == 0) return true;
+  if (status == 0) storage::platform::removeFile(partial);
+  error_ = "cannot write " + path;
+  return false;
 }
 
 }  // namespace report

@@ -11,14 +11,18 @@
 //
 // Text is Windows-1250 bytes; fonts are TrueType files embedded (as
 // subsets) in the document. Underline and strike-out are drawn as lines.
+// The file is written by our own PDF writer (report/pdf/), the same on
+// every platform.
 #pragma once
 
-#include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/pdf/embedded_font.h"
+#include "report/pdf/pdf_objects.h"
 #include "report/pdf_fonts.h"
 #include "report/ps_style.h"
 
@@ -37,7 +41,8 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  // False once the PDF library reported an error; error() describes it.
+  // False once a font could not be used or the file not written; error()
+  // describes it.
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
 
@@ -64,30 +69,34 @@ class PdfDocument {
   struct Line {
     double x1, x2, y, width;
   };
-  // Handles of the PDF library, kept opaque here.
-  using Handle = void*;
-  Handle font(int style);
+  pdf::EmbeddedFont* font(int style);
   void startPage();
   void endPage();
-  void recordError(unsigned long status, unsigned long detail);
-  static void onError(unsigned long status, unsigned long detail, void* self);
+  void finish();
+  // 0, or the errno value of creating or writing the file.
+  int writeFile(const std::string& partial);
 
-  Handle pdf_ = nullptr;
-  Handle page_ = nullptr;
+  pdf::PdfObjects objects_;
+  int catalogue_ = 0, pageTree_ = 0, info_ = 0, resources_ = 0;
+  std::vector<int> pageObjects_;
+  std::string content_;  // the current page's content stream
+  bool finished_ = false;
   PageOrientation orientation_;
   FontFaces faces_;
-  std::map<std::string, Handle> loaded_;  // by file
+  // By file; a face repeated for several styles is embedded once.
+  std::map<std::string, std::unique_ptr<pdf::EmbeddedFont>> loaded_;
+  std::vector<pdf::EmbeddedFont*> fontOrder_;  // resource name /F<n+1>
   double fontSize_ = 12;
   double cpi_ = 10;
   double lpi_ = 6;
+  double pageWidth_ = 0;
   double pageHeight_ = 0;
   int pages_ = 0;
   bool inText_ = false;
   // What the page's text state holds now, so it is set only on change.
-  Handle currentFont_ = nullptr;
+  const pdf::EmbeddedFont* currentFont_ = nullptr;
   double currentSize_ = 0;
   double currentScale_ = 0;
-  std::map<Handle, double> advance_;  // glyph advance per point of size
   std::vector<Line> lines_;
   std::string error_;
   std::string scratch_;

@@ -1,4 +1,6 @@
-// Finding the TrueType faces of a monospaced font family through fontconfig.
+// Finding the TrueType faces of a monospaced font family: through fontconfig
+// (pdf_fonts.cc), or on Windows by reading the fonts directories
+// (pdf_fonts_win.cc).
 #pragma once
 
 #include <array>
@@ -19,8 +21,10 @@ struct FontFaces {
 // The family every document falls back to.
 inline constexpr std::string_view kFallbackFamily = "DejaVu Sans Mono";
 
-// One fontconfig configuration, loaded when made (so FONTCONFIG_FILE in the
-// environment at that moment decides which fonts are seen).
+// The installed fonts as seen when made: one fontconfig configuration (so
+// FONTCONFIG_FILE in the environment at that moment decides which fonts are
+// seen), or on Windows the TrueType files of the directory
+// POBRANIE_FONT_DIR names, of %WINDIR%\Fonts and of the user's fonts.
 class FontCatalogue {
  public:
   FontCatalogue();

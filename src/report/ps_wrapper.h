@@ -2,7 +2,8 @@
 // makes documents of text placed in character cells and sends them to a
 // PDF file or to a system printer. Its methods are the library operations
 // the emulation-file printing uses; the engine behind them is ours (PDF
-// through libharu, fonts through fontconfig, printers through CUPS).
+// by report/pdf/, fonts through fontconfig or, on Windows, the fonts
+// directories, printers through CUPS).
 //
 // State:
 //   nError   0 once Init found a usable font; 2 when it did not (then every

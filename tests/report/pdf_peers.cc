@@ -56,10 +56,30 @@ std::vector<PdfFont> pdfFonts(const std::string& pdf) {
     std::string name, type, encoding, emb;
     in >> name >> type >> encoding >> emb;
     if (const std::size_t plus = name.find('+'); plus != std::string::npos) name = name.substr(plus + 1);
-    name = name.substr(0, name.find(','));  // the style libharu appends
-    fonts.push_back({name, emb == "yes"});
+    name = name.substr(0, name.find(','));  // a style some writers append
+    fonts.push_back({name, type, emb == "yes"});
   }
   return fonts;
+}
+
+std::string pdfInfo(const std::string& pdf) { return run("pdfinfo " + shellQuoted(pdf) + " 2>&1"); }
+
+std::vector<PdfWord> pdfWords(const std::string& pdf, int page) {
+  const std::string n = std::to_string(page);
+  const std::string html = run("pdftotext -bbox -enc UTF-8 -f " + n + " -l " + n + " " + shellQuoted(pdf) + " - 2>&1");
+  std::vector<PdfWord> words;
+  auto attribute = [](const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(name + "=\"");
+    return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 2));
+  };
+  for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    const std::size_t close = html.find('>', at), end = html.find("</word>", at);
+    if (close == std::string::npos || end == std::string::npos) break;
+    const std::string tag = html.substr(at, close - at);
+    words.push_back({html.substr(close + 1, end - close - 1), attribute(tag, "xMin"), attribute(tag, "yMin"),
+                     attribute(tag, "xMax"), attribute(tag, "yMax")});
+  }
+  return words;
 }
 
 int GreyPage::longestDarkRun(int y) const {

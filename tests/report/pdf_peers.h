@@ -15,10 +15,22 @@ std::string pdfPageSize(const std::string& pdf);
 
 struct PdfFont {
   std::string name;  // without the subset prefix and the appended style
+  std::string type;  // "TrueType", "Type1", ...
   bool embedded = false;
 };
 // pdffonts' table.
 std::vector<PdfFont> pdfFonts(const std::string& pdf);
+
+// pdfinfo's whole report, its complaints (stderr) included.
+std::string pdfInfo(const std::string& pdf);
+
+// The words of one page as pdftotext -bbox places them, in points from the
+// page's top-left corner.
+struct PdfWord {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+};
+std::vector<PdfWord> pdfWords(const std::string& pdf, int page);
 
 // One page rendered by pdftoppm in grey at 72 dpi (one pixel per point).
 struct GreyPage {

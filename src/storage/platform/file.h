@@ -35,6 +35,10 @@ class File {
   // Opens the file for reading and writing, creating it when missing. An
   // existing file is not truncated: callers lock it first, then truncate.
   static int create(const std::string& path, File* out);
+  // Creates a new file for reading and writing; EEXIST when anything (a
+  // link included) already has that name, so a name chosen in a shared
+  // directory cannot be made to lead elsewhere.
+  static int createNew(const std::string& path, File* out);
 
   bool isOpen() const;
   bool writable() const { return writable_; }

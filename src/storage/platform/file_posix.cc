@@ -59,6 +59,15 @@ int File::create(const std::string& path, File* out) {
   return 0;
 }
 
+int File::createNew(const std::string& path, File* out) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  out->close();
+  out->fd_ = fd;
+  out->path_ = path;
+  return 0;
+}
+
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -133,6 +133,11 @@ int File::create(const std::string& path, File* out) {
   return err;
 }
 
+int File::createNew(const std::string& path, File* out) {
+  return openHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    CREATE_NEW, out, &out->handle_, &out->path_);
+}
+
 void File::close() {
   if (handle_) {
     // Windows frees a handle's locks some time after it is closed; they are
