@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "report/ps_emulation_reader.h"
+#include "storage/platform/file.h"
 
 namespace report {
 

@@ -158,7 +158,8 @@ namespace storage::platform {
 std::string makeUniqueDirectory(const std::string& parent, const std::string& prefix);
 // Makes a new empty file the same way; its path, or empty on failure.
 std::string makeUniqueFile(const std::string& parent, const std::string& prefix);
-// The directory for temporary files: TMPDIR (or the system's) ; never empty.
+// The directory for temporary files (TMPDIR; on Windows TMP or TEMP, as
+// GetTempPath finds it); never empty.
 std::string temporaryDirectory();
 // The process's working directory becomes `path`; 0 or errno.
 int changeDirectory(const std::string& path);

@@ -296,7 +296,6 @@ std::string makeUniqueFile(const std::string& parent, const std::string& prefix)
 }
 
 std::string temporaryDirectory() {
-  if (const wchar_t* tmp = _wgetenv(L"TMPDIR"); tmp && *tmp) return narrow(tmp);
   wchar_t buffer[MAX_PATH + 1];
   const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
   buffer[n <= MAX_PATH ? n : 0] = L'\0';

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compiles the programs and the Windows tests with
+# MinGW-w64 (cmake/mingw-w64.cmake) and runs the tests under Wine:
+#   - the storage tests (tables, indexes, expressions, the commit and its
+#     journal, locks between two Windows processes);
+#   - the demo month posted by pobranie.exe, compared file for file with
+#     the one the Linux build in LINUX_BUILD posts.
+#   scripts/windows_tests.sh [LINUX_BUILD] [WINDOWS_BUILD]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+linux=${1:-build}
+win=${2:-build-win}
+cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DPOBRANIE_BENCH=OFF >/dev/null
+cmake --build "$win"
+
+# A Wine configuration of the build's own, made on first use.
+export WINEPREFIX=${WINEPREFIX:-$PWD/$win/wine-prefix} WINEDEBUG=-all
+wineboot --init >/dev/null 2>&1 || true
+
+wine "$win/tests/windows/storage_tests.exe" --gtest_brief=1
+tests/windows/demo_month.sh "$linux" "$win"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The demo month posted by the Windows pobranie.exe under Wine and by the
+# Linux build, each on a fresh demo installation made by its own
+# demo_install: every file of the ledger and of the program directory must
+# come out byte for byte the same.
+#   tests/windows/demo_month.sh LINUX_BUILD WINDOWS_BUILD
+set -euo pipefail
+linux=$(cd "$1" && pwd)
+win=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export POBRANIE_NOW=2026-05-14T10:30 WINEDEBUG=-all
+
+"$linux/src/app/demo_install" "$work/linux" --date 2026-05-14 >/dev/null
+wine "$win/src/app/demo_install.exe" "Z:$work/windows" --date 2026-05-14 >/dev/null
+diff -r "$work/linux" "$work/windows" >/dev/null || { echo "demo installations differ" >&2; diff -rq "$work/linux" "$work/windows" >&2; exit 1; }
+
+linux_status=0 windows_status=0
+"$linux/src/app/pobranie" --batch --period 2026-05 --report "$work/linux.txt" --dir "$work/linux/PROGRAM" DEMO \
+  2>"$work/linux.log" || linux_status=$?
+wine "$win/src/app/pobranie.exe" --batch --period 2026-05 --report "Z:$work/windows.txt" --dir "Z:$work/windows/PROGRAM" DEMO \
+  2>"$work/windows.log" || windows_status=$?
+echo "exit status: Linux $linux_status, Windows $windows_status"
+[ "$linux_status" = "$windows_status" ] || { tail -20 "$work/windows.log" >&2; exit 1; }
+
+# The month's journal must have something in it, or the comparison proves nothing.
+[ "$(stat -c %s "$work/linux/LEDGO/DKR_05.DBF")" -gt 2000 ] || { echo "the Linux run posted nothing" >&2; exit 1; }
+if ! diff -r "$work/linux" "$work/windows"; then
+  echo "the ledgers differ" >&2
+  exit 1
+fi
+diff "$work/linux.txt" <(tr -d '\r' < "$work/windows.txt") || { echo "the run reports differ" >&2; exit 1; }
+echo "demo month: Linux and Windows ledgers are the same"
