@@ -19,14 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "report/page_canvas.h"
 #include "report/pdf_fonts.h"
 #include "report/ps_style.h"
 
 namespace report {
 
-enum class PageOrientation { Portrait, Landscape };
-
-class PdfDocument {
+class PdfDocument : public PageCanvas {
  public:
   static constexpr double kMarginPt = 18;
 

@@ -2,7 +2,8 @@
 // makes documents of text placed in character cells and sends them to a
 // PDF file or to a system printer. Its methods are the library operations
 // the emulation-file printing uses; the engine behind them is ours (PDF
-// through libharu, fonts through fontconfig, printers through CUPS).
+// through libharu, fonts through fontconfig, printers through CUPS; on
+// Windows printers through GDI, as the spooler does not render PDF).
 //
 // State:
 //   nError   0 once Init found a usable font; 2 when it did not (then every
@@ -106,7 +107,7 @@ class TPageScript {
   bool started_ = false;
   std::unique_ptr<FontCatalogue> fonts_;
   FontFaces faces_;
-  std::unique_ptr<PdfDocument> document_;
+  std::unique_ptr<PageCanvas> document_;
   int device_ = kPrinter;
   std::string fileName_;
   int style_ = 0;
