@@ -110,6 +110,10 @@ result=$(POBRANIE_PRINTERS="LPT3=Z:$(echo "$root/missing.out" | tr / '\\')" run 
 case "$result" in "failed: "*) [ ! -e "$root/missing.out" ] ;; *) false ;; esac
 check "a device path that names nothing is refused with a reason" $? "$result"
 
+[ "$(POBRANIE_PRINTERS='LPT3=\\.\NUL' run ready LPT3)" = ready ] &&
+  [ "$(POBRANIE_PRINTERS='LPT3=\\.\NUL' run raw LPT3 'Z:'"$(echo "$root/report.prn" | tr / '\\')" dev)" = ok ]
+check "a device name (NUL) takes the job" $?
+
 [ "$(POBRANIE_PRINTERS="LPT2=magazyn" run ready LPT2)" = ready ] && [ "$(POBRANIE_PRINTERS="LPT2=nieznana" run ready LPT2)" = "not ready" ]
 check "ready only for a printer that opens" $?
 
