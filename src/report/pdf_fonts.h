@@ -1,4 +1,5 @@
-// Finding the TrueType faces of a monospaced font family through fontconfig.
+// Finding the TrueType faces of a monospaced font family through fontconfig
+// (on Windows through GDI and the registry's font list).
 #pragma once
 
 #include <array>
@@ -20,7 +21,8 @@ struct FontFaces {
 inline constexpr std::string_view kFallbackFamily = "DejaVu Sans Mono";
 
 // One fontconfig configuration, loaded when made (so FONTCONFIG_FILE in the
-// environment at that moment decides which fonts are seen).
+// environment at that moment decides which fonts are seen). On Windows the
+// installed families themselves, without stand-ins.
 class FontCatalogue {
  public:
   FontCatalogue();

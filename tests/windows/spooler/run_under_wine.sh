@@ -156,5 +156,21 @@ result=$(run pages nieznana 1 none portrait)
 case "$result" in "failed: nieznana: "*) true ;; *) false ;; esac
 check "pages for an unknown printer are refused with a reason" $? "$result"
 
+# Fonts: an installed monospaced family with a file for each style; a
+# proportional or unknown one falls back to DejaVu Sans Mono (Wine lists
+# the machine's fonts in the registry with their Unix paths).
+faces=$(run fonts "Liberation Mono")
+[ "$(echo "$faces" | sed -n 's/^family: //p')" = "Liberation Mono" ] &&
+  [ "$(echo "$faces" | sed -n 's/^file: .*\\//p' | tr '\n' ' ')" = \
+    "LiberationMono-Regular.ttf LiberationMono-Bold.ttf LiberationMono-Italic.ttf LiberationMono-BoldItalic.ttf " ]
+check "a monospaced family has its four faces" $? "$faces"
+for name in "DejaVu Sans" "Nieznana"; do
+  faces=$(run fonts "$name")
+  [ "$(echo "$faces" | sed -n 's/^family: //p')" = "DejaVu Sans Mono" ] &&
+    [ "$(echo "$faces" | sed -n 's/^file: .*\\//p' | tr '\n' ' ')" = \
+      "DejaVuSansMono.ttf DejaVuSansMono-Bold.ttf DejaVuSansMono-Oblique.ttf DejaVuSansMono-BoldOblique.ttf " ]
+  check "$name falls back to DejaVu Sans Mono" $? "$faces"
+done
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -5,12 +5,15 @@
 //   spooler_check raw PORT FILE TITLE       a raw job (POBRANIE_PRINTERS maps PORT)
 //   spooler_check pages PRINTER COPIES TITLE portrait|landscape
 //                                           two pages drawn through GDI
+//   spooler_check fonts FAMILY              the faces found: family, then
+//                                           the four files by style
 // Prints "ok" or "failed: REASON"; exits 0 only on success.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "report/gdi_document.h"
+#include "report/pdf_fonts.h"
 #include "report/ps_printers.h"
 #include "report/ps_style.h"
 #include "report/system_printer.h"
@@ -70,8 +73,18 @@ int main(int argc, char** argv) {
     std::printf("ok\n");
     return 0;
   }
-  std::fprintf(
-      stderr,
-      "usage: spooler_check list | ready PORT | raw PORT FILE TITLE | pages PRINTER COPIES TITLE portrait|landscape\n");
+  if (command == "fonts" && argc == 3) {
+    const auto faces = report::FontCatalogue().monospacedFaces(argv[2]);
+    if (!faces) {
+      std::printf("no font\n");
+      return 1;
+    }
+    std::printf("family: %s\n", faces->family.c_str());
+    for (const std::string& file : faces->files) std::printf("file: %s\n", file.c_str());
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: spooler_check list | ready PORT | raw PORT FILE TITLE | pages PRINTER COPIES TITLE "
+               "portrait|landscape | fonts FAMILY\n");
   return 2;
 }
