@@ -3,8 +3,10 @@
 # MinGW-w64 (cmake/mingw-w64.cmake) and runs the tests under Wine:
 #   - the storage tests (tables, indexes, expressions, the commit and its
 #     journal, locks between two Windows processes);
-#   - the demo month posted by pobranie.exe, compared file for file with
-#     the one the Linux build in LINUX_BUILD posts.
+#   - printing through Wine's spooler to a CUPS scheduler of the test's own;
+#   - the demo month posted by pobranie.exe, unattended and by a key script,
+#     compared file for file (and screen for screen) with the Linux build in
+#     LINUX_BUILD.
 #   scripts/windows_tests.sh [LINUX_BUILD] [WINDOWS_BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +20,5 @@ export WINEPREFIX=${WINEPREFIX:-$PWD/$win/wine-prefix} WINEDEBUG=-all
 wineboot --init >/dev/null 2>&1 || true
 
 wine "$win/tests/windows/storage_tests.exe" --gtest_brief=1
+ctest --test-dir "$win" -R spooler_under_wine --output-on-failure
 tests/windows/demo_month.sh "$linux" "$win"

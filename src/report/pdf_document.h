@@ -23,14 +23,13 @@
 
 #include "report/pdf/embedded_font.h"
 #include "report/pdf/pdf_objects.h"
+#include "report/page_canvas.h"
 #include "report/pdf_fonts.h"
 #include "report/ps_style.h"
 
 namespace report {
 
-enum class PageOrientation { Portrait, Landscape };
-
-class PdfDocument {
+class PdfDocument : public PageCanvas {
  public:
   static constexpr double kMarginPt = 18;
 

@@ -25,19 +25,18 @@ std::vector<std::string> printerNames() {
   return names;
 }
 
+std::string defaultPrinterName() {
+  Destinations dests;
+  if (cups_dest_t* d = cupsGetDest(nullptr, nullptr, dests.count, dests.list)) return d->name;
+  return dests.count > 0 ? dests.list[0].name : std::string();
+}
+
 int submitPdf(const std::string& printer, const std::string& pdfPath, const std::string& title, int copies,
               std::string& error) {
-  std::string name = printer;
+  const std::string name = printer.empty() ? defaultPrinterName() : printer;
   if (name.empty()) {
-    Destinations dests;
-    if (cups_dest_t* d = cupsGetDest(nullptr, nullptr, dests.count, dests.list))
-      name = d->name;
-    else if (dests.count > 0)
-      name = dests.list[0].name;
-    if (name.empty()) {
-      error = "no printer";
-      return 0;
-    }
+    error = "no printer";
+    return 0;
   }
   cups_option_t* options = nullptr;
   int optionCount = cupsAddOption("copies", std::to_string(copies < 1 ? 1 : copies).c_str(), 0, &options);

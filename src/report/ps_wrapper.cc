@@ -6,15 +6,22 @@
 #include "storage/codepage.h"
 #include "storage/platform/file.h"
 
+#ifdef _WIN32
+#include "report/gdi_document.h"
+#else
+#endif
+
 namespace report {
 
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
+#ifndef _WIN32
 std::string temporaryPdf() {
   return storage::platform::makeUniqueFile(storage::platform::temporaryDirectory(), "pobranie-print-");
 }
+#endif
 
 }  // namespace
 
@@ -49,8 +56,14 @@ std::string TPageScript::GetPrinterNames(int index) const {
 
 bool TPageScript::BeginDoc() {
   if (!initialised()) return false;
-  document_ = std::make_unique<PdfDocument>(
-      faces_, aDocInfo.orientation == 2 ? PageOrientation::Landscape : PageOrientation::Portrait);
+  const PageOrientation orientation =
+      aDocInfo.orientation == 2 ? PageOrientation::Landscape : PageOrientation::Portrait;
+#ifdef _WIN32
+  if (device_ == kPrinter)
+    document_ = std::make_unique<GdiDocument>(faces_, orientation);
+  else
+#endif
+    document_ = std::make_unique<PdfDocument>(faces_, orientation);
   style_ = 0;
   if (!document_->ok()) {
     lastError_ = document_->error();
@@ -96,8 +109,10 @@ bool TPageScript::EndDoc() {
   if (!document_) return false;
   bool done;
   if (device_ == kPdfFile) {
-    done = !fileName_.empty() && document_->save(fileName_);
-    if (!done) lastError_ = fileName_.empty() ? "no file name" : document_->error();
+    auto* pdf = dynamic_cast<PdfDocument*>(document_.get());
+    done = pdf && !fileName_.empty() && pdf->save(fileName_);
+    if (!done)
+      lastError_ = !pdf ? "the document was begun for a printer" : fileName_.empty() ? "no file name" : pdf->error();
   } else {
     done = sendToPrinter();
   }
@@ -106,31 +121,40 @@ bool TPageScript::EndDoc() {
 }
 
 bool TPageScript::sendToPrinter() {
+  std::string printer;
+  if (aDocInfo.printer >= 0) {
+    if (aPrinters.empty()) GetPrinterCount();
+    printer = GetPrinterNames(aDocInfo.printer);
+    if (printer.empty()) {
+      lastError_ = "no printer number " + std::to_string(aDocInfo.printer + 1);
+      return false;
+    }
+  }
+  const std::string title = aDocInfo.title.empty() ? std::string("pobranie") : aDocInfo.title;
+#ifdef _WIN32
+  auto* pages = dynamic_cast<GdiDocument*>(document_.get());
+  if (!pages) {
+    lastError_ = "the document was begun for a file";
+    return false;
+  }
+  const bool done = pages->print(printer, title, aDocInfo.copies);
+  if (!done) lastError_ = pages->error();
+  return done;
+#else
+  auto* pdf = dynamic_cast<PdfDocument*>(document_.get());
   const std::string file = temporaryPdf();
   if (file.empty()) {
     lastError_ = "no temporary file";
     return false;
   }
-  bool done = document_->save(file);
-  if (!done) {
-    lastError_ = document_->error();
-  } else {
-    std::string printer;
-    if (aDocInfo.printer >= 0) {
-      if (aPrinters.empty()) GetPrinterCount();
-      printer = GetPrinterNames(aDocInfo.printer);
-      if (printer.empty()) {
-        lastError_ = "no printer number " + std::to_string(aDocInfo.printer + 1);
-        done = false;
-      }
-    }
-    if (done) {
-      const std::string title = aDocInfo.title.empty() ? std::string("pobranie") : aDocInfo.title;
-      done = submitPdf(printer, file, title, aDocInfo.copies, lastError_) != 0;
-    }
-  }
+  bool done = pdf->save(file);
+  if (!done)
+    lastError_ = pdf->error();
+  else
+    done = submitPdf(printer, file, title, aDocInfo.copies, lastError_) != 0;
   storage::platform::removeFile(file);
   return done;
+#endif
 }
 
 }  // namespace report

@@ -3,7 +3,8 @@
 // PDF file or to a system printer. Its methods are the library operations
 // the emulation-file printing uses; the engine behind them is ours (PDF
 // by report/pdf/, fonts through fontconfig or, on Windows, the fonts
-// directories, printers through CUPS).
+// directories; printers through CUPS, on Windows through GDI, as the
+// spooler does not render PDF).
 //
 // State:
 //   nError   0 once Init found a usable font; 2 when it did not (then every
@@ -107,7 +108,7 @@ class TPageScript {
   bool started_ = false;
   std::unique_ptr<FontCatalogue> fonts_;
   FontFaces faces_;
-  std::unique_ptr<PdfDocument> document_;
+  std::unique_ptr<PageCanvas> document_;
   int device_ = kPrinter;
   std::string fileName_;
   int style_ = 0;

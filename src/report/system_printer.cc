@@ -1,7 +1,5 @@
 #include "report/system_printer.h"
 
-#include "storage/text_helpers.h"
-
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,12 +12,6 @@
 namespace report {
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return out;
-}
 
 bool writeToDevice(const std::string& device, const std::string& file, std::string* reason) {
   // The device must exist: a path that names nothing is a wrong setting,
@@ -82,31 +74,6 @@ bool printToQueue(const char* queue, const std::string& file, const std::string&
 }
 
 }  // namespace
-
-PrinterTarget printerTargetFor(std::string_view port, std::string_view mapping) {
-  const std::string wanted = upper(storage::trimmed(port));
-  std::size_t i = 0;
-  while (i < mapping.size()) {
-    std::size_t end = mapping.find(';', i);
-    if (end == std::string_view::npos) end = mapping.size();
-    const std::string_view entry = mapping.substr(i, end - i);
-    i = end + 1;
-    const std::size_t eq = entry.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (upper(storage::trimmed(entry.substr(0, eq))) != wanted) continue;
-    const std::string value = storage::trimmed(entry.substr(eq + 1));
-    if (value.empty()) continue;
-    if (value[0] == '/') return {PrinterTarget::Kind::Device, value};
-    return {PrinterTarget::Kind::Queue, value};
-  }
-  if (wanted == "LPT1") return {PrinterTarget::Kind::DefaultQueue, {}};
-  return {};
-}
-
-PrinterTarget printerTargetFor(std::string_view port) {
-  const char* mapping = std::getenv("POBRANIE_PRINTERS");
-  return printerTargetFor(port, mapping ? mapping : "");
-}
 
 bool sendToPrinter(const PrinterTarget& target, const std::string& file, const std::string& title,
                    std::string* reason) {

@@ -2,9 +2,10 @@
 // printer paths "\\server\name") mapped onto this system's printers by the
 // setting POBRANIE_PRINTERS, for example
 //   POBRANIE_PRINTERS="LPT1=office;LPT2=/dev/usb/lp0;\\SERWER\HP=hp"
-// A value is a CUPS queue name, or an absolute device path the report is
-// written to directly. An unmapped "LPT1" goes to the CUPS default
-// destination; any other unmapped port has no printer.
+// A value is a CUPS queue name (on Windows a printer name), or an absolute
+// device path the report is written to directly (on Windows also "C:\...",
+// "\\.\LPT1", "\\SERVER\SHARE"). An unmapped "LPT1" goes to the
+// default printer; any other unmapped port has no printer.
 #pragma once
 
 #include <string>

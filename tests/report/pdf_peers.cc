@@ -91,10 +91,11 @@ int GreyPage::longestDarkRun(int y) const {
   return best;
 }
 
-GreyPage renderPage(const std::string& pdf, int page, const std::string& scratchDir) {
+GreyPage renderPage(const std::string& pdf, int page, const std::string& scratchDir, int dpi) {
   const std::string base = scratchDir + "/page";
   const std::string n = std::to_string(page);
-  run("pdftoppm -gray -r 72 -f " + n + " -l " + n + " -singlefile " + shellQuoted(pdf) + " " + shellQuoted(base));
+  run("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + n + " -l " + n + " -singlefile " + shellQuoted(pdf) + " " +
+      shellQuoted(base));
   const std::string bytes = readFile(base + ".pgm");
   std::istringstream in(bytes);
   std::string magic;

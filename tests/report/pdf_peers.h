@@ -32,7 +32,7 @@ struct PdfWord {
 };
 std::vector<PdfWord> pdfWords(const std::string& pdf, int page);
 
-// One page rendered by pdftoppm in grey at 72 dpi (one pixel per point).
+// One page rendered by pdftoppm in grey at `dpi` (72: one pixel per point).
 struct GreyPage {
   int width = 0, height = 0;
   std::vector<unsigned char> pixels;
@@ -40,7 +40,7 @@ struct GreyPage {
   // The longest run of dark pixels in a pixel row.
   int longestDarkRun(int y) const;
 };
-GreyPage renderPage(const std::string& pdf, int page, const std::string& scratchDir);
+GreyPage renderPage(const std::string& pdf, int page, const std::string& scratchDir, int dpi = 72);
 
 // Code page 852 text as Windows-1250 (the conversion's letter table).
 std::string cp852ToWin1250(const std::string& text);
