@@ -56,10 +56,10 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
 #else
   if (!options.keysPath) return std::make_unique<TerminalBackend>();
 #endif
-  // A named pipe is typed into while the program runs (a test playing a
-  // second operator); a file is the whole script.
 #ifdef _WIN32
-  // A named pipe (\\.\pipe\NAME) is told by what the opened file is.
+  // A named pipe is typed into while the program runs (a test playing a
+  // second operator); a file is the whole script. A named pipe
+  // (\\.\pipe\NAME) is told by what the opened file is.
   if (const int fd = ::_open(options.keysPath->c_str(), _O_RDONLY | _O_BINARY); fd >= 0) {
     if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE) {
       auto backend = std::make_unique<HeadlessBackend>(std::vector<KeyEvent>(), options.framesPath);
@@ -69,6 +69,8 @@ std::unique_ptr<Backend> makeBackend(const ConsoleOptions& options) {
     ::_close(fd);
   }
 #else
+  // A named pipe is typed into while the program runs (a test playing a
+  // second operator); a file is the whole script.
   struct stat st {};
   if (::stat(options.keysPath->c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
     const int fd = ::open(options.keysPath->c_str(), O_RDONLY | O_CLOEXEC);

@@ -8,8 +8,8 @@
 #include "report/pdf_target.h"
 #include "report/ps_obrobka.h"
 #include "report/ps_operations.h"
-#include "storage/platform/file.h"
 #include "storage/codepage.h"
+#include "storage/platform/file.h"
 
 using namespace storage::literals;
 

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "report/page_canvas.h"
 #include "report/pdf/embedded_font.h"
 #include "report/pdf/pdf_objects.h"
-#include "report/page_canvas.h"
 #include "report/pdf_fonts.h"
 #include "report/ps_style.h"
 

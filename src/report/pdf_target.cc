@@ -1,8 +1,5 @@
 #include "report/pdf_target.h"
 
-#include "storage/platform/file.h"
-
-
 #include <vector>
 
 #include "console/boxes.h"
@@ -10,6 +7,7 @@
 #include "console/read_modal.h"
 #include "storage/codepage.h"
 #include "storage/confined_name.h"
+#include "storage/platform/file.h"
 #include "storage/text_helpers.h"
 
 using namespace storage::literals;
@@ -21,9 +19,7 @@ namespace {
 constexpr int kPromptRow = 24;
 constexpr int kNameWidth = 17;
 
-bool isDirectory(const std::optional<std::string>& path) {
-  return path && storage::platform::directoryExists(*path);
-}
+bool isDirectory(const std::optional<std::string>& path) { return path && storage::platform::directoryExists(*path); }
 
 bool exists(const std::string& path) {
   return storage::platform::fileExists(path) || storage::platform::directoryExists(path);

@@ -152,7 +152,8 @@ void WriteTransaction::commit(const std::string& label) {
     std::string ignored;
     // Put back what was written; when even that fails the journal stays
     // and the next start rolls the files back.
-    if (rollBackJournal(journal, open, written + 1, &ignored) == 0 && withJournal) removeJournal(journalPath, &journalFile);
+    if (rollBackJournal(journal, open, written + 1, &ignored) == 0 && withJournal)
+      removeJournal(journalPath, &journalFile);
     raiseCommitFailure(err, failedPath);
   }
   if (withJournal) {
