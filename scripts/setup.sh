@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libsqlite3-dev liblua5.4
           clang-14 libclang-rt-14-dev
           zlib1g-dev libfontconfig-dev fonts-dejavu-core libcups2-dev poppler-utils cups-daemon cups-client
           # The Windows cross build (cmake/mingw-w64.cmake) and Wine to run it.
-          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 ghostscript)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

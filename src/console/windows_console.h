@@ -6,9 +6,8 @@
 // anywhere). Ctrl-C is a key, as on a terminal in raw mode: the fields use
 // it to copy. The input mode and the active buffer are given back on every
 // way out: normal return, exit(), exceptions through runProgram, Ctrl-Break
-// and the window closed, and crashes. (A commit holding those events back
-// ends the program itself once it is done; the buffer then goes with the
-// process, the input mode stays as this backend set it.) Code pages are never
+// and the window closed (a commit holding those back ends the program
+// through exit() once it is done), and crashes. Code pages are never
 // changed.
 #pragma once
 

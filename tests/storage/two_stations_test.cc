@@ -11,7 +11,7 @@
 #include "storage/platform/file.h"
 #include "storage/runtime.h"
 #include "storage/work_area.h"
-#include "support/child_process.h"
+#include "support/spawned_program.h"
 #include "support/temp_dir.h"
 #include "table_helpers.h"
 
@@ -41,7 +41,7 @@ TEST(TwoStations, LocksOfOneProcessKeepTheOtherOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.held);
     const std::string ready = dir.file(std::string("READY_") + c.held), go = dir.file(std::string("GO_") + c.held);
-    testing_support::ChildProcess peer({LOCK_PEER_PATH, "hold", table, c.held, ready, go});
+    testing_support::SpawnedProgram peer({LOCK_PEER_PATH, "hold", table, c.held, ready, go});
     ASSERT_TRUE(appears(ready));
     storage::Runtime rt{storage::DriveMap{}};
     ASSERT_EQ(rt.workspace.use(table, storage::OpenOptions{}), storage::OpenStatus::Ok);
@@ -67,8 +67,8 @@ TEST(TwoStations, AppendsFromBothProcessesAllArrive) {
   table_test::writeTable(table, kShared, {{text("X"), num(1)}});
   constexpr int kEach = 150;
   {
-    testing_support::ChildProcess a({LOCK_PEER_PATH, "append", table, "A", std::to_string(kEach)});
-    testing_support::ChildProcess b({LOCK_PEER_PATH, "append", table, "B", std::to_string(kEach)});
+    testing_support::SpawnedProgram a({LOCK_PEER_PATH, "append", table, "A", std::to_string(kEach)});
+    testing_support::SpawnedProgram b({LOCK_PEER_PATH, "append", table, "B", std::to_string(kEach)});
     EXPECT_EQ(a.wait(), 0);
     EXPECT_EQ(b.wait(), 0);
   }

@@ -1,96 +1,110 @@
 #include "support/child_process.h"
 
-#include <cerrno>
-#include <stdexcept>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <spawn.h>
+#include <dirent.h>
 #include <sys/wait.h>
-extern char** environ;
-#endif
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
 
 namespace testing_support {
 
-#ifdef _WIN32
-
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-  return w;
-}
-
-// One argument as the C runtime splits a command line again: quoted, with
-// backslashes before a quote doubled.
-std::wstring quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
+// Closes every descriptor the child inherited except the standard ones and
+// its channel: an inherited table descriptor shares the parent's open file
+// and its locks, and would keep them alive after the parent closes it.
+void closeInheritedFiles(int keepA, int keepB) {
+  std::vector<int> fds;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (dirent* e = ::readdir(dir)) {
+      int fd = std::atoi(e->d_name);
+      if (e->d_name[0] != '.' && fd > 2 && fd != keepA && fd != keepB && fd != ::dirfd(dir)) fds.push_back(fd);
     }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
+    ::closedir(dir);
   }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
+  for (int fd : fds) ::close(fd);
 }
-
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
-  std::wstring line;
-  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + quoted(wide(a));
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    throw std::runtime_error("cannot start " + argv.at(0));
-  CloseHandle(pi.hThread);
-  process_ = pi.hProcess;
-}
-
-int ChildProcess::wait() {
-  if (!process_) return status_;
-  WaitForSingleObject(process_, INFINITE);
-  DWORD code = 0;
-  status_ = GetExitCodeProcess(process_, &code) ? static_cast<int>(code) : -1;
-  CloseHandle(process_);
-  process_ = nullptr;
-  return status_;
-}
-
-#else
-
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-    throw std::runtime_error("cannot start " + argv.at(0));
-  pid_ = pid;
-}
-
-int ChildProcess::wait() {
-  if (pid_ < 0) return status_;
-  int status = 0;
-  pid_t done;
-  while ((done = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+void LineChannel::send(const std::string& line) {
+  std::string data = line + "\n";
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(out_, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the other side is gone; its exit status tells why
+    }
+    done += static_cast<std::size_t>(n);
   }
-  status_ = done == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  pid_ = -1;
-  return status_;
 }
 
-#endif
+std::string LineChannel::receive() {
+  while (true) {
+    auto nl = pending_.find('\n');
+    if (nl != std::string::npos) {
+      std::string line = pending_.substr(0, nl);
+      pending_.erase(0, nl + 1);
+      return line;
+    }
+    char buf[256];
+    ssize_t n = ::read(in_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "<eof>";
+    pending_.append(buf, static_cast<std::size_t>(n));
+  }
+}
 
-ChildProcess::~ChildProcess() { wait(); }
+ChildProcess::ChildProcess(std::function<int(LineChannel&)> body, unsigned alarmSeconds) {
+  int down[2], up[2];
+  if (::pipe(down) != 0 || ::pipe(up) != 0) throw std::runtime_error("pipe failed");
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    closeInheritedFiles(down[0], up[1]);
+    ::signal(SIGPIPE, SIG_IGN);
+    ::alarm(alarmSeconds);
+    LineChannel channel(down[0], up[1]);
+    int status = 99;
+    try {
+      status = body(channel);
+    } catch (const std::exception& e) {
+      channel.send(std::string("exception: ") + e.what());
+    } catch (...) {
+      channel.send("exception");
+    }
+    ::_exit(status);
+  }
+  ::close(down[0]);
+  ::close(up[1]);
+  toChild_ = down[1];
+  fromChild_ = up[0];
+  channel_ = LineChannel(fromChild_, toChild_);
+}
+
+int ChildProcess::wait() {
+  if (pid_ < 0) return -1;
+  ::close(toChild_);
+  toChild_ = -1;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    wait();
+  }
+  if (toChild_ >= 0) ::close(toChild_);
+  if (fromChild_ >= 0) ::close(fromChild_);
+}
 
 }  // namespace testing_support

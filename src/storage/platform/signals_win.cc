@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "storage/platform/signals.h"
 
@@ -33,8 +34,10 @@ TerminationSignalsHeld::~TerminationSignalsHeld() {
   if (g_holds.fetch_sub(1) != 1) return;
   SetConsoleCtrlHandler(noteWhileHeld, FALSE);
   // What the default handler does with any of these events: the process
-  // ends with the status Windows gives an interrupted program.
-  if (g_pending.exchange(-1) >= 0) ExitProcess(STATUS_CONTROL_C_EXIT);
+  // ends with the status Windows gives an interrupted program. Through
+  // exit(), so that the exit handlers (the console given back to the
+  // operator) still run; the files were written whole by now.
+  if (g_pending.exchange(-1) >= 0) std::exit(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
 }  // namespace storage::platform
