@@ -30,7 +30,7 @@ bool appears(const std::string& path) {
   return false;
 }
 
-TEST(TwoStations, LocksOfOneProcessKeepTheOtherOut) {
+TEST(SecondStationProcess, LocksOfOneProcessKeepTheOtherOut) {
   testing_support::TempDir dir;
   const std::string table = dir.file("WSPOL.DBF");
   table_test::writeTable(table, kShared, {{text("X"), num(1)}, {text("X"), num(2)}, {text("X"), num(3)}});
@@ -61,7 +61,7 @@ TEST(TwoStations, LocksOfOneProcessKeepTheOtherOut) {
   }
 }
 
-TEST(TwoStations, AppendsFromBothProcessesAllArrive) {
+TEST(SecondStationProcess, AppendsFromBothProcessesAllArrive) {
   testing_support::TempDir dir;
   const std::string table = dir.file("WSPOL.DBF");
   table_test::writeTable(table, kShared, {{text("X"), num(1)}});
