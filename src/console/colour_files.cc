@@ -8,6 +8,7 @@
 
 #include "console/colour.h"
 #include "console/operators.h"
+#include "storage/platform/file.h"
 #include "storage/text_helpers.h"
 
 namespace console {
@@ -38,9 +39,15 @@ void writeWhole(const std::string& path, const std::string& text) {
     ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fclose(f) == 0 && ok;
   }
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  int os = 0;
+  if (ok) {
+    // Replacing the old file, which std::rename does not do on Windows.
+    os = storage::platform::renameFile(temporary, path);
+    ok = os == 0;
+  } else {
+    os = errno;
+  }
   if (!ok) {
-    const int os = errno;
     std::remove(temporary.c_str());
     storage::ErrorDescription d;
     d.genCode = storage::GenCode::Write;

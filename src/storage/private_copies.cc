@@ -34,9 +34,10 @@ std::string mirrorPath(const std::string& root, const std::string& absolute) {
 
 std::string absoluteNative(const std::string& path) {
   std::error_code ec;
-  fs::path p = fs::absolute(fs::path(path), ec);
-  if (ec) p = fs::path(path);
-  std::string out = p.lexically_normal().generic_string();
+  fs::path p = fs::absolute(platform::fsPath(path), ec);
+  if (ec) p = platform::fsPath(path);
+  const std::u8string generic = p.lexically_normal().generic_u8string();
+  std::string out(reinterpret_cast<const char*>(generic.data()), generic.size());
   // "dir/" keeps no empty last part.
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
@@ -57,7 +58,7 @@ std::string PrivateCopies::redirect(const std::string& real) {
 
 void PrivateCopies::materialise(const std::string& absolute) {
   if (!handled_.insert(folded(absolute)).second) return;
-  const fs::path copy = fs::path(mirrorPath(root_, absolute));
+  const fs::path copy = platform::fsPath(mirrorPath(root_, absolute));
   std::error_code ec;
   if (platform::directoryExists(absolute)) {
     fs::create_directories(copy, ec);
@@ -65,8 +66,9 @@ void PrivateCopies::materialise(const std::string& absolute) {
   }
   fs::create_directories(copy.parent_path(), ec);
   if (!platform::fileExists(absolute) || fs::exists(copy, ec)) return;
-  fs::copy_file(absolute, copy, fs::copy_options::overwrite_existing, ec);
-  if (ec) raise(GenCode::Create, "Cannot make the private copy: " + ec.message(), copy.string(), "PrivateCopies");
+  fs::copy_file(platform::fsPath(absolute), copy, fs::copy_options::overwrite_existing, ec);
+  if (ec)
+    raise(GenCode::Create, "Cannot make the private copy: " + ec.message(), platform::utf8Path(copy), "PrivateCopies");
 }
 
 void PrivateCopies::copyNow(const std::string& dir, const std::vector<std::string>& prefixes) {
