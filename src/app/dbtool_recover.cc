@@ -1,11 +1,13 @@
 #include "dbtool_recover.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "dbtool_common.h"
 #include "storage/codepage.h"
+#include "storage/platform/file.h"
 #include "storage/text_helpers.h"
 #include "transfer/day_writes.h"
 
@@ -29,9 +31,8 @@ int cmdRecover(storage::Runtime& rt, const std::vector<std::string>& args) {
   // The ledger (and the station directory in it) as the programs find it:
   // from the configuration in the directory they start in, whose paths are
   // relative to it.
-  std::error_code failed;
-  std::filesystem::current_path(programDir, failed);
-  if (failed) throw std::runtime_error("cannot enter " + programDir + ": " + failed.message());
+  if (const int err = storage::platform::changeDirectory(programDir))
+    throw std::runtime_error("cannot enter " + programDir + ": " + std::strerror(err));
   storage::WorkArea& config = openTable(rt, "CONFIPO.DBF");
   config.goTop();
   const std::string ledger = storage::trimmed(config.get("SCIE_LEDGO").text());

@@ -69,7 +69,7 @@ class PrivateDirectory {
   }
   ~PrivateDirectory() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(storage::platform::fsPath(path_), ec);
   }
   const std::string& path() const { return path_; }
 

@@ -11,6 +11,7 @@
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "storage/error.h"
+#include "storage/platform/file.h"
 
 namespace browse {
 
@@ -31,7 +32,7 @@ std::string dropMark(std::string s) {
 
 bool tableExists(storage::Runtime& rt, const std::string& path) {
   auto native = rt.workspace.resolveTable(path);
-  return native && std::filesystem::exists(*native);
+  return native && (storage::platform::fileExists(*native) || storage::platform::directoryExists(*native));
 }
 
 // Opens EDIT with its index in a free area; 0 when it cannot be opened.

@@ -65,8 +65,7 @@ std::string stationFile(storage::Runtime& rt) {
   const std::string sc = storage::varText(rt, "_SC");
   if (sc.empty()) return {};
   const auto dir = rt.workspace.resolve(sc);
-  std::error_code ec;
-  if (!dir || !std::filesystem::is_directory(*dir, ec)) return {};
+  if (!dir || !storage::platform::directoryExists(*dir)) return {};
   const auto path = rt.workspace.resolve(sc + std::string(kStationColourFile));
   return path ? *path : std::string();
 }
@@ -135,8 +134,7 @@ void saveColourFiles(storage::Runtime& rt) {
 bool loadSavedColours(Console& c, storage::Runtime& rt) {
   for (const std::string& path : {stationFile(rt), programFile(rt)}) {
     if (path.empty()) continue;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    if (!storage::platform::fileExists(path)) continue;
     const auto colours = parseSavedColours(readWhole(path));
     if (!colours) continue;
     for (const auto& [name, value] : *colours) rt.variables.setPublic(name, storage::Value::character(value));

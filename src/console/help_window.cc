@@ -9,6 +9,7 @@
 #include "console/table_open.h"
 #include "console/text_wrap.h"
 #include "storage/codepage.h"
+#include "storage/platform/file.h"
 #include "storage/text_helpers.h"
 
 namespace console {
@@ -79,7 +80,7 @@ void show(Console& c, const std::vector<std::string>& lines, int top, int first)
 
 bool helpTableExists(storage::Runtime& rt) {
   const std::optional<std::string> path = rt.workspace.resolve("HELP.DBF");
-  return path && std::filesystem::exists(*path);
+  return path && storage::platform::fileExists(*path);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/record_signature.h"
 #include "storage/codepage.h"
 #include "storage/expr/evaluator.h"
+#include "storage/platform/file.h"
 #include "storage/text_helpers.h"
 
 namespace console {
@@ -45,8 +46,7 @@ std::string menuDirectory(storage::Runtime& rt) {
   const std::string sc = storage::varText(rt, "_SC");
   if (sc.empty()) return {};
   const auto index = rt.workspace.resolve(sc + "MENU.NTX");
-  std::error_code ec;
-  return index && std::filesystem::exists(*index, ec) ? sc : std::string();
+  return index && storage::platform::fileExists(*index) ? sc : std::string();
 }
 
 std::vector<MenuOption> menuLevelOptions(Console& c, storage::Runtime& rt, int level) {

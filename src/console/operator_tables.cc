@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "console/table_open.h"
+#include "storage/platform/file.h"
 
 namespace console {
 
@@ -35,8 +36,7 @@ void ScopedTable::select() {
 
 bool tableExists(storage::Runtime& rt, std::string_view file) {
   const auto path = rt.workspace.resolveTable(file);
-  std::error_code ec;
-  return path && std::filesystem::exists(*path, ec);
+  return path && (storage::platform::fileExists(*path) || storage::platform::directoryExists(*path));
 }
 
 std::string fieldText(storage::WorkArea& a, std::string_view name, std::string_view fallback) {

@@ -11,6 +11,7 @@
 #include "console/unattended.h"
 #include "storage/codepage.h"
 #include "storage/dos_path.h"
+#include "storage/platform/file.h"
 #include "storage/text_helpers.h"
 
 namespace console {
@@ -259,8 +260,7 @@ bool DIR_EXIST(storage::Runtime& rt, std::string_view path) {
   if (p.empty()) return false;
   auto native = rt.workspace.resolve(p);
   if (!native) return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(*native, ec);
+  return storage::platform::directoryExists(*native);
 }
 
 namespace {

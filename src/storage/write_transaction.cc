@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "storage/error.h"
+#include "storage/platform/file.h"
 #include "storage/platform/signals.h"
 #include "storage/rollback_journal.h"
 #include "storage/work_area.h"
@@ -105,8 +106,8 @@ bool WriteTransaction::enlist(WorkArea& area) {
     // The journal names files so that any program finds them, whatever
     // directory it starts in.
     std::error_code failed;
-    const std::filesystem::path absolute = std::filesystem::absolute(file->path(), failed);
-    auto stage = std::make_shared<platform::FileStage>(failed ? file->path() : absolute.string(),
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::fsPath(file->path()), failed);
+    auto stage = std::make_shared<platform::FileStage>(failed ? file->path() : platform::utf8Path(absolute),
                                                        size > 0 ? static_cast<std::uint64_t>(size) : 0);
     file->attachStage(stage);
     stages_.push_back(std::move(stage));

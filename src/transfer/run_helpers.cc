@@ -7,6 +7,7 @@
 #include "storage/dos_path.h"
 #include "storage/expr/number_format.h"
 #include "storage/numeric_text.h"
+#include "storage/platform/file.h"
 
 namespace transfer {
 
@@ -31,8 +32,7 @@ bool varIs(storage::Runtime& rt, std::string_view name, std::string_view literal
 
 bool fileExists(storage::Runtime& rt, std::string_view path) {
   auto native = rt.workspace.resolveTable(path);
-  std::error_code ec;
-  return native && std::filesystem::is_regular_file(*native, ec);
+  return native && storage::platform::fileExists(*native);
 }
 
 void clearRows(console::Console& c, int top, int bottom) {

@@ -10,7 +10,8 @@ set -euo pipefail
 linux=$(cd "$1" && pwd)
 win=$(cd "$2" && pwd)
 work=$(mktemp -d)
-[ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT; echo "work: $work"
+# KEEP_WORK=1 keeps the runs to look at.
+if [ -n "${KEEP_WORK:-}" ]; then echo "work: $work"; else trap 'rm -rf "$work"' EXIT; fi
 export POBRANIE_NOW=2026-05-14T10:30 WINEDEBUG=-all
 
 "$linux/src/app/demo_install" "$work/linux" --date 2026-05-14 >/dev/null

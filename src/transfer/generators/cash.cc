@@ -7,6 +7,7 @@
 #include "console/boxes.h"
 #include "console/table_open.h"
 #include "storage/codepage.h"
+#include "storage/platform/file.h"
 #include "transfer/generators/cash_report_rows.h"
 #include "transfer/generators/generator_scope.h"
 #include "transfer/posting/posting_engine.h"
@@ -111,8 +112,7 @@ bool CashRun::openSettledDocuments() {
   for (const Settled& s : {Settled{"DOS_N", "DOS", "DOS_RR", "ROK_DOS+NR_DOS"},
                            Settled{"SPR_N", "SPR", "SPR_RR", "RODZAJ_DOK+SERIA_FAK+ROK_DOK+NR_DOK"}}) {
     auto native = rt_.workspace.resolveTable(work_ + s.table);
-    std::error_code ec;
-    if (!native || !std::filesystem::is_regular_file(*native, ec)) continue;
+    if (!native || !storage::platform::fileExists(*native)) continue;
     rt_.workspace.select(0);
     if (!console::USE_(c_, rt_, work_ + s.table, "E", s.alias)) return giveUp();
     tempFile(work_ + s.index + ".NTX");

@@ -9,6 +9,7 @@
 #include "console/table_open.h"
 #include "storage/codepage.h"
 #include "storage/numeric_text.h"
+#include "storage/platform/file.h"
 #include "transfer/generators/generator_scope.h"
 #include "transfer/generators/sales_lists.h"
 #include "transfer/generators/sales_sums.h"
@@ -157,7 +158,7 @@ bool SalesRun::prepare() {
 bool SalesRun::openAdvances() {
   if (varText(rt_, "_SPR_Z_ZAL") != "T") return true;
   auto native = rt_.workspace.resolveTable(work_ + "ZAL_RR");
-  if (!native || !std::filesystem::exists(*native)) return true;
+  if (!native || !(storage::platform::fileExists(*native) || storage::platform::directoryExists(*native))) return true;
   rt_.workspace.select(0);
   if (!console::USE_(c_, rt_, work_ + "ZAL_RR", "E", "ZAL")) return false;
   rt_.workspace.createIndex(work_ + "ZAL_RR", kAdvanceKey);
