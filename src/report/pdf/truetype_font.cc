@@ -3,24 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "report/pdf/big_endian.h"
 #include "storage/platform/file.h"
 
 namespace report::pdf {
 
 namespace {
 
-// Big-endian fields; zero past the end so that a truncated table reads as
-// empty rather than out of bounds.
-std::uint32_t u8at(std::string_view t, std::size_t at) {
-  return at < t.size() ? static_cast<unsigned char>(t[at]) : 0u;
-}
-std::uint16_t u16(std::string_view t, std::size_t at) {
-  return static_cast<std::uint16_t>(u8at(t, at) << 8 | u8at(t, at + 1));
-}
-std::int16_t s16(std::string_view t, std::size_t at) { return static_cast<std::int16_t>(u16(t, at)); }
-std::uint32_t u32(std::string_view t, std::size_t at) {
-  return static_cast<std::uint32_t>(u16(t, at)) << 16 | u16(t, at + 2);
-}
+using namespace big_endian;
 
 struct TableEntry {
   char tag[4];

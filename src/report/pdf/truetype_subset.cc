@@ -5,19 +5,14 @@
 #include <set>
 #include <string_view>
 
+#include "report/pdf/big_endian.h"
+
 namespace report::pdf {
 
 namespace {
 
-std::uint32_t byteAt(std::string_view t, std::size_t at) {
-  return at < t.size() ? static_cast<unsigned char>(t[at]) : 0u;
-}
-std::uint16_t u16(std::string_view t, std::size_t at) {
-  return static_cast<std::uint16_t>(byteAt(t, at) << 8 | byteAt(t, at + 1));
-}
-std::uint32_t u32(std::string_view t, std::size_t at) {
-  return static_cast<std::uint32_t>(u16(t, at)) << 16 | u16(t, at + 2);
-}
+using namespace big_endian;
+
 void put16(std::string& out, std::uint32_t v) {
   out.push_back(static_cast<char>(v >> 8 & 0xFF));
   out.push_back(static_cast<char>(v & 0xFF));
